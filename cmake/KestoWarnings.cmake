@@ -1,0 +1,21 @@
+# Shared compile settings for every target of ours.
+add_library(kesto_options INTERFACE)
+target_compile_options(kesto_options INTERFACE
+  -Wall -Wextra -Wpedantic -Werror
+  -Wno-missing-field-initializers)
+if(KESTO_SANITIZE)
+  target_compile_options(kesto_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(kesto_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Collects the sources of one layer. Files ending in _sdl, _gl or _al belong to
+# the windowed backend, everything else to the headless core.
+function(kesto_collect_sources out_core out_backend dir)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS "${dir}/*.cpp")
+  set(core ${all})
+  set(backend ${all})
+  list(FILTER core EXCLUDE REGEX "_(sdl|gl|al)\\.cpp$")
+  list(FILTER backend INCLUDE REGEX "_(sdl|gl|al)\\.cpp$")
+  set(${out_core} ${core} PARENT_SCOPE)
+  set(${out_backend} ${backend} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,279 @@
+#pragma once
+// Scene objects, their transforms and components.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class Component;
+class SceneObject;
+class World;
+class Collider;
+struct Collision;
+
+// Position, rotation and scale relative to a parent, and the hierarchy.
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  SceneObject& Object() const { return owner_; }
+
+  // Local space.
+  const glm::vec3& LocalPosition() const { return local_position_; }
+  const glm::quat& LocalRotation() const { return local_rotation_; }
+  const glm::vec3& LocalScale() const { return local_scale_; }
+  void SetLocalPosition(const glm::vec3& p);
+  void SetLocalRotation(const glm::quat& q);
+  void SetLocalScale(const glm::vec3& s);
+  glm::vec3 LocalEulerAngles() const;  // degrees
+  void SetLocalEulerAngles(const glm::vec3& degrees);
+
+  // World space.
+  glm::vec3 Position() const;
+  glm::quat Rotation() const;
+  glm::vec3 LossyScale() const;
+  glm::vec3 EulerAngles() const;  // degrees
+  void SetPosition(const glm::vec3& p);
+  void SetRotation(const glm::quat& q);
+  void SetEulerAngles(const glm::vec3& degrees);
+  void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+  glm::mat4 LocalToWorld() const;
+  glm::mat4 WorldToLocal() const;
+
+  // Directions of the local axes in world space (+z forward, +y up, +x right).
+  glm::vec3 Forward() const;
+  glm::vec3 Up() const;
+  glm::vec3 Right() const;
+  glm::vec3 TransformPoint(const glm::vec3& p) const;
+  glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+  glm::vec3 TransformDirection(const glm::vec3& d) const;
+  glm::vec3 InverseTransformDirection(const glm::vec3& d) const;
+  void Translate(const glm::vec3& world_delta) { SetPosition(Position() + world_delta); }
+  void LookAt(const glm::vec3& world_target, const glm::vec3& up = {0, 1, 0});
+
+  // Hierarchy.
+  Transform* Parent() const { return parent_; }
+  Transform& Root();
+  // Keeps the world pose when world_position_stays is true.
+  void SetParent(Transform* parent, bool world_position_stays = true);
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& Children() const { return children_; }
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  // Direct child by name, or a path "a/b/c" of child names.
+  Transform* Find(const std::string& path) const;
+  bool IsChildOf(const Transform& other) const;
+
+  // Increments on every local change of this transform (not of its parents);
+  // physics compares it to notice teleports.
+  unsigned ChangeCount() const { return change_count_; }
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  SceneObject& owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  glm::vec3 local_position_{0.0f};
+  glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 local_scale_{1.0f};
+  unsigned change_count_ = 0;
+};
+
+// A node of the scene: name, tag, layer, active flag, transform, components.
+class SceneObject {
+ public:
+  SceneObject(World& world, std::string name);
+  ~SceneObject();
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  World& GetWorld() const { return world_; }
+  Transform& GetTransform() { return transform_; }
+  const Transform& GetTransform() const { return transform_; }
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+  int Layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+
+  bool ActiveSelf() const { return active_self_; }
+  bool ActiveInHierarchy() const { return active_in_hierarchy_; }
+  void SetActive(bool active);
+
+  // False from the moment Destroy is called.
+  bool IsAlive() const { return token_->alive; }
+  const std::shared_ptr<LifeToken>& LifeTokenPtr() const { return token_; }
+
+  // Marks the object (and with it its children) to survive scene loads.
+  // Applies to the root of its tree.
+  void SetPersistent();
+  bool IsPersistent() const;
+
+  // Components. AddComponent runs the creation hook (and the enable hook of
+  // an active object) inside the call.
+  template <typename T, typename... A>
+  T* AddComponent(A&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c));
+    return raw;
+  }
+  template <typename T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && ComponentAlive(*c)) return t;
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && ComponentAlive(*c)) out.push_back(t);
+    return out;
+  }
+  // Depth first, this object first, children in order.
+  template <typename T>
+  T* GetComponentInChildren(bool include_inactive = false) const {
+    if (!include_inactive && !active_in_hierarchy_) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_.children_)
+      if (auto* t = child->Object().GetComponentInChildren<T>(include_inactive)) return t;
+    return nullptr;
+  }
+  template <typename T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool include_inactive = false) const {
+    if (!include_inactive && !active_in_hierarchy_) return;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && ComponentAlive(*c)) out.push_back(t);
+    for (Transform* child : transform_.children_) child->Object().GetComponentsInChildren<T>(out, include_inactive);
+  }
+  template <typename T>
+  std::vector<T*> GetComponentsInChildren(bool include_inactive = false) const {
+    std::vector<T*> out;
+    GetComponentsInChildren<T>(out, include_inactive);
+    return out;
+  }
+  // This object, then its ancestors.
+  template <typename T>
+  T* GetComponentInParent(bool include_inactive = false) const {
+    for (const Transform* t = &transform_; t; t = t->Parent()) {
+      const SceneObject& o = t->Object();
+      if (!include_inactive && !o.active_in_hierarchy_) continue;
+      if (auto* c = o.GetComponent<T>()) return c;
+    }
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+  // Creation order among all objects; ties the deterministic look-up order.
+  std::uint64_t Serial() const { return serial_; }
+
+ private:
+  friend class World;
+  friend class Transform;
+  friend class Component;
+  void Attach(std::unique_ptr<Component> c);
+  static bool ComponentAlive(const Component& c);
+  void PropagateActive(bool parent_active);
+
+  World& world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool active_self_ = true;
+  bool active_in_hierarchy_ = true;
+  bool persistent_ = false;
+  bool pending_destroy_ = false;
+  std::uint64_t serial_ = 0;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+};
+
+class RoutineHandle;
+class Routine;
+
+// Behaviour attached to a scene object. The engine calls the hooks in this
+// order: OnCreate (once; at once when added or instantiated while active,
+// deferred to the first activation otherwise), OnEnable, OnStart (before the
+// first OnUpdate), OnUpdate / OnLateUpdate / OnFixedUpdate each frame,
+// trigger and collision hooks, focus, pause and quit hooks, OnDisable,
+// OnDestroy.
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  SceneObject& Object() const { return *object_; }
+  Transform& GetTransform() const { return object_->GetTransform(); }
+  World& GetWorld() const { return object_->GetWorld(); }
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy() && IsAlive(); }
+  bool IsAlive() const { return token_->alive; }
+  const std::shared_ptr<LifeToken>& LifeTokenPtr() const { return token_; }
+
+  template <typename T>
+  T* GetComponent() const { return object_->GetComponent<T>(); }
+
+  // Routines owned by this component. A routine starts at once and runs to
+  // its first wait. Routines stop when the object is deactivated or
+  // destroyed, or when stopped by handle. Starting one on an inactive
+  // object logs a warning and does nothing.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle& handle);
+  void StopAllRoutines();
+
+  // Hooks.
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void OnUpdate() {}
+  virtual void OnLateUpdate() {}
+  virtual void OnFixedUpdate() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionStay(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
+  virtual void OnFocus(bool /*has_focus*/) {}
+  virtual void OnPause(bool /*paused*/) {}
+  virtual void OnQuit() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool enabled_called_ = false;  // OnEnable ran without a matching OnDisable
+  bool started_ = false;
+  bool in_update_list_ = false;
+  std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+};
+
+}  // namespace engine
