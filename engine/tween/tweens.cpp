@@ -47,7 +47,9 @@ enum Shape : int {
 bool IsRotationProp(int prop) { return prop == kRotation || prop == kLocalRotation; }
 
 glm::vec4 FromQuat(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-glm::quat ToQuat(const glm::vec4& v) { return glm::normalize(glm::quat(v.w, v.x, v.y, v.z)); }
+// Stored rotations are unit quaternions already (read from transforms or
+// normalised when given), and the transform normalises what it is set to.
+glm::quat ToQuat(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
 
 float SanitizeSeconds(float seconds, const char* what) {
   if (std::isnan(seconds) || seconds < 0.0f) {
@@ -136,8 +138,11 @@ struct Tweens::Record {
   const void* target = nullptr;
   int int_id = 0;
   std::string text_id;
-  SceneObject* object = nullptr;  // transform tweens; valid while link is alive
-  std::shared_ptr<LifeToken> link;
+  Ref<SceneObject> object;          // transform tweens
+  std::shared_ptr<LifeToken> link;  // SetLink
+
+  // A transform tween whose object is gone, or a linked tween whose link is.
+  bool Orphaned() const { return (link && !link->alive) || (prop != kCustom && !object); }
   std::function<glm::vec4()> getter;
   std::function<void(const glm::vec4&)> setter;
   std::function<float(float)> curve;
@@ -232,7 +237,6 @@ std::uint32_t Tweens::Allocate() {
   r.kill_epoch = 0;
   r.target = nullptr;
   r.int_id = 0;
-  r.object = nullptr;
   r.seq_length = r.last_start = r.seq_pos = 0.0;
   r.seq_loop = 0;
   active_.push_back(index);
@@ -263,6 +267,7 @@ void Tweens::Free(std::uint32_t index) {
   r.items.clear();
   r.text_id.clear();
   r.link.reset();
+  r.object.Reset();
   r.getter = nullptr;
   r.setter = nullptr;
   r.curve = nullptr;
@@ -323,7 +328,9 @@ bool Tweens::RunCallback(std::uint32_t index, std::function<void()> Record::*whi
 
 glm::vec4 Tweens::Read(const Record& r) const {
   if (r.prop == kCustom) return r.getter ? r.getter() : r.start;
-  const Transform& t = r.object->GetTransform();
+  const SceneObject* o = r.object.Get();
+  if (!o) return r.start;
+  const Transform& t = o->GetTransform();
   const int a = static_cast<int>(r.axis);
   switch (r.prop) {
     case kPosition: return glm::vec4(t.Position(), 0.0f);
@@ -344,8 +351,9 @@ void Tweens::Write(Record& r, const glm::vec4& v) {
     if (r.setter) r.setter(v);
     return;
   }
-  if (!r.link || !r.link->alive) return;  // never touch a destroyed object
-  Transform& t = r.object->GetTransform();
+  SceneObject* o = r.object.Get();
+  if (!o) return;  // never touch a destroyed object
+  Transform& t = o->GetTransform();
   const int a = static_cast<int>(r.axis);
   switch (r.prop) {
     case kPosition: t.SetPosition(glm::vec3(v)); break;
@@ -387,7 +395,7 @@ void Tweens::Capture(Record& r) {
   r.start = Read(r);
   if (!r.relative) return;
   if (r.shape == kLerp) r.end = r.start + r.end;
-  if (r.shape == kSlerp) r.end = FromQuat(ToQuat(r.start) * ToQuat(r.end));
+  if (r.shape == kSlerp) r.end = FromQuat(glm::normalize(ToQuat(r.start) * ToQuat(r.end)));
 }
 
 namespace {
@@ -423,7 +431,7 @@ void Tweens::ApplyAt(Record& r, long long loop, float u) {
         a = TurnedBy(a, delta, inc);
         b = glm::normalize(a * delta);
       }
-      Write(r, FromQuat(glm::normalize(glm::slerp(a, b, e))));
+      Write(r, FromQuat(glm::slerp(a, b, e)));
       break;
     }
     case kPunch:
@@ -499,7 +507,7 @@ double Tweens::SpanOf(const Record& r) const {
 // caller's (it differs inside a sequence).
 Tweens::Status Tweens::Seek(std::uint32_t index, double t, bool fire) {
   Record& r = At(index);
-  if (r.link && !r.link->alive) {
+  if (r.Orphaned()) {
     Retire(index);
     return Status::Gone;
   }
@@ -862,8 +870,9 @@ Tween Tweens::To(std::function<glm::vec4()> get, std::function<void(const glm::v
 Tween Tweens::To(std::function<glm::quat()> get, std::function<void(const glm::quat&)> set, const glm::quat& end,
                  float duration) {
   if (Missing(bool(get), bool(set))) return {};
-  return MakeCustom([g = std::move(get)] { return FromQuat(g()); },
-                    [s = std::move(set)](const glm::vec4& v) { s(ToQuat(v)); }, FromQuat(end), duration, kSlerp);
+  return MakeCustom([g = std::move(get)] { return FromQuat(glm::normalize(g())); },
+                    [s = std::move(set)](const glm::vec4& v) { s(ToQuat(v)); }, FromQuat(glm::normalize(end)), duration,
+                    kSlerp);
 }
 
 Tween Tweens::ToInt(std::function<int()> get, std::function<void(int)> set, int end, float duration) {
@@ -945,8 +954,7 @@ Tween Tweens::MakeTransform(SceneObject& object, int prop, int shape, const glm:
   r.shape = shape;
   r.end = end;
   r.duration = SanitizeSeconds(duration, "duration");
-  r.object = &object;
-  r.link = object.LifeTokenPtr();
+  r.object = Ref<SceneObject>(&object);
   r.target = &object;
   if (!object.IsAlive()) Log::Warning("Tween: the object to tween is already destroyed; the tween ends at once");
   return HandleOf(index);
@@ -1255,7 +1263,7 @@ void TweenHandle::DoFrom(bool relative) {
     Log::Warning("Tween: From does not apply to punches, shakes and turns");
     return;
   }
-  if (r->prop != kCustom && (!r->link || !r->link->alive)) return;
+  if (r->Orphaned()) return;
   const glm::vec4 given = r->end;
   if (r->prop == kCustom && !r->getter) {  // a plain value: run it the other way
     r->end = r->start;
@@ -1266,7 +1274,7 @@ void TweenHandle::DoFrom(bool relative) {
     if (!relative) {
       r->start = given;
     } else if (r->shape == kSlerp) {
-      r->start = FromQuat(ToQuat(current) * ToQuat(given));
+      r->start = FromQuat(glm::normalize(ToQuat(current) * ToQuat(given)));
     } else {
       r->start = current + given;
     }
