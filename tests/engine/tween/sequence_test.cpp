@@ -112,6 +112,23 @@ TEST_F(SequenceTest, LoopsRestartOrPlayBackwards) {
   }
 }
 
+TEST_F(SequenceTest, ARestartShowsTheFirstItemsStartEvenDuringItsDelay) {
+  Sequence s = tweens().CreateSequence();
+  s.Append(tweens().LocalMoveX(*obj, 1.0f, 0.5f).SetDelay(0.25f))  // 0 .. .75
+      .Append(tweens().LocalMoveX(*obj, 2.0f, 0.5f))                // .75 .. 1.25
+      .SetLoops(2);
+  StepTo(1.125);
+  EXPECT_FLOAT_EQ(X(), 1.75f);
+  StepTo(1.375);  // the second loop, inside the first item's delay
+  EXPECT_EQ(X(), 0.0f);
+  StepTo(2.0);
+  EXPECT_FLOAT_EQ(X(), 1.0f);
+  s.Restart();
+  EXPECT_EQ(X(), 0.0f);
+  StepTo(2.5);
+  EXPECT_FLOAT_EQ(X(), 0.5f);
+}
+
 TEST_F(SequenceTest, NestedSequencesKeepTheirPlace) {
   float inner_value = 0.0f, after = 0.0f;
   Sequence inner = tweens().CreateSequence();

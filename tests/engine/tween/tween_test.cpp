@@ -216,6 +216,17 @@ TEST_F(TweenTest, CompletionsCanStartAndKillTweensDuringTheUpdate) {
   Step(2);
   EXPECT_EQ(second, 2.0f);
   EXPECT_EQ(second_done, 1);
+
+  // A completion that kills (and completes) its own target's tweens does
+  // not reach itself again.
+  int own = 0, runs = 0;
+  tweens().DelayedCall(0.0625f, [&] {
+            ++runs;
+            tweens().KillTarget(&own, true);
+          })
+      .SetTarget(&own);
+  Step();
+  EXPECT_EQ(runs, 1);
 }
 
 struct KillCase {
