@@ -8,13 +8,11 @@ namespace engine {
 
 namespace {
 
-// Five-point Gauss-Legendre nodes and weights on [-1, 1]: exact for
-// polynomials up to degree 9, plenty for the speed of a cubic over a
-// thirty-second of a segment.
-constexpr std::array<double, 5> kGaussX = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
-                                           0.9061798459386640};
-constexpr std::array<double, 5> kGaussW = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
-                                           0.2369268850561891, 0.2369268850561891};
+// Three-point Gauss-Legendre nodes and weights on [-1, 1]: exact for
+// polynomials up to degree 5, and the speed of a cubic over a thirty-second
+// of a segment is very nearly one.
+constexpr std::array<double, 3> kGaussX = {0.0, -0.7745966692414834, 0.7745966692414834};
+constexpr std::array<double, 3> kGaussW = {0.8888888888888889, 0.5555555555555556, 0.5555555555555556};
 
 constexpr float kTinySquared = 1e-12f;
 
@@ -61,6 +59,7 @@ void MakeFrame(const glm::vec3& forward, const glm::vec3& wished_up, SplineSampl
 
 void SplineCurve::Clear() {
   segments_.clear();
+  bounds_.clear();
   cumulative_.clear();
   nodes_.clear();
   single_ = SplinePoint{};
@@ -135,6 +134,17 @@ void SplineCurve::Build(const std::vector<SplinePoint>& points, SplineType type)
     }
   }
   if (!segments_.empty()) nodes_.back() = segments_.back().p3;
+
+  bounds_.clear();
+  bounds_.reserve(segments_.size());
+  for (const Segment& s : segments_) {
+    Bounds b;
+    b.centre = 0.25f * (s.p0 + s.p1 + s.p2 + s.p3);
+    b.radius = 0.0f;
+    for (const glm::vec3& q : {s.p0, s.p1, s.p2, s.p3}) b.radius = std::max(b.radius, glm::length(q - b.centre));
+    b.radius += 1e-4f;  // float slack: never skip a segment the point touches
+    bounds_.push_back(b);
+  }
   length_ = total;
 }
 
@@ -174,6 +184,7 @@ double SplineCurve::PercentToParameter(double percent) const {
   // over the segments.
   if (length_ <= 1e-9) return percent * count;
   if (percent >= 1.0) return static_cast<double>(count);
+  if (percent <= 0.0) return 0.0;
 
   const double target = percent * length_;
   auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), target);
@@ -187,14 +198,17 @@ double SplineCurve::PercentToParameter(double percent) const {
 
   float t = span > 0.0 ? ta + static_cast<float>((target - cumulative_[k]) / span) * (tb - ta) : ta;
   // Newton on the arc length from the table entry: converges in one or two
-  // steps because the linear guess is already close.
-  const double tolerance = 1e-7 * std::max(1.0, length_);
+  // steps because the linear guess is already close. Positions are floats,
+  // so asking for more than their resolution only burns iterations.
+  const double tolerance = std::max(1e-6, 1e-7 * length_);
   for (int iter = 0; iter < 4; ++iter) {
     const double error = cumulative_[k] + ArcLength(s, ta, t) - target;
     if (std::abs(error) <= tolerance) break;
     const double speed = glm::length(BezierDerivative(s.p0, s.p1, s.p2, s.p3, t));
     if (speed <= 1e-12) break;
-    t = std::clamp(static_cast<float>(t - error / speed), ta, tb);
+    const float next = std::clamp(static_cast<float>(t - error / speed), ta, tb);
+    if (next == t) break;
+    t = next;
   }
   return segment + static_cast<double>(t);
 }
@@ -360,12 +374,24 @@ SplineSample SplineCurve::Project(const glm::vec3& point, double from, double to
   }
   std::size_t best_k = k_from;
   bool node_best = false;
-  for (std::size_t k = k_from; k <= k_to && k_from <= k_to; ++k) {
-    d = nodes_[k] - point;
-    if (const double dk = glm::dot(d, d); dk < best) {
-      best = dk;
-      best_k = k;
-      node_best = true;
+  for (std::size_t k = k_from; k <= k_to && k_from <= k_to;) {
+    // A segment lies inside the hull of its control points, so a segment
+    // whose bounding sphere is farther than the best so far is skipped whole.
+    const std::size_t segment = std::min(k / kTableSteps, segments_.size() - 1);
+    const std::size_t segment_end = std::min(k_to, (segment + 1) * kTableSteps);
+    const Bounds& b = bounds_[segment];
+    const float gap = glm::length(point - b.centre) - b.radius;
+    if (gap > 0.0f && static_cast<double>(gap) * gap > best) {
+      k = segment_end + 1;
+      continue;
+    }
+    for (; k <= segment_end; ++k) {
+      d = nodes_[k] - point;
+      if (const double dk = glm::dot(d, d); dk < best) {
+        best = dk;
+        best_k = k;
+        node_best = true;
+      }
     }
   }
   if (node_best) best_u = static_cast<double>(best_k) / kTableSteps;

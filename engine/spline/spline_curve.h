@@ -63,7 +63,13 @@ class SplineCurve {
   double RefineProjection(int segment, float ta, float tb, const glm::vec3& point, float& best_t) const;
   double ClampPercent(double percent) const;
 
+  struct Bounds {
+    glm::vec3 centre;
+    float radius;
+  };
+
   std::vector<Segment> segments_;
+  std::vector<Bounds> bounds_;      // spheres around each segment's control points
   std::vector<double> cumulative_;  // arc length at table entry k (u = k / kTableSteps)
   std::vector<glm::vec3> nodes_;    // curve position at table entry k
   SplinePoint single_;              // the only point of a one-point path
