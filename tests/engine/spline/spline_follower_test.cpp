@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,42 @@ TEST_F(SplineFollowerTest, HandOverInTheEndEventContinuesOnTheNextPath) {
   f.SetPath(&first);
   EXPECT_DOUBLE_EQ(f.Percent(), p);
   EXPECT_LT(Distance(f.Sample().position, first.Evaluate(p).position), 1e-5f);
+}
+
+// A character handed from platform to platform along a chain of joined
+// paths never jumps at a joint and arrives at the end of the last one.
+TEST_F(SplineFollowerTest, RunsAlongAChainOfPlatformsWithoutJumps) {
+  std::vector<SplinePath*> chain;
+  const std::vector<std::vector<SplinePoint>> shapes = {Straight(40), QuarterTurn(30), Straight(25)};
+  for (int i = 0; i < 9; ++i) {
+    SplinePath& p = MakePath("platform" + std::to_string(i), shapes[static_cast<std::size_t>(i) % shapes.size()]);
+    if (!chain.empty()) {
+      const SplineSample end = chain.back()->Evaluate(1.0);
+      p.GetTransform().SetPositionAndRotation(end.position, end.rotation);
+    }
+    chain.push_back(&p);
+  }
+  const float speed = 30.0f;
+  SplineFollower& f = MakeFollower(chain.front(), speed);
+  std::size_t current = 0;
+  int hand_overs = 0;
+  f.endReached.Add(this, [&] {
+    if (current + 1 < chain.size()) {
+      f.SetPath(chain[++current], 0.0);
+      ++hand_overs;
+    }
+  });
+  float longest_step = 0.0f;
+  glm::vec3 prev = f.GetTransform().Position();
+  for (int frame = 0; frame < 60 * 20 && !(current + 1 == chain.size() && f.Percent() >= 1.0); ++frame) {
+    Step();
+    longest_step = std::max(longest_step, Distance(prev, f.GetTransform().Position()));
+    prev = f.GetTransform().Position();
+  }
+  EXPECT_EQ(hand_overs, 8);
+  EXPECT_DOUBLE_EQ(f.Percent(), 1.0);
+  EXPECT_LT(Distance(f.GetTransform().Position(), chain.back()->Evaluate(1.0).position), 1e-4f);
+  EXPECT_LE(longest_step, speed / 60.0f + 1e-3f);
 }
 
 TEST_F(SplineFollowerTest, ApplyingPositionAndRotationCanBeSwitchedOff) {

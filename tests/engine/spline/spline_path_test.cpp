@@ -212,6 +212,47 @@ TEST_F(SplinePathTest, BadInputIsLoggedAndMadeSafe) {
   EXPECT_EQ(path.Project({1, 2, 3}).percent, 0.0);
 }
 
+// Track pieces are laid by adding percents: Travel(1) is the percent of one
+// unit, so rows at Travel(1) x (start + 3r) must sit 3 units apart along the
+// path, on a curved, moved and turned platform as on a straight one.
+TEST_F(SplinePathTest, PercentArithmeticLaysRowsAtEvenDistances) {
+  SplinePath& path = MakePath("p", BendPoints(18, 3, 120));
+  path.GetTransform().SetPositionAndRotation({40, 2, 900}, Yaw(25));
+  const double unit = path.Travel(0.0, 1.0);
+  EXPECT_NEAR(unit * path.Length(), 1.0, 1e-12);
+  const double start = 7.5;
+  glm::vec3 prev = path.EvaluatePosition(unit * start);
+  for (int r = 1; r < 35; ++r) {
+    const glm::vec3 row = path.EvaluatePosition(unit * (start + 3.0 * r));
+    // Chord of a 3-unit arc on this bend: short of 3 by well under 1e-3.
+    EXPECT_NEAR(Distance(row, prev), 3.0f, 2e-3f) << "row " << r;
+    prev = row;
+  }
+  // Bridge tiles laid forward from a percent by adding Travel(2.5).
+  const SplineSample at = path.Evaluate(0.3);
+  double p = path.Project(at.position + at.up * 0.4f).percent;
+  EXPECT_NEAR(p, 0.3, 1e-5);
+  for (int i = 0; i < 5; ++i) {
+    const double next = p + path.Travel(0.0, 2.5);
+    EXPECT_NEAR(Distance(path.EvaluatePosition(next), path.EvaluatePosition(p)), 2.5f, 2e-3f);
+    p = next;
+  }
+}
+
+TEST_F(SplinePathTest, SizeAlongThePathBlendsThePointSizes) {
+  SplinePath& path = MakePath("p", {SplinePoint::Smooth({0, 0, 0}, {0, 0, 1}, {0, 1, 0}, 3.0f),
+                                    SplinePoint::Smooth({0, 0, 10}, {0, 0, 1}, {0, 1, 0}, 5.0f),
+                                    SplinePoint::Smooth({0, 0, 30}, {0, 0, 1}, {0, 1, 0}, 18.0f)});
+  path.SetType(SplineType::Linear);
+  struct Case {
+    double percent;
+    float size;
+  };
+  for (const Case c : {Case{0.0, 3.0f}, Case{1.0 / 6.0, 4.0f}, Case{1.0 / 3.0, 5.0f}, Case{2.0 / 3.0, 11.5f},
+                       Case{1.0, 18.0f}, Case{1.4, 18.0f}, Case{-0.5, 3.0f}})
+    EXPECT_NEAR(path.Evaluate(c.percent).size, c.size, 1e-4f) << c.percent;
+}
+
 // Platforms are placed end to end: each next root goes to the previous
 // path's end with the path's rotation there, so its path (starting at its
 // local origin, heading +z) continues where the previous one stopped.
