@@ -244,15 +244,20 @@ TEST(SplineCurve, DegeneratePathsStaySafe) {
   EXPECT_NEAR(glm::length(single.Evaluate(0.7).forward - glm::vec3(1, 0, 0)), 0.0f, 1e-6f);
   EXPECT_EQ(single.Evaluate(0.7).size, 5.0f);
 
-  // Two points on one spot: no length, yet every query answers finitely.
-  SplineCurve stuck;
-  stuck.Build({SplinePoint::Smooth({4, 0, 4}, {0, 0, 0}), SplinePoint::Smooth({4, 0, 4}, {0, 0, 0})},
-              SplineType::Bezier);
-  EXPECT_EQ(stuck.Length(), 0.0);
-  const SplineSample s = stuck.Evaluate(0.5);
-  EXPECT_EQ(s.position, glm::vec3(4, 0, 4));
-  EXPECT_TRUE(std::isfinite(s.forward.x) && std::isfinite(s.rotation.w));
-  EXPECT_EQ(stuck.Travel(0.25, 3.0), 0.25);
+  // Points on one spot: no length, yet every query answers finitely.
+  for (SplineType type : {SplineType::Bezier, SplineType::CatmullRom, SplineType::Linear}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    SplineCurve stuck;
+    stuck.Build({SplinePoint::Smooth({4, 0, 4}, {0, 0, 0}), SplinePoint::Smooth({4, 0, 4}, {0, 0, 0}),
+                 SplinePoint::Smooth({4, 0, 4}, {0, 0, 0})},
+                type);
+    EXPECT_EQ(stuck.Length(), 0.0);
+    const SplineSample s = stuck.Evaluate(0.5);
+    EXPECT_EQ(s.position, glm::vec3(4, 0, 4));
+    EXPECT_TRUE(std::isfinite(s.forward.x) && std::isfinite(s.rotation.w) && std::isfinite(s.up.y));
+    EXPECT_EQ(stuck.Travel(0.25, 3.0), 0.25);
+    EXPECT_EQ(stuck.Project({9, 9, 9}).position, glm::vec3(4, 0, 4));
+  }
 
   // Handles sitting on their points: the curve still has a direction at the ends.
   SplineCurve flat;
