@@ -539,6 +539,17 @@ float LookAt2DAngle(const glm::vec3& from, const glm::vec3& to) {
 }
 }  // namespace
 
+engine::Canvas* KESTO_Utilities::GetParentCanvas(const engine::SceneObject& object) {
+  return GetComponentForTypeInParent<engine::Canvas>(object);
+}
+
+void KESTO_Utilities::SetParentForUIElement(engine::SceneObject& parent, engine::SceneObject& element) {
+  engine::Transform& t = element.GetTransform();
+  t.SetParent(&parent.GetTransform());
+  t.SetLocalPosition(glm::vec3(0.0f));
+  t.SetLocalScale(glm::vec3(1.0f));
+}
+
 void KESTO_Utilities::LookAt2DImmediate(engine::SceneObject& object, const engine::SceneObject& target) {
   engine::Transform& t = object.GetTransform();
   t.SetEulerAngles({0.0f, 0.0f, LookAt2DAngle(t.Position(), target.GetTransform().Position())});

@@ -8,12 +8,11 @@
 // (engine::Random, integers in [min, max)) except ShuffleList, which builds
 // a fresh standard-library generator for each call.
 //
-// Not here yet, waiting for the modules they stand on (the UI canvas in
-// engine/ui, the camera in engine/render, tweens in engine/tween):
-//   GetParentCanvas(object)                -> nearest canvas above a parented object
-//   GetScreenPosForObject(target, canvas)  -> screen point through the canvas or main camera
+// Not here yet, waiting for the modules they stand on (the camera and the
+// screen size in engine/render, tweens in engine/tween):
+//   GetScreenPosForObject(target, canvas)  -> screen point through the canvas's
+//                                             camera, or the main camera
 //   GetScaledScreenPos(position, scaler)   -> position scaled by reference / screen size
-//   SetParentForUIElement(parent, element) -> reparent, local position 0, local scale 1
 //   LookAt2D(object, target, inTime, cb)   -> tweened version of LookAt2DImmediate
 //   GetSpriteFromTexutre2D / GetTexture2DFromSprite
 // They belong in this class once those types exist.
@@ -31,6 +30,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/ui/canvas.h"
 #include "game/core/kesto_point.h"
 #include "game/core/random_value_chance.h"
 
@@ -114,6 +114,7 @@ class KESTO_Utilities final {
     for (const T& v : values)
       if (std::find(exclusions.begin(), exclusions.end(), v) == exclusions.end()) kept.push_back(v);
     if (kept.empty()) {
+      // Mended: nothing left used to index an empty list.
       engine::Log::Warning("GetRandomListValueExlcuding: no value left after the exclusions; returning a default value");
       return T{};
     }
@@ -198,6 +199,12 @@ class KESTO_Utilities final {
     if (object.GetTransform().Parent() == nullptr) return nullptr;
     return object.GetComponentInParent<T>();
   }
+  // None for an object without a parent (even one carrying a canvas);
+  // otherwise the nearest canvas on the object or an active ancestor.
+  static engine::Canvas* GetParentCanvas(const engine::SceneObject& object);
+  // Makes `element` a child of `parent` with local position 0 and local
+  // scale 1.
+  static void SetParentForUIElement(engine::SceneObject& parent, engine::SceneObject& element);
   // Turns `object` about z so that its up axis points at the target, at
   // once: the world rotation when aiming at an object, the local rotation
   // when aiming at a point.

@@ -17,6 +17,7 @@ class ListExtensions final {
   template <typename T>
   static T Random(const std::vector<T>& list) {
     if (list.empty()) {
+      // Mended: an empty list used to index past its end.
       engine::Log::Warning("ListExtensions.Random: the list is empty; returning a default value");
       return T{};
     }

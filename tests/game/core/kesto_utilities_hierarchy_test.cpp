@@ -3,6 +3,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
 #include "game/core/kesto_utilities.h"
 
 namespace game {
@@ -42,13 +43,39 @@ TEST_F(KestoUtilitiesHierarchy, ObjectWithoutParentFindsNothingEvenOnItself) {
 
 TEST_F(KestoUtilitiesHierarchy, InactiveAncestorsAreSkipped) {
   Marker* on_root = root.AddComponent<Marker>();
-  middle.AddComponent<Marker>();
+  Marker* on_middle = middle.AddComponent<Marker>();
   middle.SetActive(false);
-  // The leaf is inactive in the hierarchy now: nothing is found from it.
-  EXPECT_EQ(U::GetComponentForTypeInParent<Marker>(leaf), nullptr);
-  middle.SetActive(true);
-  leaf.GetTransform().SetParent(&root.GetTransform());
   EXPECT_EQ(U::GetComponentForTypeInParent<Marker>(leaf), on_root);
+  root.SetActive(false);
+  EXPECT_EQ(U::GetComponentForTypeInParent<Marker>(leaf), nullptr);
+  root.SetActive(true);
+  middle.SetActive(true);
+  EXPECT_EQ(U::GetComponentForTypeInParent<Marker>(leaf), on_middle);
+}
+
+TEST_F(KestoUtilitiesHierarchy, ParentCanvasIsTheNearestCanvasOfAParentedObject) {
+  engine::Canvas* outer = root.AddComponent<engine::Canvas>();
+  EXPECT_EQ(U::GetParentCanvas(root), nullptr);  // no parent, though it is a canvas
+  EXPECT_EQ(U::GetParentCanvas(leaf), outer);
+  engine::Canvas* inner = middle.AddComponent<engine::Canvas>();
+  EXPECT_EQ(U::GetParentCanvas(leaf), inner);
+  EXPECT_EQ(U::GetParentCanvas(middle), inner);
+  EXPECT_EQ(U::GetParentCanvas(world.CreateObject("elsewhere", &world.CreateObject("plain").GetTransform())), nullptr);
+}
+
+TEST_F(KestoUtilitiesHierarchy, SetParentForUIElementResetsPositionAndScale) {
+  engine::SceneObject& panel = world.CreateObject("panel");
+  panel.GetTransform().SetPosition({3, 4, 5});
+  panel.GetTransform().SetLocalScale({2, 2, 2});
+  leaf.GetTransform().SetLocalPosition({7, 8, 9});
+  leaf.GetTransform().SetLocalScale({0.5f, 3, 1});
+
+  U::SetParentForUIElement(panel, leaf);
+  EXPECT_EQ(leaf.GetTransform().Parent(), &panel.GetTransform());
+  EXPECT_EQ(leaf.GetTransform().LocalPosition(), glm::vec3(0));
+  EXPECT_EQ(leaf.GetTransform().LocalScale(), glm::vec3(1));
+  EXPECT_EQ(leaf.GetTransform().Position(), glm::vec3(3, 4, 5));
+  EXPECT_EQ(middle.GetTransform().ChildCount(), 0);
 }
 
 TEST_F(KestoUtilitiesHierarchy, LookAt2DPointsTheUpAxisAtTheTarget) {

@@ -227,7 +227,7 @@ TEST(KestoUtilitiesEncoding, Utf8) {
   EXPECT_EQ(U::ConvertToBytesUTF8(hello), (std::vector<std::uint8_t>{0xE4, 0xBD, 0xA0, 0xE5, 0xA5, 0xBD}));
   EXPECT_EQ(U::ConvertToStringUTF8(U::ConvertToBytesUTF8("视频 ok \xF0\x9F\x98\x80")), "视频 ok \xF0\x9F\x98\x80");
 
-  // Ill-formed input: each maximal broken piece becomes one U+FFFD.
+  // Ill-formed input: each maximal broken sequence becomes one U+FFFD.
   const std::string r = "\xEF\xBF\xBD";
   struct Case {
     std::vector<std::uint8_t> bytes;
