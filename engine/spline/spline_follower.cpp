@@ -9,11 +9,15 @@
 namespace engine {
 
 void SplineFollower::SetPath(SplinePath* path) {
+  sampled_path_ = nullptr;
+  // Handing over the same path again changes nothing: an end handler that
+  // finds no next path and passes the current one must not be called back
+  // every frame.
+  if (path == path_.Get()) return;
   path_ = path;
   // New ground: its end has not been reached yet, whatever the percent.
   end_raised_ = false;
   begin_raised_ = false;
-  sampled_path_ = nullptr;
 }
 
 void SplineFollower::SetPath(SplinePath* path, double percent) {

@@ -22,7 +22,8 @@ namespace engine {
 class SplineFollower final : public Component {
  public:
   // ---- The path followed
-  // Keeps the percent.
+  // Keeps the percent. A different path re-arms the end events; the same
+  // path again only resamples.
   void SetPath(SplinePath* path);
   void SetPath(SplinePath* path, double percent);
   SplinePath* Path() const { return path_.Get(); }

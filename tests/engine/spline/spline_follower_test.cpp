@@ -90,8 +90,13 @@ TEST_F(SplineFollowerTest, EndIsReachedOnceAndClamps) {
   EXPECT_EQ(ends, 1);
   EXPECT_DOUBLE_EQ(f.Percent(), 1.0);
   EXPECT_LT(Distance(f.GetTransform().Position(), {0, 0, 10}), 1e-4f);
+  // Handing it the same path again (nothing to hand over to) stays quiet.
+  f.SetPath(&path);
+  Step(5);
+  EXPECT_EQ(ends, 1);
 
-  // Leaving the end re-arms it; setting the end itself does not raise.
+  // Leaving the end re-arms it; jumping back onto an end already reached
+  // does not raise again.
   f.SetPercent(0.5);
   Step(60);
   EXPECT_EQ(ends, 2);
