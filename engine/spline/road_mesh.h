@@ -47,7 +47,9 @@ MeshData BuildRoadMesh(const SplinePath& path, int resolution = 8, float width_s
 
 // Keeps the road mesh of a path up to date: rebuilds it whenever the path is
 // rebuilt (also while this object waits inactive in a pool) and raises
-// `meshRebuilt`. By default it takes the path on its own object.
+// `meshRebuilt`. By default it takes the path on its own object. Moving the
+// object needs no rebuild for a local-space path; a world-space path on an
+// object that moves needs RebuildMesh() by hand.
 class RoadMesh final : public Component {
  public:
   void SetPath(SplinePath* path);
