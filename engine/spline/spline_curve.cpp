@@ -402,19 +402,23 @@ SplineSample SplineCurve::Project(const glm::vec3& point, double from, double to
   for (double lo : {centre - step, centre}) {
     const double a = std::max(lo, u_from);
     const double b = std::min(lo + step, u_to);
-    if (b <= a) continue;
-    int segment = 0;
-    float ta = 0.0f;
-    SplitParameter(a, segment, ta);
-    // Keep the interval within one segment: table entries sit on segment
-    // boundaries, so [a, b] can only touch the next one at its very end.
-    const double seg_end = segment + 1.0;
-    const float tb = static_cast<float>(std::min(b, seg_end) - segment);
-    float t = ta;
-    const double dist = RefineProjection(segment, ta, tb, point, t);
-    if (dist < best) {
-      best = dist;
-      best_u = segment + static_cast<double>(t);
+    // Refine piece by piece so that no piece crosses a segment boundary.
+    for (double piece = a; piece < b;) {
+      int segment = 0;
+      float ta = 0.0f;
+      SplitParameter(piece, segment, ta);
+      const double piece_end = std::min(b, segment + 1.0);
+      const float tb = static_cast<float>(piece_end - segment);
+      float t = ta;
+      if (tb > ta) {
+        const double dist = RefineProjection(segment, ta, tb, point, t);
+        if (dist < best) {
+          best = dist;
+          best_u = segment + static_cast<double>(t);
+        }
+      }
+      if (piece_end <= piece) break;
+      piece = piece_end;
     }
   }
   return EvaluateParameter(best_u);

@@ -192,6 +192,21 @@ TEST(SplineCurve, ProjectWithinARangeFindsTheRightLeg) {
   EXPECT_GT(late.position.x, 0.0f);
   // Swapped bounds mean the same range.
   EXPECT_NEAR(c.Project(probe, 1.0, 0.5).percent, late.percent, 1e-12);
+
+  // Ranges that end or start just past a control point, where the nearest
+  // point sits between the point and the range's bound.
+  SplineCurve line;
+  line.Build({SplinePoint::Smooth({0, 0, 0}, {0, 0, 1}), SplinePoint::Smooth({0, 0, 10}, {0, 0, 1}),
+              SplinePoint::Smooth({0, 0, 20}, {0, 0, 1})},
+             SplineType::Linear);
+  struct Case {
+    double from, to, z, expected_z;
+  };
+  for (const Case k : {Case{0.0, 0.515, 10.2, 10.2}, Case{0.49, 1.0, 9.85, 9.85}, Case{0.0, 0.515, 14.0, 10.3},
+                       Case{0.52, 1.0, 3.0, 10.4}}) {
+    const SplineSample s = line.Project({1, 0, static_cast<float>(k.z)}, k.from, k.to);
+    EXPECT_NEAR(s.position.z, k.expected_z, 1e-4) << k.from << ".." << k.to << " at z " << k.z;
+  }
 }
 
 TEST(SplineCurve, TravelAndLengthUseWorldDistance) {
