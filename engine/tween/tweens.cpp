@@ -103,6 +103,7 @@ struct SequenceItem {
   std::uint32_t index;
 };
 
+// Fields read every frame come first, so an update touches few cache lines.
 struct Tweens::Record {
   std::uint32_t generation = 1;
   bool in_use = false;
@@ -113,43 +114,32 @@ struct Tweens::Record {
   bool start_fired = false;  // delay over, OnStart run
   bool relative = false;
   bool done = false;  // inside a sequence: finished in the current loop
-  bool has_int_id = false;
-  bool fade = true;
   Kind kind = Kind::Value;
-  int prop = kCustom;
-  int shape = kLerp;
   Axis axis = Axis::X;
   Ease ease = Ease::Linear;
   LoopType loop_type = LoopType::Restart;
+  int prop = kCustom;
+  int shape = kLerp;
   int loops = 1;  // -1: for ever
-  long long completed_loops = 0;
-  int vibrato = 10;
-  float elasticity = 1.0f;
   float delay = 0.0f;
   float duration = 0.0f;
+  std::uint32_t parent = kNone;
+  long long completed_loops = 0;
   double elapsed = 0.0;
   glm::vec4 start{0.0f};
   glm::vec4 end{0.0f};
-  glm::vec4 param{0.0f};
-  std::uint64_t seed = 0;
-  std::uint64_t serial = 0;
-  std::uint32_t parent = kNone;
-  std::uint32_t kill_epoch = 0;
-  const void* target = nullptr;
-  int int_id = 0;
-  std::string text_id;
   Ref<SceneObject> object;          // transform tweens
   std::shared_ptr<LifeToken> link;  // SetLink
-
-  // A transform tween whose object is gone, or a linked tween whose link is.
-  bool Orphaned() const { return (link && !link->alive) || (prop != kCustom && !object); }
-  std::function<glm::vec4()> getter;
   std::function<void(const glm::vec4&)> setter;
   std::function<float(float)> curve;
-  std::function<void()> on_start;
   std::function<void()> on_update;
   std::function<void()> on_loop;
-  std::function<void()> on_complete;
+  // Punches, shakes and turns.
+  glm::vec4 param{0.0f};
+  std::uint64_t seed = 0;
+  int vibrato = 10;
+  float elasticity = 1.0f;
+  bool fade = true;
   // Sequences: items sorted by start (stable), one loop's length, the start
   // of the item added last, and where the timeline was last driven to.
   std::vector<SequenceItem> items;
@@ -157,7 +147,19 @@ struct Tweens::Record {
   double last_start = 0.0;
   long long seq_loop = 0;
   double seq_pos = 0.0;
+  // Rarely read.
+  bool has_int_id = false;
+  int int_id = 0;
+  std::uint32_t kill_epoch = 0;
+  std::uint64_t serial = 0;
+  const void* target = nullptr;
+  std::string text_id;
+  std::function<glm::vec4()> getter;
+  std::function<void()> on_start;
+  std::function<void()> on_complete;
 
+  // A transform tween whose object is gone, or a linked tween whose link is.
+  bool Orphaned() const { return (link && !link->alive) || (prop != kCustom && !object); }
   float Eased(float u) const { return curve ? curve(u) : EaseValue(ease, u); }
   bool Backward(long long loop) const { return loop_type == LoopType::Yoyo && (loop & 1) != 0; }
 };
@@ -252,6 +254,7 @@ void Tweens::Retire(std::uint32_t index) {
   Record& r = At(index);
   if (!r.alive) return;
   r.alive = false;
+  needs_compaction_ = true;
   if (++r.generation == 0) r.generation = 1;
   for (const SequenceItem& it : r.items) Retire(it.index);
 }
@@ -279,6 +282,7 @@ void Tweens::Free(std::uint32_t index) {
 }
 
 void Tweens::Compact() {
+  needs_compaction_ = false;
   // Indices are read afresh each step: a closure released by Free may start
   // a tween, which appends to active_.
   std::size_t w = 0;
@@ -700,6 +704,7 @@ void Tweens::AddToSequence(const Sequence& seq, const TweenHandle& item, int whe
   if (std::isnan(start)) start = 0.0;
   c->parent = seq.index_;
   c->paused = false;
+  needs_compaction_ = true;
   const auto pos = std::upper_bound(s->items.begin(), s->items.end(), start,
                                     [](double t, const SequenceItem& it) { return t < it.start; });
   s->items.insert(pos, SequenceItem{start, item.index_});
@@ -741,7 +746,7 @@ void Tweens::Advance(float scaled_dt, float unscaled_dt) {
     if (!(dt > 0.0f) && r.start_fired) continue;  // nothing can change
     if (Seek(index, r.elapsed + std::max(0.0f, dt), true) == Status::Finished) FinishTopLevel(index);
   }
-  if (--updating_ == 0) Compact();
+  if (--updating_ == 0 && needs_compaction_) Compact();
 }
 
 void Tweens::FinishTopLevel(std::uint32_t index) {

@@ -235,6 +235,7 @@ class Tweens final : public System {
   std::uint64_t next_serial_ = 1;
   Ease default_ease_ = Ease::OutQuad;
   int updating_ = 0;
+  bool needs_compaction_ = false;
 };
 
 // The same calls on the current world's tweens.
