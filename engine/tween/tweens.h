@@ -26,6 +26,14 @@
 // Steady state costs no heap allocation per frame: storage for the capacity
 // is made up front (SetCapacity), and a callback allocates only when it is
 // attached.
+//
+// Tweens of other modules' properties (a material's named colour, a canvas
+// group's alpha, an image's fill, a rectangle's anchored position) are thin
+// helpers in those modules over To / Color / Alpha / Fill, with
+// SetTarget(&thing) so kill-by-target finds them and SetLink(thing) when the
+// thing can be destroyed while the tween runs.
+//
+// Main thread only.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -301,6 +301,21 @@ TEST_F(TweenTest, KillWithCompletionSparesTweensItsCompletionsStart) {
   EXPECT_EQ(tweens().CountOf(&controller), 0);
 }
 
+TEST_F(TweenTest, DelayedCallsAreKilledLikeTweens) {
+  Host& boss = *world.CreateObject("boss").AddComponent<Host>();
+  std::vector<std::string> calls;
+  Tween timer = tweens().DelayedCall(1.0f, [&] { calls.push_back("timer"); }).SetId(3);
+  tweens().DelayedCall(2.5f, [&] { calls.push_back("escape"); }).SetTarget(&boss);
+  tweens().DelayedCall(0.5f, [&] { calls.push_back("real"); }, true).SetId("word status");
+  Step(4);
+  EXPECT_EQ(tweens().KillId(3, true), 1);
+  EXPECT_EQ(calls, std::vector<std::string>{"timer"}) << "completing runs the call at once";
+  EXPECT_FALSE(timer.IsActive());
+  EXPECT_EQ(tweens().KillTarget(boss.Object()), 1);
+  Step(40);
+  EXPECT_EQ(calls, (std::vector<std::string>{"timer", "real"}));
+}
+
 TEST_F(TweenTest, StaleHandlesAreHarmless) {
   int completions = 0;
   Tween old = tweens().Value(0.0f, 1.0f, 0.0625f, Set()).OnComplete([&] { ++completions; });
