@@ -24,6 +24,18 @@ void TextMesh::SetFontSize(float size) {
   ++version_;
 }
 
+void TextMesh::SetAlignment(Alignment a) {
+  if (a == alignment_) return;
+  alignment_ = a;
+  ++version_;
+}
+
+void TextMesh::SetLineSpacing(float s) {
+  if (!std::isfinite(s) || s == line_spacing_) return;
+  line_spacing_ = s;
+  ++version_;
+}
+
 glm::vec2 TextMesh::AnchorOffset(const glm::vec2& block_pixels) const {
   const int a = static_cast<int>(anchor_);
   const int col = a % 3;  // left, centre, right

@@ -17,15 +17,17 @@
 
 namespace engine {
 
-enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
-};
-enum class TextAlignment { Left, Center, Right };
-
 class TextMesh final : public Component {
  public:
+  // Which point of the text block sits at the object's position.
+  enum class Anchor {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+  };
+  // How lines of different widths line up inside the block.
+  enum class Alignment { Left, Center, Right };
+
   TextMesh() = default;
   explicit TextMesh(std::string text) : text_(std::move(text)) {}
   ~TextMesh() override;
@@ -39,12 +41,13 @@ class TextMesh final : public Component {
   void SetCharacterSize(float size) { character_size_ = size; }
   const glm::vec4& Color() const { return color_; }
   void SetColor(const glm::vec4& c) { color_ = c; }
-  TextAnchor Anchor() const { return anchor_; }
-  void SetAnchor(TextAnchor a) { anchor_ = a; }
-  TextAlignment Alignment() const { return alignment_; }
-  void SetAlignment(TextAlignment a) { alignment_ = a; }
+  Anchor GetAnchor() const { return anchor_; }
+  void SetAnchor(Anchor a) { anchor_ = a; }
+  Alignment GetAlignment() const { return alignment_; }
+  // Alignment changes the rasterised image.
+  void SetAlignment(Alignment a);
   float LineSpacing() const { return line_spacing_; }
-  void SetLineSpacing(float s) { line_spacing_ = s; }
+  void SetLineSpacing(float s);
 
   // World units per rasterised pixel.
   float WorldUnitsPerPixel() const { return character_size_ * 0.1f; }
@@ -52,7 +55,8 @@ class TextMesh final : public Component {
   // local units, for a block of the given size (pixels).
   glm::vec2 AnchorOffset(const glm::vec2& block_pixels) const;
 
-  // Bumped when the rasterised image changes (text or size); colour and
+  // Bumped when the rasterised image changes (text, size, alignment,
+  // line spacing); colour and
   // anchor do not need a new image.
   std::uint64_t Version() const { return version_; }
 
@@ -67,8 +71,8 @@ class TextMesh final : public Component {
   float font_size_ = 32.0f;
   float character_size_ = 0.3f;
   glm::vec4 color_{1.0f};
-  TextAnchor anchor_ = TextAnchor::MiddleCenter;
-  TextAlignment alignment_ = TextAlignment::Center;
+  Anchor anchor_ = Anchor::MiddleCenter;
+  Alignment alignment_ = Alignment::Center;
   float line_spacing_ = 1.0f;
   std::uint64_t version_ = 1;
   int registry_slot_ = -1;
