@@ -14,6 +14,8 @@
 #include "game/services/audio_manager.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_level_loading.h"
+#include "engine/physics/physics_world.h"
+#include "game/track/track_templates.h"
 
 namespace game {
 namespace {
@@ -156,12 +158,14 @@ const std::vector<ManagerFactory>& ManagerFactories() {
 }
 
 void RegisterGame(engine::World& world) {
+  if (!engine::PhysicsWorld::Of(world)) world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
   auto order = LoadManagerOrder();
   auto pool = LoadPoolList();
   RegisterManagerTemplate(world, std::move(order), pool);
   RegisterLoadingOverlay(world);
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainMenu", "KESTO");
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainGame", "");
+  RegisterTrackTemplates(world);
   for (const auto& e : pool)
     if (!world.HasTemplate(e.path))
       throw ConfigError("pool", "items.path", "names a template that does not exist: \"" + e.path + "\"");
