@@ -112,11 +112,14 @@ glm::vec2 ScrollView::OverflowOffset(const Bounds& b, glm::vec2 delta) const {
   return offset;
 }
 
-glm::vec2 ScrollView::PointerInViewport(const PointerEventData& e) const {
+glm::vec2 ScrollView::PointerInViewport(const PointerEventData& e, bool at_press) const {
   RectTransform* view = Viewport();
-  if (!view) return e.position;
+  const glm::vec2 fallback = at_press ? e.press_position : e.position;
+  if (!view) return fallback;
   const Canvas* canvas = FindCanvasOf(view->Object());
-  const glm::vec2 p = canvas ? e.PositionIn(canvas->RootCanvas()) : e.position;
+  const glm::vec2 p = canvas ? canvas->RootCanvas().WindowToCanvas(
+                                   at_press ? e.press_window_position : e.window_position, e.viewport)
+                             : fallback;
   glm::vec2 local = p;
   CanvasToLocalOf(view->CanvasMatrix(), p, local);
   return local;
@@ -139,14 +142,16 @@ void ScrollView::OnBeginDrag(const PointerEventData& e) {
   RectTransform* content = content_.Get();
   if (!content || !IsActiveAndEnabled()) return;
   dragging_ = true;
-  drag_start_pointer_ = PointerInViewport(e);
+  // From where the finger went down: the movement that crossed the drag
+  // threshold is not lost.
+  drag_start_pointer_ = PointerInViewport(e, true);
   drag_start_content_ = content->AnchoredPosition();
 }
 
 void ScrollView::OnDrag(const PointerEventData& e) {
   RectTransform* content = content_.Get();
   if (!dragging_ || !content || !IsActiveAndEnabled()) return;
-  const glm::vec2 pointer_delta = PointerInViewport(e) - drag_start_pointer_;
+  const glm::vec2 pointer_delta = PointerInViewport(e, false) - drag_start_pointer_;
   const glm::vec2 current = content->AnchoredPosition();
   glm::vec2 target = drag_start_content_ + pointer_delta;
   if (!horizontal_) target.x = current.x;

@@ -75,7 +75,7 @@ class ScrollView final : public Component,
   void SetNormalizedPosition(int axis, float t);
   // How far the content must move to sit inside the allowed range.
   glm::vec2 OverflowOffset(const Bounds& b, glm::vec2 delta) const;
-  glm::vec2 PointerInViewport(const PointerEventData& e) const;
+  glm::vec2 PointerInViewport(const PointerEventData& e, bool at_press) const;
   void MoveContent(glm::vec2 delta);
 
   Ref<RectTransform> content_;
