@@ -44,6 +44,7 @@ struct Style {
   float size;
   bool bold;
   bool italic;
+  bool tagged_color;
   TagKind opened_by;
 };
 
@@ -91,7 +92,8 @@ void Append(std::vector<TextRun>& out, std::string_view piece, const Style& s) {
   if (piece.empty()) return;
   if (!out.empty()) {
     TextRun& last = out.back();
-    if (last.color == s.color && last.size == s.size && last.bold == s.bold && last.italic == s.italic) {
+    if (last.color == s.color && last.size == s.size && last.bold == s.bold && last.italic == s.italic &&
+        last.tagged_color == s.tagged_color) {
       last.text.append(piece);
       return;
     }
@@ -102,6 +104,7 @@ void Append(std::vector<TextRun>& out, std::string_view piece, const Style& s) {
   r.size = s.size;
   r.bold = s.bold;
   r.italic = s.italic;
+  r.tagged_color = s.tagged_color;
   out.push_back(std::move(r));
 }
 
@@ -128,7 +131,7 @@ void ParseRichText(std::string_view text, const glm::vec4& base_color, float bas
   // A small fixed-depth stack would do for real texts; a vector keeps odd
   // inputs (hundreds of nested tags) correct.
   std::vector<Style> stack;
-  stack.push_back({base_color, base_size, bold, italic, TagKind::Color});
+  stack.push_back({base_color, base_size, bold, italic, false, TagKind::Color});
   std::size_t i = 0;
   std::size_t plain_start = 0;
   while (i < text.size()) {
@@ -160,6 +163,7 @@ void ParseRichText(std::string_view text, const glm::vec4& base_color, float bas
           case TagKind::Color:
             if (auto c = ParseUiColor(value)) {
               next.color = glm::vec4(glm::vec3(*c), c->a * base_color.a);
+              next.tagged_color = true;
             } else {
               ok = false;
             }

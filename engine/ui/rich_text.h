@@ -19,6 +19,7 @@ struct TextRun {
   float size = 0.0f;      // font size in canvas units
   bool bold = false;
   bool italic = false;
+  bool tagged_color = false;  // the colour came from a tag, not the base
 };
 
 // Splits text into runs of equal style. Tag colours replace the base
