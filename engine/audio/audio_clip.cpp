@@ -95,6 +95,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
 std::filesystem::path AudioClip::Resolve(const std::string& resource_path) {
   std::string_view rel = resource_path;
   if (rel.starts_with(kResourcePrefix)) rel.remove_prefix(kResourcePrefix.size());
+  if (rel.empty()) return {};
   const std::filesystem::path name{std::string(rel)};
   if (!SafeRelative(name)) {
     Log::WarningF("Audio: refused clip path \"{}\"", resource_path);

@@ -241,12 +241,12 @@ std::vector<PlayingSound> AudioSystem::PlayingSounds() const {
     if (e.main != kNoVoice && s.playing_ && s.clip_) {
       const VoiceState st = backend_->Query(e.main);
       if (st.playing && !st.paused)
-        out.push_back({&s, s.clip_->Name(), EffectiveGain(s), s.pitch_, s.loop_, false, st.time});
+        out.push_back({&s, s.clip_->Name(), e.applied.gain, s.pitch_, s.loop_, false, st.time});
     }
     for (const auto& shot : e.shots) {
       const VoiceState st = backend_->Query(shot.voice);
       if (st.playing && !st.paused)
-        out.push_back({&s, shot.clip->Name(), EffectiveGain(s) * shot.scale, s.pitch_, false, true, st.time});
+        out.push_back({&s, shot.clip->Name(), shot.applied.gain, s.pitch_, false, true, st.time});
     }
   }
   return out;

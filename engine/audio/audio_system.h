@@ -24,7 +24,7 @@ class AudioSource;
 struct PlayingSound {
   const AudioSource* source = nullptr;
   std::string clip;
-  float gain = 0.0f;  // final: volume x mixer x mute
+  float gain = 0.0f;  // as sent to the output: volume x mixer x mute
   float pitch = 1.0f;
   bool loop = false;
   bool one_shot = false;
@@ -45,7 +45,8 @@ class AudioSystem final : public System {
   AudioBackend& Backend() { return *backend_; }
   bool IsSilent() const { return silent_; }
 
-  // Every voice that is sounding now (paused ones excluded), source order.
+  // Every voice that is sounding now (paused ones excluded), in the order the
+  // sources first played. Mixer changes reach the voices late in the frame.
   std::vector<PlayingSound> PlayingSounds() const;
   // The final gain a source would be heard at now.
   float EffectiveGain(const AudioSource& source) const;

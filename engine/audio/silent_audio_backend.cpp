@@ -78,9 +78,14 @@ void SilentAudioBackend::Advance(double seconds) {
     if (!v.state.playing || v.state.paused || !v.clip) continue;
     const double length = v.clip->Length();
     v.state.time += seconds * std::fabs(v.settings.pitch);
-    if (v.state.time < length) continue;
+    // Less than half a sample left is the end, as a device counting whole
+    // samples would see it; frame times summed in floating point fall a hair
+    // short of a clip's exact length.
+    const double half_sample = 0.5 / v.clip->SampleRate();
+    if (v.state.time < length - half_sample) continue;
     if (v.settings.loop && length > 0.0) {
-      v.state.time = std::fmod(v.state.time, length);
+      v.state.time = std::fmod(v.state.time + half_sample, length) - half_sample;
+      if (v.state.time < 0.0) v.state.time = 0.0;
     } else {
       v.state = {};  // ended: reads as stopped at the start, as a device reports it
     }
