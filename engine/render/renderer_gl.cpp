@@ -413,12 +413,13 @@ void Renderer::OnRender() {
   glDepthFunc(GL_LEQUAL);
 
   // Cameras of this world in depth order (stable for equal depths).
-  std::array<Camera*, 8> cams{};
+  std::array<Camera*, 8> cams{};  // more cameras than this are not drawn
   std::size_t cam_count = 0;
   for (Camera* c : Camera::AllEnabled())
     if (&c->GetWorld() == &world_ && c->IsActiveAndEnabled() && cam_count < cams.size()) cams[cam_count++] = c;
-  std::stable_sort(cams.begin(), cams.begin() + long(cam_count),
-                   [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+  // Insertion sort: stable, and unlike std::stable_sort it never allocates.
+  for (std::size_t i = 1; i < cam_count; ++i)
+    for (std::size_t j = i; j > 0 && cams[j]->Depth() < cams[j - 1]->Depth(); --j) std::swap(cams[j], cams[j - 1]);
 
   const RenderSettings& rs = RenderSettings::Current();
   for (std::size_t ci = 0; ci < cam_count; ++ci) {
