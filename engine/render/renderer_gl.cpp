@@ -138,6 +138,7 @@ struct Renderer::Gpu {
   std::vector<Vertex> vertex_scratch;
   std::array<std::vector<ParticleInstance>, 2> particles;  // alpha blended, additive
   std::vector<TrailVertex> trail_vertices;
+  std::vector<std::pair<glm::vec3, float>> trail_path;  // position, age 0..1
   long long frame = 0;
   int gl_errors_logged = 0;
 
@@ -434,8 +435,8 @@ void Renderer::OnRender() {
     ps.fog = glm::vec4(rs.fog_start, rs.fog_end, rs.fog ? 1.0f : 0.0f, 0.0f);
     ps.fog_color = glm::vec3(rs.fog_color);
     ps.ambient = glm::vec3(rs.ambient_light);
-    Light* light = Light::Main();
-    if (light && &light->GetWorld() == &world_) {
+    Light* light = Light::MainIn(world_);
+    if (light) {
       ps.light_dir = glm::normalize(light->Direction());
       ps.light_color = glm::vec3(light->color) * light->intensity;
     } else {
@@ -526,25 +527,30 @@ void Renderer::OnRender() {
       if (&t->GetWorld() != &world_ || !t->IsActiveAndEnabled() || !OnLayer(*t, cam.CullingMask())) continue;
       const auto& pts = t->Points();
       if (pts.empty()) continue;
-      // Head (the object now) first, then the points from newest to oldest.
-      const std::size_t n = pts.size() + 1;
-      auto pos_at = [&](std::size_t i) { return i == 0 ? t->GetTransform().Position() : pts[pts.size() - i].position; };
-      auto age_at = [&](std::size_t i) {
-        const float life = std::max(1e-4f, t->time);
-        return i == 0 ? 0.0f : std::clamp(float(now - pts[pts.size() - i].time) / life, 0.0f, 1.0f);
-      };
-      glm::vec3 prev_side(0.0f);
+      // Head (the object now) first, then the points from newest to oldest,
+      // without repeats (a point is often dropped right where the head is).
+      const float life = std::max(1e-4f, t->time);
+      auto& path = g.trail_path;
+      path.clear();
+      path.push_back({t->GetTransform().Position(), 0.0f});
+      for (auto it = pts.rbegin(); it != pts.rend(); ++it)
+        if (glm::distance(it->position, path.back().first) > 1e-4f)
+          path.push_back({it->position, std::clamp(float(now - it->time) / life, 0.0f, 1.0f)});
+      const std::size_t n = path.size();
+      if (n < 2) continue;
       glm::vec3 left_prev{}, right_prev{};
       glm::vec4 col_prev{};
+      glm::vec3 prev_side(1.0f, 0.0f, 0.0f);
       for (std::size_t i = 0; i < n; ++i) {
-        const glm::vec3 p = pos_at(i);
-        const glm::vec3 ahead = pos_at(i == 0 ? 0 : i - 1);
-        const glm::vec3 behind = pos_at(i + 1 < n ? i + 1 : i);
+        const glm::vec3 p = path[i].first;
+        const glm::vec3 ahead = path[i == 0 ? 0 : i - 1].first;
+        const glm::vec3 behind = path[i + 1 < n ? i + 1 : i].first;
+        // Across the ribbon, facing the camera.
         glm::vec3 side = glm::cross(ahead - behind, ps.camera_pos - p);
         const float len = glm::length(side);
         side = len > 1e-6f ? side / len : prev_side;
         prev_side = side;
-        const float age = age_at(i);
+        const float age = path[i].second;
         const glm::vec3 half = side * (t->WidthAt(age) * 0.5f);
         const glm::vec4 col = t->ColorAt(age);
         const glm::vec3 l = p - half, r = p + half;
@@ -646,7 +652,9 @@ void Renderer::OnRender() {
   glDepthMask(GL_TRUE);
   glUseProgram(0);
   if (g.frame % 60 == 0) g.Evict();
-  g.CheckErrors();
+  // Asking the driver every frame can stall it; the first frames and then
+  // once a second catch a broken shader or buffer just as well.
+  if (g.frame <= 3 || g.frame % 60 == 0) g.CheckErrors();
 }
 
 }  // namespace engine

@@ -83,11 +83,14 @@ class SdlHost {
   void PumpEvents(World& world);
   // Copies the frame to the window and swaps buffers.
   void Present();
-  // Writes the frame rendered last (before Present) as a PNG.
+  // Writes the frame rendered last as a PNG (before or after Present: the
+  // frame stays until the next one starts).
   bool SaveScreenshot(const std::string& path);
-  // The frame rendered last, top row first; empty when nothing is open.
+  // The frame rendered last, top row first, opaque; empty when nothing is open.
   RgbaImage ReadFrame();
 
+  // Asks for a new window size (window pixels); the game area follows.
+  void Resize(glm::ivec2 size);
   // Window size in window pixels (input coordinates).
   glm::ivec2 Size() const;
   // Drawable size in framebuffer pixels (larger on high-DPI screens).

@@ -220,6 +220,12 @@ std::uint64_t SdlHost::ContextGeneration() const { return impl_->generation; }
 std::shared_ptr<const GlContextToken> SdlHost::ContextToken() const { return impl_->token; }
 bool SdlHost::IsGles() const { return impl_->gles; }
 
+void SdlHost::Resize(glm::ivec2 size) {
+  if (!impl_->window) return;
+  size = glm::max(size, glm::ivec2(1));
+  SDL_SetWindowSize(impl_->window, size.x, size.y);
+}
+
 glm::ivec2 SdlHost::Size() const { return impl_->WindowSize(); }
 glm::ivec2 SdlHost::FramebufferSize() const { return impl_->Drawable(); }
 glm::ivec4 SdlHost::Viewport() const { return LetterboxViewport(Size()); }
@@ -341,6 +347,8 @@ RgbaImage SdlHost::ReadFrame() {
   const std::size_t stride = std::size_t(img.width) * 4;
   for (int y = 0; y < img.height; ++y)
     std::copy_n(&rows[std::size_t(img.height - 1 - y) * stride], stride, &img.pixels[std::size_t(y) * stride]);
+  // The window shows no transparency; what blending left in alpha is noise.
+  for (std::size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
   return img;
 }
 

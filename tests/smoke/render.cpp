@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
@@ -158,6 +159,24 @@ TEST_P(RenderSmoke, SkyBoxesEffectsTextAndUiReachTheScreenshot) {
       if (p.r > 240 && p.g > 240 && p.b > 240) ++bright;
     }
   EXPECT_GT(bright, 30) << "world text";
+
+  // A wide window letterboxes the 9:16 game area between black bars, and
+  // input learns the new area.
+  host.Resize({800, 960});
+  host.PumpEvents(world);
+  world.Tick(1.0 / 60.0);
+  if (host.Size() == glm::ivec2(800, 960)) {
+    EXPECT_EQ(host.Viewport(), glm::ivec4(130, 0, 540, 960));
+    EXPECT_EQ(Input::Of(world).Viewport(), glm::vec4(130, 0, 540, 960));
+    const RgbaImage wide = host.ReadFrame();
+    ASSERT_EQ(wide.width, 800);
+    EXPECT_EQ(wide.At(60, 480), 0x000000FFu) << "left bar";
+    EXPECT_EQ(wide.At(740, 480), 0x000000FFu) << "right bar";
+    ExpectColor(wide, 400, 480, {255, 0, 0}, 2, "unlit box, centred in the game area");
+    ExpectColor(wide, 660, 1, {51, 102, 204}, 3, "sky top inside the area");
+  } else {
+    ADD_FAILURE() << "window did not resize: " << host.Size().x << "x" << host.Size().y;
+  }
 
   world.Destroy(cam_obj);
   world.Tick(1.0 / 60.0);
