@@ -4,7 +4,10 @@
 // skips with a message without one.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -17,6 +20,27 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sdl_host.h"
 #endif
+
+namespace {
+
+// Counts C++ heap allocations, so the counters show whether a steady frame
+// allocates (the target is none). Driver allocations go through malloc and
+// are not counted.
+std::atomic<long long> g_allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+// The replacement pair is malloc/free underneath; GCC cannot see that.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -52,10 +76,13 @@ void BM_PlanBoxes(benchmark::State& state) {
   World world;
   Camera& cam = BuildScene(world);
   RenderList list;
+  BuildRenderList(cam, list);  // warm-up: lists reach their size
+  const long long before = g_allocations.load();
   for (auto _ : state) {
     BuildRenderList(cam, list);
     benchmark::DoNotOptimize(list.batches.data());
   }
+  state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(state.iterations());
   state.counters["draw_calls"] = double(list.batches.size());
   state.counters["triangles"] = double(list.Triangles());
   state.counters["instances"] = double(list.instances.size());
@@ -76,11 +103,19 @@ void BM_FrameBoxes(benchmark::State& state) {
   World world;
   BuildScene(world);
   auto& renderer = world.AddSystem(std::make_unique<Renderer>(host, world));
+  for (int i = 0; i < 3; ++i) {  // warm-up: buffers and caches reach their size
+    host.PumpEvents(world);
+    world.Tick(1.0 / 60.0);
+    host.Present();
+  }
+  const long long before = g_allocations.load();
   for (auto _ : state) {
     host.PumpEvents(world);
     world.Tick(1.0 / 60.0);
     host.Present();
   }
+  // The whole frame: world tick included.
+  state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(state.iterations());
   const RenderStats& s = renderer.LastFrameStats();
   state.counters["draw_calls"] = double(s.draw_calls);  // includes the sky
   state.counters["triangles"] = double(s.triangles);
