@@ -175,4 +175,10 @@ Light* Light::Main() {
   return nullptr;
 }
 
+Light* Light::MainIn(const World& world) {
+  for (Light* l : Lights())
+    if (&l->GetWorld() == &world && l->IsActiveAndEnabled()) return l;
+  return nullptr;
+}
+
 }  // namespace engine

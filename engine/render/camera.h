@@ -116,6 +116,8 @@ class Light final : public Component {
   // The first enabled light, in the order lights were enabled; nullptr
   // when there is none (the renderer then uses a default sun).
   static Light* Main();
+  // The same among the lights of one world.
+  static Light* MainIn(const World& world);
 
   void OnEnable() override;
   void OnDisable() override;

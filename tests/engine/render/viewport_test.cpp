@@ -34,3 +34,25 @@ TEST(ViewportTest, FramebufferViewportFlipsYAndScalesForHighDpi) {
 
 }  // namespace
 }  // namespace engine
+
+#include "engine/render/render_settings.h"
+
+namespace engine {
+namespace {
+
+TEST(RenderSettingsTest, FogAmountIsLinearBetweenStartAndEnd) {
+  RenderSettings rs;
+  rs.fog = true;
+  rs.fog_start = 10.0f;
+  rs.fog_end = 30.0f;
+  const std::pair<float, float> cases[] = {{0.0f, 0.0f}, {10.0f, 0.0f}, {20.0f, 0.5f}, {30.0f, 1.0f}, {99.0f, 1.0f}};
+  for (const auto& [d, f] : cases) EXPECT_FLOAT_EQ(rs.FogAmount(d), f) << d;
+  rs.fog_start = 30.0f;  // empty range: a hard edge, never a NaN
+  EXPECT_EQ(rs.FogAmount(29.0f), 0.0f);
+  EXPECT_EQ(rs.FogAmount(30.0f), 1.0f);
+  rs.fog = false;
+  EXPECT_EQ(rs.FogAmount(99.0f), 0.0f);
+}
+
+}  // namespace
+}  // namespace engine
