@@ -17,6 +17,7 @@
 #include "engine/physics/physics_world.h"
 #include "game/track/track_templates.h"
 #include "game/track/environment.h"
+#include "game/core/effect_templates.h"
 
 namespace game {
 namespace {
@@ -172,6 +173,7 @@ void RegisterGame(engine::World& world) {
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainMenu", "KESTO");
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainGame", "");
   RegisterTrackTemplates(world);
+  RegisterEffectTemplates(world);
   LoadEnvironmentLook();
   for (const auto& e : pool)
     if (!world.HasTemplate(e.path))
