@@ -18,6 +18,7 @@
 #include "game/track/track_templates.h"
 #include "game/track/environment.h"
 #include "game/core/effect_templates.h"
+#include "game/track/track_preview.h"
 
 namespace game {
 namespace {
@@ -149,6 +150,7 @@ void BuildMainScene(engine::World& world) {
   BuildEnvironment(world);
   engine::SceneObject& loader = world.CreateObject("MainSceneLoader");
   loader.AddComponent<MainSceneLoader>()->m_UnloadedObjects = {kManagerTemplate};
+  world.CreateObject("TrackPreview").AddComponent<TrackPreview>();
 }
 
 }  // namespace
