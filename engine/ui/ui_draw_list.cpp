@@ -265,11 +265,6 @@ void UiDrawListBuilder::Node(const Transform& t, State s) {
   // A fully transparent group hides its whole subtree.
   if (s.alpha <= 0.0f) return;
   const UiRect rect = rt ? rt->Rect() : UiRect{};
-  if (rt && masks) {
-    const UiRect b = Bounds(s.m, rect);
-    s.clip = s.clipped ? Intersect(s.clip, b) : b;
-    s.clipped = true;
-  }
   if (s.clipped != current_.clipped || (s.clipped && (s.clip.min != current_.clip.min || s.clip.max != current_.clip.max))) {
     current_.clipped = s.clipped;
     current_.clip = s.clip;
@@ -289,6 +284,12 @@ void UiDrawListBuilder::Node(const Transform& t, State s) {
         ctx_->text->AppendText(*text, rect, s.m, layer_scale_, s.alpha, *out_);
       }
     }
+  }
+  // A mask clips what lies below it, not its own graphic.
+  if (rt && masks) {
+    const UiRect b = Bounds(s.m, rect);
+    s.clip = s.clipped ? Intersect(s.clip, b) : b;
+    s.clipped = true;
   }
   for (const Transform* child : t.Children()) {
     if (const auto* c = child->Object().GetComponent<Canvas>(); c && c->OverrideSorting()) continue;
