@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "engine/core/trace.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/config.h"
 #include "game/core/snapshot.h"
 #include "game/game_setup.h"
@@ -139,6 +140,8 @@ bool Host::Start() {
   if (!options_.trace.empty() && engine::Trace::Open(options_.trace)) engine::Trace::CaptureLog(true);
   if (!options_.script.empty() && !script_.Load(options_.script)) return false;
   engine::Input::Of(*world_);
+  // Right after Input: the UI takes this frame's pointer events before game code.
+  engine::UiSystem::Of(*world_);
   world_->sceneLoaded.Add(this, [](const std::string& name) { engine::Trace::Emit("scene", {{"name", name}}); });
   try {
     game::RegisterGame(*world_);
