@@ -21,12 +21,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-glm::mat4 LocalMatrix(const Transform& t) {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), t.LocalPosition());
-  m *= glm::mat4_cast(t.LocalRotation());
-  return glm::scale(m, t.LocalScale());
-}
-
 glm::vec2 Apply(const glm::mat4& m, glm::vec2 p) { return glm::vec2(m * glm::vec4(p, 0.0f, 1.0f)); }
 
 glm::u8vec4 Premultiplied(const glm::vec4& c, float alpha) {
@@ -246,7 +240,7 @@ void UiDrawListBuilder::DrawRawImage(const RawImage& img, const UiRect& r, const
   if (img.TextureId() != 0) ApplyClip(current_);
 }
 
-void UiDrawListBuilder::Node(const Transform& t, State s) {
+void UiDrawListBuilder::Node(const Transform& t, State s, const UiRect& parent, bool layer_root) {
   const SceneObject& o = t.Object();
   if (!o.IsAlive() || !o.ActiveInHierarchy()) return;
   const RectTransform* rt = nullptr;
@@ -264,7 +258,7 @@ void UiDrawListBuilder::Node(const Transform& t, State s) {
   }
   // A fully transparent group hides its whole subtree.
   if (s.alpha <= 0.0f) return;
-  const UiRect rect = rt ? rt->Rect() : UiRect{};
+  const UiRect rect = rt ? (layer_root ? rt->Rect() : rt->RectIn(parent)) : UiRect{};
   if (s.clipped != current_.clipped || (s.clipped && (s.clip.min != current_.clip.min || s.clip.max != current_.clip.max))) {
     current_.clipped = s.clipped;
     current_.clip = s.clip;
@@ -294,9 +288,8 @@ void UiDrawListBuilder::Node(const Transform& t, State s) {
   for (const Transform* child : t.Children()) {
     if (const auto* c = child->Object().GetComponent<Canvas>(); c && c->OverrideSorting()) continue;
     State cs = s;
-    if (const auto* crt = child->Object().GetComponent<RectTransform>()) crt->Sync();
-    cs.m = s.m * LocalMatrix(*child);
-    Node(*child, cs);
+    cs.m = s.m * LocalUiMatrix(*child);
+    Node(*child, cs, rect, false);
   }
 }
 
@@ -313,7 +306,7 @@ void UiDrawListBuilder::Build(UiSystem& ui, const UiDrawContext& ctx, UiDrawList
     State s{CanvasToFramebuffer(ctx, root.ReferenceResolution()) * CanvasMatrixOf(canvas->GetTransform()), 1.0f,
             false, {}};
     if (const Transform* parent = canvas->GetTransform().Parent()) s.alpha = ResolveGroups(parent->Object()).alpha;
-    Node(canvas->GetTransform(), s);
+    Node(canvas->GetTransform(), s, UiRect{}, true);
   }
   if (!out.commands.empty() && out.commands.back().index_count == 0) out.commands.pop_back();
   ctx_ = nullptr;

@@ -83,7 +83,7 @@ class UiDrawListBuilder {
     bool clipped;
     UiRect clip;  // framebuffer pixels
   };
-  void Node(const Transform& t, State s);
+  void Node(const Transform& t, State s, const UiRect& parent, bool layer_root);
   void DrawImage(const class Image& img, const UiRect& r, const glm::mat4& m, float alpha);
   void DrawRawImage(const class RawImage& img, const UiRect& r, const glm::mat4& m, float alpha);
   void ApplyClip(const State& s);
