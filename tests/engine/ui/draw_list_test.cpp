@@ -8,6 +8,7 @@
 #include "engine/ui/icon_atlas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_mask.h"
+#include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_mesher.h"
 #include "engine/ui/ui_draw_list.h"
@@ -173,6 +174,45 @@ TEST_F(DrawListTest, UnknownSpritesAreLoggedOnceAndDrawnPlain) {
   ASSERT_EQ(list.vertices.size(), 8u);
   EXPECT_EQ(list.vertices[0].uv, list.vertices[2].uv) << "a plain quad samples one white texel";
   EXPECT_NE(list.vertices[4].uv, list.vertices[6].uv);
+}
+
+TEST_F(DrawListTest, SlicedPanelsKeepTheirCornersAndShadowsDrawUnderneath) {
+  const engine::IconAtlas icons;
+  ctx.icons = &icons;
+  engine::Canvas& c = MakeCanvas("Panel", 0);
+  engine::Image& panel = ImageBox("P", c.GetTransform(), {540, 960}, {400, 100}, {1, 1, 1, 1});
+  panel.SetSprite("rounded");
+  panel.SetType(engine::Image::Type::Sliced);
+  Build();
+  ASSERT_EQ(list.vertices.size(), 9u * 4u);
+  const int border = icons.Find("rounded")->border.x;
+  const engine::UiRect corner = QuadBounds(0);
+  EXPECT_FLOAT_EQ(corner.Width(), border * 0.5f) << "a corner keeps its size (half on a 540-wide screen)";
+  EXPECT_FLOAT_EQ(corner.Height(), border * 0.5f);
+  EXPECT_FLOAT_EQ(QuadBounds(4).Width(), (400 - 2 * border) * 0.5f) << "the middle stretches";
+
+  // Smaller than both borders: they shrink and the middle disappears.
+  panel.GetComponent<engine::RectTransform>()->SetSizeDelta({20, 20});
+  Build();
+  EXPECT_EQ(list.vertices.size(), 4u * 4u);
+  EXPECT_FLOAT_EQ(QuadBounds(0).Width(), 5.0f);
+
+  // An outline draws four offset copies in its colour, then the panel.
+  panel.SetType(engine::Image::Type::Simple);
+  panel.SetColor({1, 1, 1, 0.5f});
+  auto* outline = panel.Object().AddComponent<engine::Outline>();
+  outline->SetEffectColor({1, 0, 0, 1});
+  outline->SetEffectDistance({4, 4});
+  Build();
+  ASSERT_EQ(list.vertices.size(), 5u * 4u);
+  EXPECT_EQ(list.vertices[0].color, glm::u8vec4(128, 0, 0, 128)) << "faded with the graphic";
+  EXPECT_EQ(list.vertices[16].color, glm::u8vec4(128, 128, 128, 128));
+  const glm::vec2 main_centre = QuadBounds(4).Center();
+  for (std::size_t i = 0; i < 4; ++i) {
+    const glm::vec2 d = QuadBounds(i).Center() - main_centre;
+    EXPECT_FLOAT_EQ(std::abs(d.x), 2.0f) << i;
+    EXPECT_FLOAT_EQ(std::abs(d.y), 2.0f) << i;
+  }
 }
 
 class TextMesherTest : public DrawListTest {
