@@ -95,6 +95,23 @@ TEST_F(PointerRoutingTest, EqualSortOrdersStackByOpeningOrder) {
   EXPECT_EQ(ui.Raycast(Window({300, 1000})), &a.Object());
 }
 
+TEST_F(PointerRoutingTest, ANestedCanvasThatSortsOnItsOwnIsItsOwnLayer) {
+  engine::Canvas& dialog = MakeCanvas("Dialog", 5);
+  engine::RectTransform& cover = Box("Cover", dialog, {300, 1000}, {300, 300});
+  // A badge inside the first screen, lifted above the dialog.
+  engine::RectTransform& holder = Box("Holder", screen, {300, 1000}, {100, 100});
+  holder.Object().GetComponent<engine::Image>()->SetEnabled(false);
+  engine::Canvas& lifted = *holder.Object().AddComponent<engine::Canvas>();
+  EXPECT_EQ(ui.Raycast(Window({300, 1000})), &cover.Object()) << "no own sorting: part of the screen below";
+  lifted.SetOverrideSorting(true);
+  lifted.SetSortOrder(9);
+  holder.Object().GetComponent<engine::Image>()->SetEnabled(true);
+  EXPECT_EQ(ui.Raycast(Window({300, 1000})), &holder.Object());
+  EXPECT_EQ(ui.Raycast(Window({420, 1000})), &cover.Object()) << "outside the badge";
+  ASSERT_EQ(ui.Layers().size(), 3u);
+  EXPECT_EQ(ui.Layers().back(), &lifted);
+}
+
 TEST_F(PointerRoutingTest, ReportsWhetherThePressBeganOnTheUi) {
   Down({540, 300});  // empty canvas area: no graphic there
   Step();
