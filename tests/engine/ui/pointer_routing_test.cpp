@@ -54,6 +54,16 @@ TEST_F(PointerRoutingTest, ComingBackBeforeReleaseStillClicks) {
   EXPECT_EQ(calls, (Calls{"A:enter", "A:down", "A:exit", "A:enter", "A:up", "A:click", "A:exit"}));
 }
 
+TEST_F(PointerRoutingTest, CancellingAPressReleasesWithoutAClick) {
+  Down({300, 1000});
+  Step();
+  ui.CancelPress();  // the window lost focus mid-press
+  Up({300, 1000});   // a late release changes nothing
+  Step();
+  EXPECT_EQ(calls, (Calls{"A:enter", "A:down", "A:up", "A:exit"}));
+  EXPECT_EQ(ui.PressTarget(), nullptr);
+}
+
 TEST_F(PointerRoutingTest, TheHandlerIsFoundAboveTheGraphicHit) {
   engine::RectTransform& label = Box("Label", a.GetTransform(), {100, 100}, {50, 50});
   label.Object().AddComponent<engine::Text>()->SetText("go");
