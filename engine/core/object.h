@@ -273,6 +273,8 @@ class Component {
   bool enabled_called_ = false;  // OnEnable ran without a matching OnDisable
   bool started_ = false;
   bool in_update_list_ = false;
+  bool pending_destroy_ = false;
+  int routine_count_ = 0;
   std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
 };
 

@@ -69,7 +69,8 @@ struct RoutineState {
   std::shared_ptr<bool> running;  // shared with RoutineHandle
   WaitKind wait = WaitKind::None;
   double wake_time = 0.0;
-  long long frame = 0;  // frame in which the wait began
+  long long frame = 0;       // frame in which the wait began
+  long long fixed_step = 0;  // fixed steps done when the wait began
   std::function<bool()> until;
   RoutineState* parent = nullptr;  // waiting for this child
   RoutineState* child = nullptr;

@@ -155,6 +155,7 @@ class World {
   void StopRoutine(RoutineHandle& handle);
   void StopRoutinesOf(const Component& owner);
   std::size_t RunningRoutineCount() const;
+  long long FixedStepCount() const { return fixed_step_count_; }
   // Internal: the child awaiter starts a child routine for a parent.
   bool StartChildRoutine(RoutineState* parent, Routine::Handle child);
 
@@ -170,9 +171,15 @@ class World {
     TemplateBuilder builder;
   };
 
-  void ActivateComponent(Component& c);    // create/enable as needed
-  void DeactivateComponent(Component& c);  // disable
-  void RunCreationHooks(SceneObject& root);
+  struct PendingLoad {
+    std::shared_ptr<SceneLoadOperation> op;
+    long long frame;  // requested in this frame; swapped at the end of a later one
+  };
+
+  const TemplateEntry* FindTemplate(const std::string& path_or_name) const;
+  void ActivateComponent(Component& c);    // create and enable as needed
+  void DeactivateComponent(Component& c);  // disable, stop routines
+  void RunDeferredCreation();
   void RunUpdates();
   void RunLateUpdates();
   void RunFixedUpdates();
@@ -182,8 +189,7 @@ class World {
   void FinishRoutine(RoutineState& s);
   void CompactRoutines();
   void FlushDestroyed();
-  void DestroyNow(SceneObject& object);
-  void DoSceneSwap();
+  void SwapScene(SceneLoadOperation& op);
   void MarkDestroyed(SceneObject& object);
   void DispatchToAll(const std::function<void(Component&)>& fn);
 
@@ -195,10 +201,13 @@ class World {
   std::vector<TemplateEntry> templates_;
   std::map<std::string, SceneBuilder> scenes_;
   std::string active_scene_;
-  std::shared_ptr<SceneLoadOperation> pending_load_;
-  long long pending_load_frame_ = 0;
+  std::vector<PendingLoad> pending_loads_;
+  // Components attached while a builder ran; created when it finishes.
+  std::vector<Component*> deferred_components_;
+  std::vector<std::shared_ptr<LifeToken>> deferred_create_;
   TimeState time_;
   double fixed_accumulator_ = 0.0;
+  long long fixed_step_count_ = 0;
   std::uint64_t next_serial_ = 1;
   int building_ = 0;  // >0 while a template or scene builder runs
   bool has_pending_destroy_ = false;

@@ -1,0 +1,222 @@
+#include "engine/core/object.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- Transform
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+  local_position_ = p;
+  ++change_count_;
+}
+
+void Transform::SetLocalRotation(const glm::quat& q) {
+  local_rotation_ = glm::normalize(q);
+  ++change_count_;
+}
+
+void Transform::SetLocalScale(const glm::vec3& s) {
+  local_scale_ = s;
+  ++change_count_;
+}
+
+glm::vec3 Transform::LocalEulerAngles() const { return glm::degrees(glm::eulerAngles(local_rotation_)); }
+
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(glm::quat(glm::radians(degrees))); }
+
+glm::mat4 Transform::LocalToWorld() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_) * glm::toMat4(local_rotation_) *
+                glm::scale(glm::mat4(1.0f), local_scale_);
+  return parent_ ? parent_->LocalToWorld() * m : m;
+}
+
+glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+glm::vec3 Transform::Position() const {
+  return parent_ ? glm::vec3(parent_->LocalToWorld() * glm::vec4(local_position_, 1.0f)) : local_position_;
+}
+
+glm::quat Transform::Rotation() const { return parent_ ? parent_->Rotation() * local_rotation_ : local_rotation_; }
+
+glm::vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * local_scale_ : local_scale_; }
+
+glm::vec3 Transform::EulerAngles() const { return glm::degrees(glm::eulerAngles(Rotation())); }
+
+void Transform::SetPosition(const glm::vec3& p) {
+  SetLocalPosition(parent_ ? glm::vec3(parent_->WorldToLocal() * glm::vec4(p, 1.0f)) : p);
+}
+
+void Transform::SetRotation(const glm::quat& q) {
+  SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
+}
+
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(glm::quat(glm::radians(degrees))); }
+
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const { return glm::vec3(LocalToWorld() * glm::vec4(p, 1.0f)); }
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+  return glm::vec3(WorldToLocal() * glm::vec4(p, 1.0f));
+}
+
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return Rotation() * d; }
+
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(Rotation()) * d; }
+
+void Transform::LookAt(const glm::vec3& world_target, const glm::vec3& up) {
+  const glm::vec3 dir = world_target - Position();
+  if (glm::length(dir) < 1e-6f) return;
+  SetRotation(glm::quatLookAtLH(glm::normalize(dir), up));
+}
+
+Transform& Transform::Root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &other) return true;
+  return false;
+}
+
+void Transform::SetParent(Transform* parent, bool world_position_stays) {
+  if (parent == parent_) return;
+  if (parent && parent->IsChildOf(*this)) {
+    Log::ErrorF("Cannot make {} a child of its own descendant {}", owner_.Name(), parent->owner_.Name());
+    return;
+  }
+  const glm::vec3 pos = Position();
+  const glm::quat rot = Rotation();
+  const glm::vec3 scale = LossyScale();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (world_position_stays) {
+    SetPosition(pos);
+    SetRotation(rot);
+    const glm::vec3 ps = parent_ ? parent_->LossyScale() : glm::vec3(1.0f);
+    SetLocalScale(glm::vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                            ps.z != 0 ? scale.z / ps.z : scale.z));
+  } else {
+    ++change_count_;
+  }
+  owner_.PropagateActive(parent_ ? parent_->owner_.ActiveInHierarchy() : true);
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= ChildCount()) return nullptr;
+  return children_[static_cast<std::size_t>(index)];
+}
+
+int Transform::SiblingIndex() const {
+  if (!parent_) return 0;
+  const auto& s = parent_->children_;
+  return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& s = parent_->children_;
+  s.erase(std::find(s.begin(), s.end(), this));
+  index = std::clamp(index, 0, static_cast<int>(s.size()));
+  s.insert(s.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+  if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+}
+
+Transform* Transform::Find(const std::string& path) const {
+  const Transform* cur = this;
+  std::size_t start = 0;
+  while (cur && start <= path.size()) {
+    const std::size_t slash = path.find('/', start);
+    const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_)
+      if (c->owner_.IsAlive() && c->owner_.Name() == part) {
+        next = c;
+        break;
+      }
+    cur = next;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return const_cast<Transform*>(cur == this ? nullptr : cur);
+}
+
+// -------------------------------------------------------------- SceneObject
+
+SceneObject::SceneObject(World& world, std::string name) : world_(world), name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::SetActive(bool active) {
+  if (active_self_ == active) return;
+  active_self_ = active;
+  const bool parent_active = transform_.parent_ ? transform_.parent_->owner_.active_in_hierarchy_ : true;
+  PropagateActive(parent_active);
+}
+
+void SceneObject::PropagateActive(bool parent_active) {
+  const bool now = parent_active && active_self_ && IsAlive();
+  if (now == active_in_hierarchy_) return;
+  active_in_hierarchy_ = now;
+  world_.OnActiveChanged(*this);
+  // Hooks may change the hierarchy; walk by index and re-read the state.
+  for (std::size_t i = 0; i < transform_.children_.size(); ++i)
+    transform_.children_[i]->owner_.PropagateActive(active_in_hierarchy_);
+}
+
+void SceneObject::SetPersistent() {
+  SceneObject& root = transform_.Root().owner_;
+  root.persistent_ = true;
+}
+
+bool SceneObject::IsPersistent() const { return const_cast<Transform&>(transform_).Root().owner_.persistent_; }
+
+void SceneObject::Attach(std::unique_ptr<Component> c) {
+  Component& ref = *c;
+  ref.object_ = this;
+  components_.push_back(std::move(c));
+  world_.OnComponentAttached(ref);
+}
+
+bool SceneObject::ComponentAlive(const Component& c) { return c.IsAlive(); }
+
+// ---------------------------------------------------------------- Component
+
+Component::~Component() = default;
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (object_) object_->world_.OnComponentEnabledChanged(*this);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) { return GetWorld().StartRoutine(*this, std::move(routine)); }
+
+void Component::StopRoutine(RoutineHandle& handle) { GetWorld().StopRoutine(handle); }
+
+void Component::StopAllRoutines() { GetWorld().StopRoutinesOf(*this); }
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+void Canvas::SetReferenceResolution(glm::vec2 resolution) {
+  if (!(resolution.x > 0.0f) || !(resolution.y > 0.0f)) {
+    Log::WarningF("Canvas '{}': reference resolution {}x{} is not positive, keeping {}x{}", Object().Name(),
+                  resolution.x, resolution.y, reference_resolution_.x, reference_resolution_.y);
+    return;
+  }
+  reference_resolution_ = resolution;
+}
+
+bool Canvas::IsRootCanvas() const {
+  for (const Transform* t = GetTransform().Parent(); t; t = t->Parent())
+    if (t->Object().GetComponent<Canvas>()) return false;
+  return true;
+}
+
+Canvas& Canvas::RootCanvas() const {
+  Canvas* root = const_cast<Canvas*>(this);
+  for (const Transform* t = GetTransform().Parent(); t; t = t->Parent())
+    if (auto* c = t->Object().GetComponent<Canvas>()) root = c;
+  return *root;
+}
+
+Canvas& Canvas::SortingCanvas() const {
+  Canvas& self = const_cast<Canvas&>(*this);
+  if (override_sorting_) return self;
+  for (const Transform* t = GetTransform().Parent(); t; t = t->Parent()) {
+    if (auto* c = t->Object().GetComponent<Canvas>(); c && (c->override_sorting_ || c->IsRootCanvas())) return *c;
+  }
+  return self;
+}
+
+float Canvas::ScaleFactor(glm::vec4 viewport_px) const {
+  const float sx = viewport_px.z / reference_resolution_.x;
+  const float sy = viewport_px.w / reference_resolution_.y;
+  const float s = std::min(sx, sy);
+  return s > 0.0f ? s : 1.0f;
+}
+
+glm::vec2 Canvas::WindowToCanvas(glm::vec2 window_px, glm::vec4 viewport_px) const {
+  const float s = ScaleFactor(viewport_px);
+  // Viewport pixels with y up, then around the centre into canvas units.
+  const glm::vec2 in_view{window_px.x - viewport_px.x, viewport_px.w - (window_px.y - viewport_px.y)};
+  const glm::vec2 half_view{viewport_px.z * 0.5f, viewport_px.w * 0.5f};
+  return (in_view - half_view) / s + reference_resolution_ * 0.5f;
+}
+
+Canvas* FindCanvasOf(const SceneObject& object) {
+  for (const Transform* t = &object.GetTransform(); t; t = t->Parent())
+    if (auto* c = t->Object().GetComponent<Canvas>()) return c;
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,252 @@
+// Lifecycle hook order, activation, destruction and handles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+using kesto_test::WorldTest;
+
+std::vector<std::string>* g_calls = nullptr;
+
+class Recorder : public engine::Component {
+ public:
+  explicit Recorder(std::string id) : id_(std::move(id)) {}
+  void OnCreate() override { Log("create"); }
+  void OnEnable() override { Log("enable"); }
+  void OnStart() override { Log("start"); }
+  void OnUpdate() override { Log("update"); }
+  void OnLateUpdate() override { Log("late"); }
+  void OnFixedUpdate() override { Log("fixed"); }
+  void OnDisable() override { Log("disable"); }
+  void OnDestroy() override { Log("destroy"); }
+  void OnFocus(bool f) override { Log(f ? "focus" : "unfocus"); }
+  void OnQuit() override { Log("quit"); }
+
+ private:
+  void Log(const std::string& what) {
+    if (g_calls) g_calls->push_back(id_ + ":" + what);
+  }
+  std::string id_;
+};
+
+class LifecycleTest : public WorldTest {
+ protected:
+  void SetUp() override { g_calls = &calls; }
+  void TearDown() override { g_calls = nullptr; }
+  std::vector<std::string> Take() {
+    auto out = calls;
+    calls.clear();
+    return out;
+  }
+  std::vector<std::string> calls;
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(LifecycleTest, AddComponentCreatesAndEnablesInsideTheCall) {
+  auto& o = world.CreateObject("a");
+  o.AddComponent<Recorder>("a");
+  EXPECT_EQ(Take(), (V{"a:create", "a:enable"}));
+  // 0.02 s fixed step and a 1/60 frame: no fixed step in the first frame.
+  Step();
+  EXPECT_EQ(Take(), (V{"a:start", "a:update", "a:late"}));
+  Step();
+  EXPECT_EQ(Take(), (V{"a:fixed", "a:update", "a:late"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectDefersCreationToFirstActivation) {
+  auto& o = world.CreateObject("a");
+  o.SetActive(false);
+  o.AddComponent<Recorder>("a");
+  Step();
+  EXPECT_TRUE(Take().empty());
+  o.SetActive(true);
+  EXPECT_EQ(Take(), (V{"a:create", "a:enable"}));
+  o.SetActive(false);
+  EXPECT_EQ(Take(), (V{"a:disable"}));
+  o.SetActive(true);
+  EXPECT_EQ(Take(), (V{"a:enable"}));  // created once only
+}
+
+TEST_F(LifecycleTest, ParentDeactivationReachesChildrenAndChildStateIsKept) {
+  auto& p = world.CreateObject("p");
+  auto& c = world.CreateObject("c", &p.GetTransform());
+  c.AddComponent<Recorder>("c");
+  Take();
+  p.SetActive(false);
+  EXPECT_FALSE(c.ActiveInHierarchy());
+  EXPECT_TRUE(c.ActiveSelf());
+  EXPECT_EQ(Take(), (V{"c:disable"}));
+  c.SetActive(false);
+  p.SetActive(true);
+  EXPECT_TRUE(Take().empty());
+  c.SetActive(true);
+  EXPECT_EQ(Take(), (V{"c:enable"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredButReadsAsGoneAtOnce) {
+  auto& o = world.CreateObject("a");
+  auto* r = o.AddComponent<Recorder>("a");
+  auto& child = world.CreateObject("child", &o.GetTransform());
+  child.AddComponent<Recorder>("child");
+  engine::Ref<Recorder> handle(r);
+  engine::Ref<engine::SceneObject> child_handle(&child);
+  Step();
+  Take();
+  world.Destroy(o);
+  EXPECT_FALSE(o.IsAlive());
+  EXPECT_FALSE(handle);
+  EXPECT_FALSE(child_handle);
+  EXPECT_EQ(world.Find("a"), nullptr);
+  EXPECT_TRUE(Take().empty());  // hooks run at the end of the frame
+  Step();
+  EXPECT_EQ(Take(), (V{"a:disable", "a:destroy", "child:disable", "child:destroy"}));
+  EXPECT_TRUE(world.Objects().empty());
+}
+
+TEST_F(LifecycleTest, DestroyedComponentLeavesItsObject) {
+  auto& o = world.CreateObject("a");
+  auto* r = o.AddComponent<Recorder>("a");
+  Take();
+  world.Destroy(*r);
+  EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
+  Step();
+  EXPECT_EQ(Take(), (V{"a:disable", "a:destroy"}));
+  EXPECT_TRUE(o.Components().empty());
+  EXPECT_TRUE(o.IsAlive());
+}
+
+TEST_F(LifecycleTest, TemplatesRunCreationHooksAfterTheBuilder) {
+  world.RegisterTemplate("Prefabs/Thing", [](engine::SceneObject& root) {
+    root.AddComponent<Recorder>("root");
+    auto& child = root.GetWorld().CreateObject("kid", &root.GetTransform());
+    child.AddComponent<Recorder>("kid");
+    // Nothing may be created while the tree is still being built.
+    EXPECT_TRUE(g_calls->empty());
+  });
+  auto* copy = world.Instantiate("Thing");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Name(), "Thing");
+  EXPECT_EQ(Take(), (V{"root:create", "root:enable", "kid:create", "kid:enable"}));
+  EXPECT_NE(world.Instantiate("Prefabs/Thing"), nullptr);
+  EXPECT_EQ(world.Instantiate("Nope"), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "No template named \"Nope\""));
+}
+
+TEST_F(LifecycleTest, UpdatesRunInOrderOfFirstEnable) {
+  auto& a = world.CreateObject("a");
+  auto& b = world.CreateObject("b");
+  b.AddComponent<Recorder>("b");
+  a.AddComponent<Recorder>("a");
+  Step();
+  Take();
+  b.SetActive(false);
+  b.SetActive(true);  // re-enabling keeps its place
+  Take();
+  Step();
+  EXPECT_EQ(Take(), (V{"b:fixed", "a:fixed", "b:update", "a:update", "b:late", "a:late"}));
+}
+
+TEST_F(LifecycleTest, SceneLoadReplacesTheSceneButKeepsPersistentObjects) {
+  std::vector<std::string> loaded;
+  world.sceneLoaded.Add(this, [&](const std::string& n) {
+    loaded.push_back(n);
+    // The new scene's objects exist and are enabled when the event comes.
+    EXPECT_EQ(calls.back(), "level:enable");
+  });
+  world.RegisterScene("Level", [](engine::World& w) { w.CreateObject("level").AddComponent<Recorder>("level"); });
+  auto& keep = world.CreateObject("keep");
+  keep.SetPersistent();
+  auto& kid = world.CreateObject("kid", &keep.GetTransform());
+  EXPECT_TRUE(kid.IsPersistent());
+  world.CreateObject("old").AddComponent<Recorder>("old");
+  Take();
+  Step();
+  Take();
+  // Requested during frame 2; the swap happens at the end of frame 3.
+  std::shared_ptr<engine::SceneLoadOperation> op;
+  auto& requester = world.CreateObject("requester");
+  struct Loader : engine::Component {
+    std::shared_ptr<engine::SceneLoadOperation>* op;
+    void OnUpdate() override {
+      if (!*op) *op = GetWorld().LoadSceneAsync("Level");
+    }
+  };
+  requester.SetPersistent();
+  requester.AddComponent<Loader>()->op = &op;
+  Step();
+  ASSERT_TRUE(op);
+  EXPECT_FALSE(op->done);
+  EXPECT_NE(world.Find("old"), nullptr);
+  Take();
+  Step();
+  EXPECT_TRUE(op->done);
+  EXPECT_EQ(loaded, (V{"Level"}));
+  EXPECT_EQ(world.Find("old"), nullptr);
+  EXPECT_NE(world.Find("keep"), nullptr);
+  EXPECT_NE(world.Find("kid"), nullptr);
+  EXPECT_NE(world.Find("level"), nullptr);
+  EXPECT_EQ(world.ActiveSceneName(), "Level");
+  // The old scene goes at the end of the frame, then the new one is built.
+  EXPECT_EQ(Take(), (V{"old:fixed", "old:update", "old:late", "old:disable", "old:destroy", "level:create",
+                       "level:enable"}));
+}
+
+TEST_F(LifecycleTest, FocusAndQuitReachActiveComponentsOnly) {
+  world.CreateObject("a").AddComponent<Recorder>("a");
+  auto& b = world.CreateObject("b");
+  b.AddComponent<Recorder>("b");
+  b.SetActive(false);
+  Take();
+  world.SetFocus(false);
+  world.Quit();
+  world.Quit();
+  EXPECT_EQ(Take(), (V{"a:unfocus", "a:quit"}));
+  EXPECT_TRUE(world.QuitRequested());
+}
+
+TEST_F(LifecycleTest, LookUpsSkipInactiveUnlessAsked) {
+  auto& a = world.CreateObject("a");
+  a.SetTag("EnvBlock");
+  a.AddComponent<Recorder>("a");
+  auto& b = world.CreateObject("b");
+  b.SetTag("EnvBlock");
+  b.AddComponent<Recorder>("b");
+  b.SetActive(false);
+  EXPECT_EQ(world.FindObjectsOfType<Recorder>().size(), 1u);
+  EXPECT_EQ(world.FindObjectsOfType<Recorder>(true).size(), 2u);
+  EXPECT_EQ(world.FindObjectsWithTag("EnvBlock").size(), 1u);
+  EXPECT_EQ(world.FindWithTag("EnvBlock"), &a);
+  auto& child = world.CreateObject("c", &a.GetTransform());
+  auto* rc = child.AddComponent<Recorder>("c");
+  EXPECT_EQ(a.GetComponentInChildren<Recorder>(), a.GetComponent<Recorder>());
+  EXPECT_EQ(a.GetComponentsInChildren<Recorder>().size(), 2u);
+  EXPECT_EQ(child.GetComponentInParent<Recorder>(), rc);
+}
+
+TEST_F(LifecycleTest, WorldPoseSurvivesReparenting) {
+  auto& p = world.CreateObject("p");
+  p.GetTransform().SetPosition({10, 0, 0});
+  p.GetTransform().SetEulerAngles({0, 90, 0});
+  auto& c = world.CreateObject("c");
+  c.GetTransform().SetPosition({10, 0, 5});
+  c.GetTransform().SetParent(&p.GetTransform(), true);
+  const glm::vec3 world_pos = c.GetTransform().Position();
+  EXPECT_NEAR(world_pos.x, 10, 1e-4);
+  EXPECT_NEAR(world_pos.z, 5, 1e-4);
+  EXPECT_NEAR(glm::length(c.GetTransform().LocalPosition()), 5, 1e-4);
+  c.GetTransform().SetParent(nullptr, false);
+  EXPECT_NEAR(glm::length(c.GetTransform().Position()), 5, 1e-4);
+  // No cycles.
+  p.GetTransform().SetParent(&c.GetTransform());
+  c.GetTransform().SetParent(&p.GetTransform());
+  EXPECT_EQ(c.GetTransform().Parent(), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "own descendant"));
+}
+
+}  // namespace
