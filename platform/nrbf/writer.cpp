@@ -142,7 +142,7 @@ class Emitter {
       for (const MemberType& t : o.member_types) TypeInfo(t);
       if (!system) I32(library);
     }
-    for (std::size_t i = 0; i < o.values.size(); ++i) WriteValue(o.member_types[i], o.values[i], o.name + "." + o.member_names[i]);
+    for (std::size_t i = 0; i < o.values.size(); ++i) WriteValue(o.member_types[i], o.values[i], o.member_names[i]);
   }
 
   void WriteArray(int index) {
@@ -172,7 +172,7 @@ class Emitter {
         i += run;
         continue;
       }
-      WriteValue(o.element_type, o.values[i], "element of " + o.element_type.class_name);
+      WriteValue(o.element_type, o.values[i], o.element_type.class_name);
       ++i;
     }
   }
