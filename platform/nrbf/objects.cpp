@@ -1,5 +1,6 @@
 #include "platform/nrbf/objects.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_set>
 
@@ -94,9 +95,15 @@ Value GraphBuilder::Dictionary(const DictionaryType& type, const std::vector<std
     Object array;
     array.kind = Object::Kind::Array;
     array.element_type = MemberType::SystemClass(type.PairName());
+    const std::string pair_name = type.PairName();
+    array.values.reserve(pairs.size());
+    // Two objects per pair; grow geometrically so that many dictionaries in
+    // one graph do not each move every object built so far.
+    const std::size_t needed = graph_.objects.size() + 2 * pairs.size() + 2;
+    if (graph_.objects.capacity() < needed) graph_.objects.reserve(std::max(needed, 2 * graph_.objects.capacity()));
     for (const auto& [key, value] : pairs) {
       const Value k = Text(key);
-      array.values.push_back(Value::Ref(AddClass(type.PairName(), "", {{"key", MemberType::String(), k}, {"value", type.value_member, value}}, true)));
+      array.values.push_back(Value::Ref(AddClass(pair_name, "", {{"key", MemberType::String(), k}, {"value", type.value_member, value}}, true)));
     }
     const int array_index = graph_.Add(std::move(array));
     members.push_back({"KeyValuePairs", MemberType::SystemClass(type.PairName() + "[]"), Value::Ref(array_index)});

@@ -107,28 +107,28 @@ class Emitter {
     }
   }
 
-  static std::string MetaKey(const Object& o) {
-    std::string key = o.name + '\n' + o.library;
-    for (std::size_t i = 0; i < o.member_names.size(); ++i) {
-      const MemberType& t = o.member_types[i];
-      key += '\n' + o.member_names[i] + '\t' + std::to_string(static_cast<int>(t.binary)) + '\t' +
-             std::to_string(static_cast<int>(t.primitive)) + '\t' + t.class_name + '\t' + t.library;
+  // The id of an object written earlier with the same class layout, or 0.
+  // Layouts are grouped by class name, so a lookup compares few candidates.
+  std::int32_t LayoutWrittenAs(const Object& o) const {
+    const auto it = layouts_.find(o.name);
+    if (it == layouts_.end()) return 0;
+    for (const auto& [index, id] : it->second) {
+      const Object& w = g_.objects[static_cast<std::size_t>(index)];
+      if (w.library == o.library && w.member_names == o.member_names && w.member_types == o.member_types) return id;
     }
-    return key;
+    return 0;
   }
 
   void WriteClass(int index, std::int32_t id) {
     const Object& o = Obj(index);
     if (o.member_names.size() != o.member_types.size() || o.values.size() != o.member_types.size())
       Fail("class " + o.name + " has mismatched member lists");
-    const std::string key = MetaKey(o);
-    const auto seen = metadata_.find(key);
-    if (seen != metadata_.end()) {
+    if (const std::int32_t layout = LayoutWrittenAs(o); layout != 0) {
       U8(RecordType::ClassWithId);
       I32(id);
-      I32(seen->second);
+      I32(layout);
     } else {
-      metadata_.emplace(key, id);
+      layouts_[o.name].emplace_back(index, id);
       const bool system = o.library.empty();
       std::int32_t library = 0;
       if (!system) library = Library(o.library);
@@ -261,7 +261,7 @@ class Emitter {
   int depth_ = 0;
   std::unordered_map<std::string, std::int32_t> libraries_;
   std::unordered_map<std::string, std::int32_t> strings_;
-  std::unordered_map<std::string, std::int32_t> metadata_;
+  std::unordered_map<std::string, std::vector<std::pair<int, std::int32_t>>> layouts_;
 };
 
 }  // namespace
