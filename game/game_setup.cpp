@@ -10,6 +10,10 @@
 #include "game/core/persistent_object.h"
 #include "game/core/tags.h"
 #include "game/core/ui_splash_screen.h"
+#include "game/data/character_data_manager.h"
+#include "game/data/game_data_manager.h"
+#include "game/data/game_statistics.h"
+#include "game/data/virtual_storage.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/audio_manager.h"
 #include "game/ui/ui_build.h"
@@ -162,6 +166,10 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<ObjectPool>(),
       Factory<AudioManager>(),
       Factory<KESTO_LocalNotificationsManager>(),
+      Factory<CharacterDataManager>(),
+      Factory<GameDataManager>(),
+      Factory<GameStatistics>(),
+      Factory<Store>(),
   };
   return factories;
 }
