@@ -10,8 +10,10 @@
 #include "game/core/persistent_object.h"
 #include "game/core/tags.h"
 #include "game/core/ui_splash_screen.h"
+#include "game/run/game_difficulty_manager.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/audio_manager.h"
+#include "game/track/stage_manager.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_level_loading.h"
 
@@ -71,8 +73,17 @@ std::vector<std::string> LoadManagerOrder() {
   return order;
 }
 
-void RegisterManagerTemplate(engine::World& world, std::vector<std::string> order, std::vector<PoolEntry> pool) {
-  world.RegisterTemplate(kManagerTemplate, [order, pool](engine::SceneObject& root) {
+// The managers' configuration assets, read and checked once before the
+// first scene so a bad file stops start-up with its name and field.
+struct ManagerData {
+  std::vector<PoolEntry> pool;
+  GameDifficultyData difficulty;
+  StageCollections stages;
+};
+
+void RegisterManagerTemplate(engine::World& world, std::vector<std::string> order, ManagerData data) {
+  world.RegisterTemplate(kManagerTemplate, [order, data = std::move(data)](engine::SceneObject& root) {
+    const auto& pool = data.pool;
     root.SetTag(Tags::GetTagFor(Tags::GameTags::PersistenObject));
     root.AddComponent<PersistentObject>();
     for (const std::string& name : order) {
@@ -85,6 +96,8 @@ void RegisterManagerTemplate(engine::World& world, std::vector<std::string> orde
           p->assetDetails.push_back(e.details);
         }
       }
+      if (auto* d = child.GetComponent<GameDifficultyManager>()) d->SetData(data.difficulty);
+      if (auto* s = child.GetComponent<StageManager>()) s->SetData(data.stages);
     }
   });
 }
@@ -151,14 +164,17 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<ObjectPool>(),
       Factory<AudioManager>(),
       Factory<KESTO_LocalNotificationsManager>(),
+      Factory<GameDifficultyManager>(),
+      Factory<StageManager>(),
   };
   return factories;
 }
 
 void RegisterGame(engine::World& world) {
   auto order = LoadManagerOrder();
-  auto pool = LoadPoolList();
-  RegisterManagerTemplate(world, std::move(order), pool);
+  ManagerData data{LoadPoolList(), GameDifficultyManager::LoadData(), StageManager::LoadData()};
+  const auto pool = data.pool;
+  RegisterManagerTemplate(world, std::move(order), std::move(data));
   RegisterLoadingOverlay(world);
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainMenu", "KESTO");
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainGame", "");
