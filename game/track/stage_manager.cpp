@@ -36,11 +36,8 @@ void StageManager::SetProgressStore(IStageProgressStore* store) { store_ = store
 
 IStageProgressStore& StageManager::Store() {
   if (store_) return *store_;
-  if (!memoryStore_) {
-    engine::Log::Warning("StageManager: no save store is connected; stage progress lasts only this session");
-    memoryStore_ = std::make_unique<MemoryStageProgressStore>();
-  }
-  return *memoryStore_;
+  if (!savedStore_) savedStore_ = std::make_unique<GameDataProgressStore>();
+  return *savedStore_;
 }
 
 void StageManager::OnCreate() {

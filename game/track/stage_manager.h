@@ -27,7 +27,8 @@ class StageManager final : public KESTO_OSTREL_Singleton<StageManager>, public I
   // never given its data reads the file itself before its first frame, and
   // plays one endless stage of normal levels (logged) when it is bad.
   void SetData(StageCollections data);
-  // The saved progress. None set: kept in memory, logged once.
+  // Where progress is read and saved; by default the save-data manager's
+  // player record.
   void SetProgressStore(IStageProgressStore* store);
 
   void OnCreate() override;
@@ -79,7 +80,7 @@ class StageManager final : public KESTO_OSTREL_Singleton<StageManager>, public I
 
   bool hasData_ = false;
   IStageProgressStore* store_ = nullptr;
-  std::unique_ptr<MemoryStageProgressStore> memoryStore_;
+  std::unique_ptr<GameDataProgressStore> savedStore_;
 };
 
 }  // namespace game

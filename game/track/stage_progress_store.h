@@ -1,8 +1,8 @@
 #pragma once
 // Where the stage manager keeps the player's progress between levels: the
 // progress fields of the saved player record and the setter that writes
-// the save file. The save-data manager provides the real one; until a
-// manager is connected, progress is kept in memory (a session's worth).
+// the save file. The game uses the save-data manager's record; tests and
+// tools can keep it in memory.
 namespace game {
 
 struct StageProgress {
@@ -20,6 +20,14 @@ class IStageProgressStore {
   virtual StageProgress GetPlayerData() const = 0;
   // Replaces the progress fields and saves.
   virtual void SetPlayerData(const StageProgress& progress) = 0;
+};
+
+// The saved player record of GameDataManager. Writing changes the live
+// record's progress fields (the palette index stays) and saves the file.
+class GameDataProgressStore final : public IStageProgressStore {
+ public:
+  StageProgress GetPlayerData() const override;
+  void SetPlayerData(const StageProgress& progress) override;
 };
 
 class MemoryStageProgressStore final : public IStageProgressStore {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/data/game_data_manager.h"
 #include "game/run/current_game.h"
 #include "game/services/ab_test_manager.h"
 #include "support/config_dir.h"
@@ -355,7 +356,7 @@ TEST(StageFile, EmptyStartStagesAreAllowed) {
 
 using FreshStageManager = kesto_test::WorldTest;
 
-TEST_F(FreshStageManager, WithoutDataOrStoreItReadsTheFileAndFallsBackOnABadOne) {
+TEST_F(FreshStageManager, WithoutDataItReadsTheFileAndFallsBackOnABadOne) {
   kesto_test::ConfigDir dir;
   dir.WriteText("stages", "{ \"levelKinds\": ");
   auto* m = world.CreateObject("stages").AddComponent<StageManager>();
@@ -367,7 +368,31 @@ TEST_F(FreshStageManager, WithoutDataOrStoreItReadsTheFileAndFallsBackOnABadOne)
   EXPECT_EQ(m->TotalLevel(), 3);
   EXPECT_EQ(m->CurrentStageLevel(), 3);
   EXPECT_FALSE(game::CurrentGame::isBossLevel);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no save store"));
+}
+
+TEST_F(FreshStageManager, ProgressLivesInTheSavedPlayerRecord) {
+  kesto_test::ConfigDir dir;
+  auto* data = game::GameDataManager::Instance();
+  data->Init(nullptr);  // writes the fresh save
+  auto record = data->GetPlayerData();
+  record->Level = 11;
+  record->SubLevel = 6;
+  record->StageLevel = 2;
+  record->CurrColorPaletteIndex = 4;
+  auto* m = world.CreateObject("stages").AddComponent<StageManager>();
+  m->SetData(StageManager::LoadData());
+  m->Initialize();
+  EXPECT_TRUE(game::CurrentGame::isBossLevel);
+  m->OnLevelComplete();
+  const auto saved = data->GetPlayerData();
+  EXPECT_EQ(saved->Level, 12);
+  EXPECT_EQ(saved->StageLevel, 3);
+  EXPECT_EQ(saved->SubLevel, 1);
+  EXPECT_EQ(saved->GroupID, m->CurrentStageGroup()->id);
+  EXPECT_EQ(saved->PoolIndex, 0);
+  EXPECT_EQ(saved->CurrColorPaletteIndex, 4);  // not the stage manager's to change
+  EXPECT_TRUE(std::filesystem::exists(data->FilePath()));
+  EXPECT_EQ(data->FilePath().parent_path(), dir.DataDir());
 }
 
 }  // namespace
