@@ -40,7 +40,8 @@ int RunWindowed(const Options& options) {
   while (!host.ShouldStop()) {
     window.PumpEvents(world);
     if (host.ShouldStop()) break;
-    host.Frame(window.FrameSeconds());
+    const double real = window.FrameSeconds();
+    host.Frame(options.fixed_frame_time || options.headless ? options.frame_time : real);
     if (!options.screenshot.empty() && world.GetTime().frame_count == options.screenshot_frame) {
       if (window.SaveScreenshot(options.screenshot)) engine::Log::InfoF("Screenshot written to {}", options.screenshot);
     }

@@ -19,7 +19,7 @@ engine::RgbaImage Shot(const std::string& name, int frame) {
   const fs::path data = fs::path(KESTO_SMOKE_OUT_DIR) / ("data_" + name);
   fs::remove(out);
   fs::remove_all(data);
-  const std::string cmd = std::string(KESTO_BINARY) + " --frames " + std::to_string(frame + 2) + " --screenshot " +
+  const std::string cmd = std::string(KESTO_BINARY) + " --frame-time 0.0166667 --frames " + std::to_string(frame + 2) + " --screenshot " +
                           out.string() + " --at-frame " + std::to_string(frame) + " --data-dir " + data.string() +
                           " > " + (fs::path(KESTO_SMOKE_OUT_DIR) / (name + ".log")).string() + " 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
