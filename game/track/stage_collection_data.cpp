@@ -58,7 +58,11 @@ StageDetails StagePoolData::GetStageDetailsByLevel(int level, int startLevels, i
     engine::Log::Error("Stages: the stage pool holds no level");
     return {1, startCount + 1, nullptr, 0};
   }
-  const int inPool = level - startLevels;
+  int inPool = level - startLevels;
+  if (inPool < 1) {
+    engine::Log::WarningF("Stages: level {} lies in the start stages, not the pool; using the pool's first level", level);
+    inPool = 1;
+  }
   const int cycle = inPool % total != 0 ? inPool / total : inPool / total - 1;
   const int place = inPool - cycle * total;  // 1..total
   const int poolCount = static_cast<int>(stageGroups.size());

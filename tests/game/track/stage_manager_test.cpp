@@ -84,6 +84,8 @@ TEST(StageMapping, WithoutStartStagesThePoolBeginsAtLevelOne) {
     EXPECT_EQ(d.stageLevel, r.stageLevel);
     EXPECT_EQ(d.subLevel, r.subLevel);
   }
+  // Asked for a level of the start stages, the pool answers with its first.
+  EXPECT_EQ(ex.collection.stagePool.GetStageDetailsByLevel(3, 8, 2).stageGroup, ex.P1);
   EXPECT_EQ(ex.P2->GetStageLevelDataBySubLevel(99).isBossLevel, true);
   EXPECT_EQ(ex.P2->GetStageLevelDataBySubLevel(-1).isNormalLevel, true);
 }
