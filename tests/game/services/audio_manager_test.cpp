@@ -383,16 +383,19 @@ TEST_F(AudioManagerTest, HelperPlaysItsClipEachTimeItIsEnabled) {
   StepSeconds(0.1);
   ASSERT_EQ(CountPlaying("cheer"), 1);
   EXPECT_FLOAT_EQ(Playing()[0].gain, 0.4f);
+  StepSeconds(2.0);  // the cheer is over
+  ASSERT_EQ(CountPlaying("cheer"), 0);
   // Disabled before the delay is over: nothing plays.
   obj.SetActive(false);
   obj.SetActive(true);
   StepSeconds(0.2);
   obj.SetActive(false);
   StepSeconds(1.0);
-  EXPECT_LE(CountPlaying("cheer"), 1);
+  EXPECT_EQ(CountPlaying("cheer"), 0);
+  // Each enable plays it again.
   obj.SetActive(true);
   StepSeconds(0.55);
-  EXPECT_EQ(CountPlaying("cheer"), 2);
+  EXPECT_EQ(CountPlaying("cheer"), 1);
 }
 
 }  // namespace
