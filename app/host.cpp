@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "engine/core/trace.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/config.h"
 #include "game/core/snapshot.h"
 #include "game/game_setup.h"
@@ -127,6 +128,7 @@ Host::~Host() {
 
 bool Host::Start() {
   world_ = std::make_unique<engine::World>();
+  if (onWorldCreated) onWorldCreated(*world_);
   if (!options_.asset_dir.empty()) game::Config::SetAssetDir(options_.asset_dir);
   if (!options_.data_dir.empty()) game::Config::SetDataDir(options_.data_dir);
   std::error_code ec;
@@ -139,6 +141,7 @@ bool Host::Start() {
   if (!options_.trace.empty() && engine::Trace::Open(options_.trace)) engine::Trace::CaptureLog(true);
   if (!options_.script.empty() && !script_.Load(options_.script)) return false;
   engine::Input::Of(*world_);
+  engine::UiSystem::Of(*world_);
   world_->sceneLoaded.Add(this, [](const std::string& name) { engine::Trace::Emit("scene", {{"name", name}}); });
   try {
     game::RegisterGame(*world_);
@@ -166,7 +169,7 @@ bool Host::ShouldStop() const {
 }
 
 void Host::Finish() {
-  if (finished_) return;
+  if (finished_ || !world_) return;
   finished_ = true;
   engine::Trace::Emit("snapshot", game::RunSnapshot());
   world_->Quit();
@@ -185,6 +188,15 @@ int RunHeadless(const Options& options) {
   while (!host.ShouldStop()) host.Frame(options.frame_time);
   host.Finish();
   return 0;
+}
+
+}  // namespace app
+
+namespace app {
+
+void Host::Shutdown() {
+  Finish();
+  world_.reset();
 }
 
 }  // namespace app

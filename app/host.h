@@ -1,6 +1,7 @@
 #pragma once
 // The game host shared by the headless runner, the window and scenario
 // tests: sets up the world, feeds scripted input, runs frames, traces.
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -38,6 +39,10 @@ class Host {
   explicit Host(Options options);
   ~Host();
 
+  // Runs right after the world exists, before the game registers itself
+  // (the window host adds its renderer and audio backend here).
+  std::function<void(engine::World&)> onWorldCreated;
+
   // Registers the game and loads the start-up scene. False when the game's
   // data is unusable (the reason is logged).
   bool Start();
@@ -46,6 +51,8 @@ class Host {
   bool ShouldStop() const;
   // Final snapshot, trace closed, settings saved.
   void Finish();
+  // Finish, then destroy the world (before the window that drew it).
+  void Shutdown();
 
   engine::World& World() { return *world_; }
   const Options& GetOptions() const { return options_; }
@@ -59,5 +66,8 @@ class Host {
 
 // The whole headless run; returns the process exit code.
 int RunHeadless(const Options& options);
+// The run in a window; returns -1 when no window could be opened (the caller
+// then runs headless), else the exit code.
+int RunWindowed(const Options& options);
 
 }  // namespace app

@@ -7,9 +7,14 @@ int main(int argc, char** argv) {
   int exit_code = 0;
   auto options = app::ParseOptions(argc, argv, exit_code);
   if (!options) return exit_code;
-  if (!options->headless) {
-    // The window host is still to come; run the same game without one.
-    engine::Log::Warning("This build has no window yet; running headless");
+#ifdef KESTO_HAS_WINDOW
+  if (!options->headless || !options->screenshot.empty()) {
+    const int rc = app::RunWindowed(*options);
+    if (rc >= 0) return rc;
+    engine::Log::Warning("No window could be opened; running headless");
   }
+#else
+  if (!options->headless) engine::Log::Warning("This build has no window; running headless");
+#endif
   return app::RunHeadless(*options);
 }

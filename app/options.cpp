@@ -22,7 +22,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
   cli.add_flag("--autoplay", o.autoplay, "Let a test bot play");
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of frame --at-frame");
   cli.add_option("--at-frame", o.screenshot_frame, "Frame for --screenshot");
-  cli.add_option("--frame-time", o.frame_time, "Headless frame time in seconds")->check(CLI::PositiveNumber);
+  auto* frame_time =
+      cli.add_option("--frame-time", o.frame_time, "Fixed frame time in seconds (headless default 1/60)")
+          ->check(CLI::PositiveNumber);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -32,6 +34,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
   if (frames >= 0) o.frames = frames;
   if (seconds >= 0) o.seconds = seconds;
   o.seed_given = seed->count() > 0;
+  o.fixed_frame_time = frame_time->count() > 0;
   if (!o.screenshot.empty() && o.screenshot_frame < 0) o.screenshot_frame = 60;
   return o;
 }

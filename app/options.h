@@ -22,6 +22,8 @@ struct Options {
   std::string screenshot;
   long long screenshot_frame = -1;
   double frame_time = 1.0 / 60.0;
+  // --frame-time given: windowed runs use it too (reproducible screenshots).
+  bool fixed_frame_time = false;
   int width = 540;
   int height = 960;
 };

@@ -8,6 +8,8 @@ find_package(pugixml CONFIG REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)
+# Screenshots are written as PNG files.
+find_package(PNG REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 # Clips are decoded in the headless engine too (the silent backend needs their
 # lengths) and the sound generator writes them.

@@ -14,6 +14,9 @@
 #include "game/services/audio_manager.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_level_loading.h"
+#include "engine/physics/physics_world.h"
+#include "game/track/track_templates.h"
+#include "game/track/environment.h"
 
 namespace game {
 namespace {
@@ -117,10 +120,14 @@ void BuildSplashScene(engine::World& world) {
   engine::SceneObject& root = world.CreateObject("SplashCanvas");
   ui::MakeCanvas(root, 0);
   ui::AddImage(ui::Stretched(root, "Background"), {0.98f, 0.80f, 0.30f, 1.0f});
-  auto& nor = ui::Element(root, "NormalLogo", {0.5f, 0.62f}, {0, 0}, {520, 520});
-  ui::AddImage(nor, {1, 1, 1, 1}, "logo");
-  auto& huawei = ui::Element(root, "HuaweiLogo", {0.5f, 0.62f}, {0, 0}, {520, 520});
-  ui::AddImage(huawei, {1, 1, 1, 1}, "logo_huawei");
+  auto& nor = ui::Element(root, "NormalLogo", {0.5f, 0.62f}, {0, 0}, {760, 420});
+  ui::AddImage(nor, {0.93f, 0.42f, 0.16f, 1.0f});
+  ui::AddText(ui::Element(nor, "Title", {0.5f, 0.6f}, {0, 0}, {740, 220}), "KESTO", 180, {1, 1, 1, 1});
+  ui::AddText(ui::Element(nor, "Subtitle", {0.5f, 0.22f}, {0, 0}, {740, 100}), "叠叠方块跑", 72, {1, 0.95f, 0.85f, 1});
+  auto& huawei = ui::Element(root, "HuaweiLogo", {0.5f, 0.62f}, {0, 0}, {760, 420});
+  ui::AddImage(huawei, {0.80f, 0.10f, 0.16f, 1.0f});
+  ui::AddText(ui::Element(huawei, "Title", {0.5f, 0.6f}, {0, 0}, {740, 220}), "KESTO", 180, {1, 1, 1, 1});
+  ui::AddText(ui::Element(huawei, "Subtitle", {0.5f, 0.22f}, {0, 0}, {740, 100}), "叠叠方块跑", 72, {1, 0.95f, 0.85f, 1});
   auto& bar = ui::Element(root, "LoadingBar", {0.5f, 0.25f}, {0, 0}, {820, 44});
   ui::AddImage(bar, {0.25f, 0.18f, 0.10f, 0.6f});
   auto& fill = ui::Element(bar, "Fill", {0.0f, 0.5f}, {0, 0}, {0, 44});
@@ -138,6 +145,7 @@ void BuildSplashScene(engine::World& world) {
 }
 
 void BuildMainScene(engine::World& world) {
+  BuildEnvironment(world);
   engine::SceneObject& loader = world.CreateObject("MainSceneLoader");
   loader.AddComponent<MainSceneLoader>()->m_UnloadedObjects = {kManagerTemplate};
 }
@@ -156,12 +164,15 @@ const std::vector<ManagerFactory>& ManagerFactories() {
 }
 
 void RegisterGame(engine::World& world) {
+  if (!engine::PhysicsWorld::Of(world)) world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
   auto order = LoadManagerOrder();
   auto pool = LoadPoolList();
   RegisterManagerTemplate(world, std::move(order), pool);
   RegisterLoadingOverlay(world);
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainMenu", "KESTO");
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainGame", "");
+  RegisterTrackTemplates(world);
+  LoadEnvironmentLook();
   for (const auto& e : pool)
     if (!world.HasTemplate(e.path))
       throw ConfigError("pool", "items.path", "names a template that does not exist: \"" + e.path + "\"");

@@ -11,3 +11,11 @@ void CrashReporter::Setup(bool debug_mode) {
 }
 
 }  // namespace game
+
+namespace game {
+
+void CrashReporter::SetKey(const std::string& key, const std::string& value) {
+  platform::crash::CrashReporterSdk::SetCustomKey(key, value);
+}
+
+}  // namespace game

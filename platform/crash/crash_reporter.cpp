@@ -1,5 +1,7 @@
 #include "platform/crash/crash_reporter.h"
 
+#include <map>
+
 #include "engine/core/log.h"
 
 namespace platform::crash {
@@ -8,6 +10,7 @@ struct State {
   bool initialised = false;
   bool debug = false;
   std::string app_id;
+  std::map<std::string, std::string> keys;
 };
 State& S() {
   static State s;
@@ -38,8 +41,11 @@ bool CrashReporterSdk::Initialised() { return S().initialised; }
 
 const std::string& CrashReporterSdk::AppId() { return S().app_id; }
 
-void CrashReporterSdk::SetCustomKey(const std::string& key, const std::string& value) {
-  if (S().initialised) engine::Log::InfoF("Crash reporter key {} = {}", key, value);
+void CrashReporterSdk::SetCustomKey(const std::string& key, const std::string& value) { S().keys[key] = value; }
+
+std::string CrashReporterSdk::CustomKey(const std::string& key) {
+  auto it = S().keys.find(key);
+  return it == S().keys.end() ? std::string() : it->second;
 }
 
 }  // namespace platform::crash

@@ -12,7 +12,9 @@ class CrashReporterSdk {
   static bool Initialise(const std::string& app_id, bool debug_mode, bool exception_handler);
   static bool Initialised();
   static const std::string& AppId();
+  // Kept with the next report; not logged (they change every few frames).
   static void SetCustomKey(const std::string& key, const std::string& value);
+  static std::string CustomKey(const std::string& key);
   static bool IsValidAppId(const std::string& app_id);
 };
 

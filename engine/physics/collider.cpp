@@ -1,0 +1,140 @@
+#include "engine/physics/collider.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+namespace {
+
+bool ValidLength(float v, const char* what, const Component& c) {
+  if (v >= 0.0f && std::isfinite(v)) return true;
+  Log::ErrorF("{} {} on \"{}\" must be zero or more; kept the old value", what, v, c.Object().Name());
+  return false;
+}
+
+}  // namespace
+
+Collider::~Collider() {
+  if (node_) node_->impl->RemoveCollider(*node_);
+}
+
+void Collider::OnEnable() {
+  if (node_) return;
+  if (PhysicsWorld* p = PhysicsWorld::Of(GetWorld())) p->Impl().AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+  if (node_) node_->impl->RemoveCollider(*node_);
+}
+
+void Collider::OnDestroy() {
+  if (node_) node_->impl->RemoveCollider(*node_);
+}
+
+void Collider::SetTrigger(bool trigger) {
+  if (trigger == trigger_) return;
+  trigger_ = trigger;
+  ShapeChanged();
+}
+
+void Collider::SetCenter(const glm::vec3& center) {
+  if (!physics_detail::Finite((center))) {
+    Log::ErrorF("Collider centre on \"{}\" must be finite", Object().Name());
+    return;
+  }
+  if (center == center_) return;
+  center_ = center;
+  ShapeChanged();
+}
+
+RigidBody* Collider::AttachedBody() const {
+  if (node_) return node_->body ? node_->body->component : nullptr;
+  return Object().GetComponentInParent<RigidBody>();
+}
+
+void Collider::ShapeChanged() {
+  if (node_) node_->impl->ColliderChanged(*node_);
+}
+
+void BoxCollider::SetSize(const glm::vec3& size) {
+  if (!physics_detail::Finite((size)) || glm::any(glm::lessThan(size, glm::vec3(0.0f)))) {
+    Log::ErrorF("Box size on \"{}\" must be finite and not negative", Object().Name());
+    return;
+  }
+  if (size == size_) return;
+  size_ = size;
+  ShapeChanged();
+}
+
+void SphereCollider::SetRadius(float radius) {
+  if (!ValidLength(radius, "Sphere radius", *this) || radius == radius_) return;
+  radius_ = radius;
+  ShapeChanged();
+}
+
+void CapsuleCollider::SetRadius(float radius) {
+  if (!ValidLength(radius, "Capsule radius", *this) || radius == radius_) return;
+  radius_ = radius;
+  ShapeChanged();
+}
+
+void CapsuleCollider::SetHeight(float height) {
+  if (!ValidLength(height, "Capsule height", *this) || height == height_) return;
+  height_ = height;
+  ShapeChanged();
+}
+
+void CapsuleCollider::SetDirection(Axis axis) {
+  if (axis == axis_) return;
+  axis_ = axis;
+  ShapeChanged();
+}
+
+void MeshCollider::SetMesh(std::vector<glm::vec3> positions, std::vector<std::uint32_t> indices) {
+  if (indices.size() % 3 != 0) {
+    Log::ErrorF("Mesh collider on \"{}\": {} indices do not make whole triangles; the last {} dropped",
+                Object().Name(), indices.size(), indices.size() % 3);
+    indices.resize(indices.size() - indices.size() % 3);
+  }
+  std::size_t kept = 0;
+  bool bad = false;
+  for (std::size_t i = 0; i < indices.size(); i += 3) {
+    const bool ok = indices[i] < positions.size() && indices[i + 1] < positions.size() &&
+                    indices[i + 2] < positions.size();
+    if (!ok) {
+      bad = true;
+      continue;
+    }
+    indices[kept] = indices[i];
+    indices[kept + 1] = indices[i + 1];
+    indices[kept + 2] = indices[i + 2];
+    kept += 3;
+  }
+  if (bad)
+    Log::ErrorF("Mesh collider on \"{}\": {} triangles had an index out of range and were dropped",
+                Object().Name(), (indices.size() - kept) / 3);
+  indices.resize(kept);
+  for (const glm::vec3& p : positions)
+    if (!physics_detail::Finite((p))) {
+      Log::ErrorF("Mesh collider on \"{}\": a position is not finite; the mesh is left empty", Object().Name());
+      positions.clear();
+      indices.clear();
+      break;
+    }
+  positions_ = std::move(positions);
+  indices_ = std::move(indices);
+  ++mesh_version_;
+  ShapeChanged();
+}
+
+void MeshCollider::SetConvex(bool convex) {
+  if (convex == convex_) return;
+  convex_ = convex;
+  ShapeChanged();
+}
+
+}  // namespace engine

@@ -1,0 +1,203 @@
+#pragma once
+// Bullet-side state of the physics world, its bodies and colliders. Private
+// to engine/physics: nothing outside this folder includes it.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/bullet.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigid_body.h"
+
+namespace engine {
+class World;
+}
+
+namespace engine::physics_detail {
+
+struct BodyNode;
+struct ColliderNode;
+struct PhysicsImpl;
+
+inline bool Finite(const glm::vec3& v) { return !glm::any(glm::isnan(v)) && !glm::any(glm::isinf(v)); }
+
+inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// What a Bullet collision object stands for (its user pointer).
+struct Proxy {
+  BodyNode* body = nullptr;          // the body, or the body a standalone collider belongs to
+  ColliderNode* collider = nullptr;  // set on standalone collider objects only
+};
+
+// One enabled collider.
+struct ColliderNode {
+  PhysicsImpl* impl = nullptr;
+  Collider* component = nullptr;
+  std::uint32_t id = 0;     // increasing in enable order, never reused
+  bool removed = false;     // out of the simulation; freed after the next dispatch
+  BodyNode* body = nullptr; // the body it belongs to; null when static
+  bool trigger = false;     // as represented in the simulation
+  int layer = 0;
+
+  // Shape, built for the collider's scale at the time.
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleMesh> mesh;
+  glm::vec3 built_scale{1.0f};
+  float volume = 0.0f;
+  btTransform local = btTransform::getIdentity();  // shape frame in the body's frame
+  std::size_t slot = 0;  // index in PhysicsImpl::colliders
+
+  // Standalone Bullet object: static solids and every trigger.
+  std::unique_ptr<btCollisionObject> object;
+  Proxy proxy;
+  bool moved = false;  // woken for the coming step
+  std::uint64_t pose_stamp = 0;
+  std::uint64_t parent_stamp = 0;
+  std::uint64_t link_stamp = 0;  // transforms between a compound child and its body
+};
+
+// One enabled rigid body.
+struct BodyNode {
+  PhysicsImpl* impl = nullptr;
+  RigidBody* component = nullptr;
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape empty;
+  std::vector<ColliderNode*> solids;    // bound solid colliders, by id
+  std::vector<ColliderNode*> children;  // solids with a shape; compound child order
+  std::vector<ColliderNode*> triggers;  // bound trigger colliders
+  btTransform com = btTransform::getIdentity();  // body frame in the object's frame
+  std::size_t slot = 0;                          // index in PhysicsImpl::bodies
+  Proxy proxy;
+  bool in_world = false;
+  bool kinematic = false;  // as represented in the simulation
+  bool shape_dirty = true;
+  bool writeback = false;  // an ancestor moved: put the transform back after the step
+  std::uint32_t layer_bits = 0;
+  std::uint32_t touch_mask = 0;
+  unsigned touch_version = ~0u;
+  unsigned own_count = 0;
+  const Transform* own_parent = nullptr;
+  std::uint64_t pose_stamp = 0;
+  glm::vec3 scale{1.0f};
+  btTransform synced = btTransform::getIdentity();  // body pose last matched with the transform
+  glm::vec3 pre_velocity{0.0f};
+};
+
+enum class Phase { Enter, Stay, Exit };
+
+// A touching collider pair found in a step. a has the lower id.
+struct PairRecord {
+  std::uint64_t key = 0;  // ids, and whether it is a trigger pair
+  ColliderNode* a = nullptr;
+  ColliderNode* b = nullptr;
+  bool trigger = false;
+  int first_point = 0;
+  int point_count = 0;
+  glm::vec3 relative_velocity{0.0f};  // of b as seen from a
+};
+
+struct PendingEvent {
+  Phase phase;
+  PairRecord record;
+};
+
+class FilteringDispatcher final : public btCollisionDispatcher {
+ public:
+  explicit FilteringDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+struct PhysicsImpl {
+  explicit PhysicsImpl(World& world);
+  ~PhysicsImpl();
+  PhysicsImpl(const PhysicsImpl&) = delete;
+  PhysicsImpl& operator=(const PhysicsImpl&) = delete;
+
+  // Registration, from the components' enable and disable hooks.
+  void AddBody(RigidBody& component);
+  void RemoveBody(BodyNode& body);
+  void AddCollider(Collider& component);
+  void RemoveCollider(ColliderNode& node);
+  void ColliderChanged(ColliderNode& node);  // shape or trigger flag
+  void BodyChanged(BodyNode& body);          // mass, kinematic, gravity
+  void ApplyMotionSettings(BodyNode& body);  // constraints, drag
+  // Makes a body's Bullet state current before a force or velocity call.
+  void Flush(BodyNode& body);
+
+  void Step(float dt);
+  void Sync();
+
+  // Queries.
+  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float max_distance,
+               std::uint32_t mask);
+  bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit* hit,
+                  float max_distance, std::uint32_t mask);
+  std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, std::uint32_t mask);
+
+  // The collider a Bullet object (and compound child index) stands for.
+  static ColliderNode* Resolve(const btCollisionObject* object, int child_index);
+
+  World& world;
+  btDefaultCollisionConfiguration config;
+  FilteringDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  PairFilter pair_filter;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+
+  std::vector<std::unique_ptr<BodyNode>> bodies;         // enable order; null slots compacted
+  std::vector<std::unique_ptr<ColliderNode>> colliders;  // enable order; null slots compacted
+  std::vector<std::unique_ptr<ColliderNode>> dead;       // removed, freed after the next dispatch
+  std::vector<ColliderNode*> moved;                      // standalone objects woken for the step
+  std::uint32_t next_id = 1;
+  bool has_holes = false;
+  bool adopted = false;
+  unsigned settings_version = ~0u;
+  long long steps = 0;
+
+  std::vector<PairRecord> previous, current;
+  std::vector<PendingEvent> events;
+  std::vector<ContactPoint> points;
+  std::vector<ColliderNode*> rebind;
+
+ private:
+  void Adopt();
+  void Compact();
+  void SyncSettings();
+  void SyncBody(BodyNode& b, std::vector<ColliderNode*>& rebind);
+  void SyncStandalone(ColliderNode& c);
+  void AfterStep();
+  void Collect();
+  void Dispatch();
+  void Deliver(Phase phase, const PairRecord& r, bool side_b);
+
+  BodyNode* FindBody(const Collider& c) const;
+  void Attach(ColliderNode& c, BodyNode* body);
+  void Detach(ColliderNode& c);
+  void RebuildBody(BodyNode& b);
+  void AddBodyToWorld(BodyNode& b, const btTransform& object_pose, const btVector3& inertia);
+  void BuildStandalone(ColliderNode& c);
+  void RemoveStandalone(ColliderNode& c);
+  void PlaceStandalone(ColliderNode& c);
+  void MarkMoved(ColliderNode& c);
+  void UpdateLayers(BodyNode& b);
+  void WriteBack(BodyNode& b);
+  btTransform ObjectPose(const Transform& t) const;
+  std::unique_ptr<btCollisionShape> BuildShape(ColliderNode& c, const glm::vec3& scale, bool concave_ok);
+};
+
+}  // namespace engine::physics_detail

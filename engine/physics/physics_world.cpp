@@ -1,0 +1,1025 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/physics/physics_internal.h"
+
+namespace engine {
+
+namespace physics_detail {
+
+namespace {
+
+constexpr float kFriction = 0.6f;
+constexpr float kSleepLinear = 0.1f;
+constexpr float kSleepAngular = 0.1f;
+constexpr float kFarAway = 1.0e5f;       // stands in for an endless query
+constexpr float kStartFraction = 1.0e-6f; // hits this early overlap the query's start
+constexpr std::uint64_t kTriggerBit = 1ull << 63;
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+  return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+}
+
+// Hashes of the local changes and parents of t and all its ancestors, and of
+// the parents alone.
+void Stamps(const Transform& t, std::uint64_t* pose, std::uint64_t* parents) {
+  std::uint64_t h = 0x12345, p = 0x6789;
+  for (const Transform* x = &t; x; x = x->Parent()) {
+    const auto parent = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(x->Parent()));
+    h = Mix(Mix(h, x->ChangeCount()), parent);
+    p = Mix(p, parent);
+  }
+  *pose = h;
+  *parents = p;
+}
+
+// Hash of the transforms from t up to, not including, body; false when body
+// is not an ancestor of t.
+bool LinkStamp(const Transform& t, const Transform& body, std::uint64_t* out) {
+  std::uint64_t h = 0x2468;
+  for (const Transform* x = &t; x; x = x->Parent()) {
+    if (x == &body) {
+      *out = h;
+      return true;
+    }
+    h = Mix(Mix(h, x->ChangeCount()), static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(x->Parent())));
+  }
+  return false;
+}
+
+bool SameTransform(const btTransform& a, const btTransform& b) {
+  return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] && a.getBasis()[1] == b.getBasis()[1] &&
+         a.getBasis()[2] == b.getBasis()[2];
+}
+
+const Proxy* ProxyOf(const btCollisionObject* o) { return o ? static_cast<const Proxy*>(o->getUserPointer()) : nullptr; }
+
+bool IsTrigger(const Proxy* p) { return p->collider && p->collider->trigger; }
+bool IsDynamicBody(const Proxy* p) { return !p->collider && p->body && !p->body->kinematic; }
+std::uint32_t LayerBits(const Proxy* p) {
+  return p->collider ? LayerMask::Bit(p->collider->layer) : p->body->layer_bits;
+}
+std::uint32_t TouchMask(const Proxy* p) {
+  return p->collider ? Physics::LayerCollisionMask(p->collider->layer) : p->body->touch_mask;
+}
+
+// Pairs that can never report or collide, whatever their layers.
+bool MayPair(const Proxy* a, const Proxy* b) {
+  if (!a || !b) return false;
+  if (!a->body && !b->body) return false;  // two static colliders
+  if (a->body == b->body) return false;    // parts of one body
+  if (!a->collider && a->body->children.empty()) return false;
+  if (!b->collider && b->body->children.empty()) return false;
+  // Solid against solid needs something that moves by the simulation.
+  if (!IsTrigger(a) && !IsTrigger(b) && !IsDynamicBody(a) && !IsDynamicBody(b)) return false;
+  return true;
+}
+
+bool LayersAllow(const Proxy* a, const Proxy* b) { return (LayerBits(a) & TouchMask(b)) != 0; }
+
+// Children of compound bodies on layers that ignore each other.
+bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
+  const auto* c0 = static_cast<const ColliderNode*>(s0->getUserPointer());
+  const auto* c1 = static_cast<const ColliderNode*>(s1->getUserPointer());
+  if (!c0 || !c1) return true;
+  return Physics::LayersCollide(c0->layer, c1->layer);
+}
+
+bool QueryAccepts(const btBroadphaseProxy* proxy, std::uint32_t mask) {
+  const Proxy* p = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  if (!p) return false;
+  if (p->collider) return !p->collider->trigger && (LayerMask::Bit(p->collider->layer) & mask) != 0;
+  return p->body && !p->body->children.empty() && (p->body->layer_bits & mask) != 0;
+}
+
+ColliderNode* QueryResolve(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info,
+                           std::uint32_t mask) {
+  ColliderNode* c = PhysicsImpl::Resolve(o, info ? info->m_triangleIndex : -1);
+  if (!c || c->trigger || (LayerMask::Bit(c->layer) & mask) == 0) return nullptr;
+  return c;
+}
+
+float ShapeVolume(const btCollisionShape& s) {
+  btVector3 lo, hi;
+  s.getAabb(btTransform::getIdentity(), lo, hi);
+  const btVector3 d = hi - lo;
+  return std::max(1e-6f, static_cast<float>(d.x() * d.y() * d.z()));
+}
+
+void FillHit(RaycastHit* hit, const ColliderNode& c, const glm::vec3& point, glm::vec3 normal, float distance,
+             const glm::vec3& dir) {
+  if (!hit) return;
+  if (glm::dot(normal, dir) > 0.0f) normal = -normal;
+  const float len = glm::length(normal);
+  hit->collider = c.component;
+  hit->body = c.body ? c.body->component : nullptr;
+  hit->object = hit->body ? &hit->body->Object() : &c.component->Object();
+  hit->point = point;
+  hit->normal = len > 0.0f ? normal / len : glm::vec3(0.0f);
+  hit->distance = distance;
+}
+
+}  // namespace
+
+bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+  if (!a->isActive() && !b->isActive()) return false;
+  const Proxy* pa = ProxyOf(a);
+  const Proxy* pb = ProxyOf(b);
+  return MayPair(pa, pb) && LayersAllow(pa, pb);
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  return MayPair(ProxyOf(static_cast<const btCollisionObject*>(a->m_clientObject)),
+                 ProxyOf(static_cast<const btCollisionObject*>(b->m_clientObject)));
+}
+
+// ------------------------------------------------------------------- World
+
+PhysicsImpl::PhysicsImpl(World& w) : world(w) {
+  broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pair_filter);
+  // Only what moved needs new bounds; static colliders that move are woken.
+  dynamics.setForceUpdateAllAabbs(false);
+  dynamics.setGravity(ToBt(Physics::Gravity()));
+  settings_version = Physics::SettingsVersion();
+  gCompoundChildShapePairCallback = &ChildPairFilter;
+  gCompoundCompoundChildShapePairCallback = &ChildPairFilter;
+}
+
+PhysicsImpl::~PhysicsImpl() {
+  for (auto& b : bodies) {
+    if (!b) continue;
+    if (b->in_world) dynamics.removeRigidBody(b->rb.get());
+    b->component->DetachNode();
+  }
+  for (auto& c : colliders) {
+    if (!c) continue;
+    if (c->object) dynamics.removeCollisionObject(c->object.get());
+    c->component->DetachNode();
+  }
+  colliders.clear();
+  bodies.clear();
+  dead.clear();
+}
+
+ColliderNode* PhysicsImpl::Resolve(const btCollisionObject* object, int child_index) {
+  const Proxy* p = ProxyOf(object);
+  if (!p) return nullptr;
+  if (p->collider) return p->collider;
+  BodyNode* b = p->body;
+  if (!b || b->children.empty()) return nullptr;
+  if (!b->compound) return b->children[0];
+  if (child_index >= 0 && child_index < static_cast<int>(b->children.size()))
+    return b->children[static_cast<std::size_t>(child_index)];
+  return nullptr;
+}
+
+btTransform PhysicsImpl::ObjectPose(const Transform& t) const {
+  return btTransform(ToBt(t.Rotation()), ToBt(t.Position()));
+}
+
+BodyNode* PhysicsImpl::FindBody(const Collider& c) const {
+  for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
+    if (RigidBody* rb = t->Object().GetComponent<RigidBody>(); rb && rb->node_) return rb->node_;
+  return nullptr;
+}
+
+// --------------------------------------------------------------- Registry
+
+void PhysicsImpl::AddBody(RigidBody& component) {
+  auto owned = std::make_unique<BodyNode>();
+  BodyNode& b = *owned;
+  b.impl = this;
+  b.component = &component;
+  b.proxy.body = &b;
+  b.slot = bodies.size();
+  bodies.push_back(std::move(owned));
+  component.node_ = &b;
+
+  btRigidBody::btRigidBodyConstructionInfo info(component.Mass(), nullptr, &b.empty, btVector3(1, 1, 1));
+  b.rb = std::make_unique<btRigidBody>(info);
+  b.rb->setUserPointer(&b.proxy);
+  b.kinematic = component.IsKinematic();
+  b.rb->setLinearVelocity(ToBt(component.velocity_));
+  b.rb->setAngularVelocity(ToBt(component.angular_velocity_));
+
+  const Transform& t = component.GetTransform();
+  std::uint64_t parents = 0;
+  Stamps(t, &b.pose_stamp, &parents);
+  b.own_count = t.ChangeCount();
+  b.own_parent = t.Parent();
+
+  // Colliders below that now belong to this body rather than to one further up
+  // or to none.
+  std::vector<Collider*> below = component.Object().GetComponentsInChildren<Collider>(true);
+  for (Collider* c : below) {
+    ColliderNode* n = c->node_;
+    if (!n || n->body == &b || FindBody(*c) != &b) continue;
+    Detach(*n);
+    n->body = &b;
+    n->trigger = c->IsTrigger();
+    n->layer = c->Object().Layer();
+    if (n->trigger) {
+      b.triggers.push_back(n);
+      BuildStandalone(*n);
+    } else {
+      b.solids.insert(std::upper_bound(b.solids.begin(), b.solids.end(), n,
+                                       [](const ColliderNode* x, const ColliderNode* y) { return x->id < y->id; }),
+                      n);
+    }
+    n->proxy.body = &b;
+  }
+  RebuildBody(b);
+}
+
+void PhysicsImpl::RemoveBody(BodyNode& b) {
+  RigidBody& component = *b.component;
+  if (!b.kinematic) {
+    component.velocity_ = ToGlm(b.rb->getLinearVelocity());
+    component.angular_velocity_ = ToGlm(b.rb->getAngularVelocity());
+  }
+  if (b.in_world) dynamics.removeRigidBody(b.rb.get());
+  b.in_world = false;
+  component.node_ = nullptr;
+
+  std::vector<ColliderNode*> bound = b.solids;
+  bound.insert(bound.end(), b.triggers.begin(), b.triggers.end());
+  for (ColliderNode* c : bound) {
+    RemoveStandalone(*c);
+    c->body = nullptr;
+    c->proxy.body = nullptr;
+  }
+  b.solids.clear();
+  b.children.clear();
+  b.triggers.clear();
+
+  const std::size_t slot = b.slot;
+  bodies[slot].reset();  // b is gone from here on
+  has_holes = true;
+  for (ColliderNode* c : bound) Attach(*c, FindBody(*c->component));
+}
+
+void PhysicsImpl::AddCollider(Collider& component) {
+  auto owned = std::make_unique<ColliderNode>();
+  ColliderNode& c = *owned;
+  c.impl = this;
+  c.component = &component;
+  c.id = next_id++;
+  c.proxy.collider = &c;
+  c.slot = colliders.size();
+  colliders.push_back(std::move(owned));
+  component.node_ = &c;
+  Attach(c, FindBody(component));
+}
+
+void PhysicsImpl::RemoveCollider(ColliderNode& c) {
+  Detach(c);
+  c.removed = true;
+  c.component->node_ = nullptr;
+  std::replace(rebind.begin(), rebind.end(), &c, static_cast<ColliderNode*>(nullptr));
+  dead.push_back(std::move(colliders[c.slot]));
+  has_holes = true;
+}
+
+void PhysicsImpl::ColliderChanged(ColliderNode& c) {
+  if (c.component->IsTrigger() != c.trigger) {
+    Detach(c);
+    Attach(c, FindBody(*c.component));
+  } else if (c.body && !c.trigger) {
+    RebuildBody(*c.body);
+  } else {
+    RemoveStandalone(c);
+    BuildStandalone(c);
+  }
+}
+
+void PhysicsImpl::BodyChanged(BodyNode& b) { RebuildBody(b); }
+
+void PhysicsImpl::Flush(BodyNode& b) {
+  if (b.shape_dirty) RebuildBody(b);
+}
+
+void PhysicsImpl::Attach(ColliderNode& c, BodyNode* body) {
+  const Collider& comp = *c.component;
+  const Transform& t = comp.GetTransform();
+  c.body = body;
+  c.proxy.body = body;
+  c.trigger = comp.IsTrigger();
+  c.layer = comp.Object().Layer();
+  Stamps(t, &c.pose_stamp, &c.parent_stamp);
+  if (body && !c.trigger) {
+    body->solids.insert(std::upper_bound(body->solids.begin(), body->solids.end(), &c,
+                                         [](const ColliderNode* x, const ColliderNode* y) { return x->id < y->id; }),
+                        &c);
+    RebuildBody(*body);
+  } else {
+    if (body) body->triggers.push_back(&c);
+    BuildStandalone(c);
+  }
+}
+
+void PhysicsImpl::Detach(ColliderNode& c) {
+  RemoveStandalone(c);
+  BodyNode* b = c.body;
+  c.body = nullptr;
+  c.proxy.body = nullptr;
+  if (!b) return;
+  if (auto it = std::find(b->triggers.begin(), b->triggers.end(), &c); it != b->triggers.end()) {
+    b->triggers.erase(it);
+    return;
+  }
+  if (auto it = std::find(b->solids.begin(), b->solids.end(), &c); it != b->solids.end()) {
+    b->solids.erase(it);
+    // The compound still points at this collider's shape: rebuild before it can go.
+    RebuildBody(*b);
+  }
+}
+
+void PhysicsImpl::Compact() {
+  if (!has_holes) return;
+  has_holes = false;
+  std::erase(bodies, nullptr);
+  std::erase(colliders, nullptr);
+  for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->slot = i;
+  for (std::size_t i = 0; i < colliders.size(); ++i) colliders[i]->slot = i;
+}
+
+void PhysicsImpl::Adopt() {
+  adopted = true;
+  for (RigidBody* rb : world.FindObjectsOfType<RigidBody>())
+    if (!rb->node_ && rb->IsActiveAndEnabled()) AddBody(*rb);
+  for (Collider* c : world.FindObjectsOfType<Collider>())
+    if (!c->node_ && c->IsActiveAndEnabled()) AddCollider(*c);
+}
+
+// ------------------------------------------------------------------ Shapes
+
+std::unique_ptr<btCollisionShape> PhysicsImpl::BuildShape(ColliderNode& c, const glm::vec3& scale_in,
+                                                          bool concave_ok) {
+  const glm::vec3 scale = glm::abs(scale_in);
+  c.mesh.reset();
+  std::unique_ptr<btCollisionShape> shape;
+  switch (c.component->Kind()) {
+    case ColliderKind::Box: {
+      const glm::vec3 half = static_cast<const BoxCollider&>(*c.component).Size() * scale * 0.5f;
+      if (half.x <= 0 || half.y <= 0 || half.z <= 0) return nullptr;
+      auto box = std::make_unique<btBoxShape>(ToBt(half));
+      // The margin sits inside the box; keep it small against small boxes.
+      box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
+      shape = std::move(box);
+      break;
+    }
+    case ColliderKind::Sphere: {
+      const float r = static_cast<const SphereCollider&>(*c.component).Radius() * std::max({scale.x, scale.y, scale.z});
+      if (r <= 0) return nullptr;
+      shape = std::make_unique<btSphereShape>(r);
+      break;
+    }
+    case ColliderKind::Capsule: {
+      const auto& cap = static_cast<const CapsuleCollider&>(*c.component);
+      const int axis = static_cast<int>(cap.Direction());
+      const float along = scale[axis];
+      const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+      const float r = cap.Radius() * across;
+      const float h = std::max(0.0f, cap.Height() * along - 2.0f * r);
+      if (r <= 0) return nullptr;
+      if (axis == 0) shape = std::make_unique<btCapsuleShapeX>(r, h);
+      else if (axis == 2) shape = std::make_unique<btCapsuleShapeZ>(r, h);
+      else shape = std::make_unique<btCapsuleShape>(r, h);
+      break;
+    }
+    case ColliderKind::Mesh: {
+      const auto& m = static_cast<const MeshCollider&>(*c.component);
+      if (m.Indices().empty()) return nullptr;
+      if (concave_ok && !m.Convex()) {
+        c.mesh = std::make_unique<btTriangleMesh>();
+        const auto& p = m.Positions();
+        const auto& idx = m.Indices();
+        for (std::size_t i = 0; i + 2 < idx.size(); i += 3)
+          c.mesh->addTriangle(ToBt(p[idx[i]] * scale_in), ToBt(p[idx[i + 1]] * scale_in), ToBt(p[idx[i + 2]] * scale_in));
+        auto tri = std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true);
+        tri->setMargin(0.01f);
+        shape = std::move(tri);
+      } else {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (std::uint32_t i : m.Indices()) hull->addPoint(ToBt(m.Positions()[i] * scale_in), false);
+        hull->recalcLocalAabb();
+        hull->setMargin(0.01f);
+        shape = std::move(hull);
+      }
+      break;
+    }
+  }
+  c.volume = ShapeVolume(*shape);
+  shape->setUserPointer(&c);
+  return shape;
+}
+
+void PhysicsImpl::BuildStandalone(ColliderNode& c) {
+  RemoveStandalone(c);
+  const Transform& t = c.component->GetTransform();
+  c.built_scale = t.LossyScale();
+  c.shape = BuildShape(c, c.built_scale, true);
+  Stamps(t, &c.pose_stamp, &c.parent_stamp);
+  if (!c.shape) return;  // nothing to touch until it gets a size
+  c.object = std::make_unique<btCollisionObject>();
+  btCollisionObject& o = *c.object;
+  o.setCollisionShape(c.shape.get());
+  o.setUserPointer(&c.proxy);
+  o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                      (c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+  o.setFriction(kFriction);
+  o.setWorldTransform(btTransform(ToBt(t.Rotation()), ToBt(t.TransformPoint(c.component->Center()))));
+  dynamics.addCollisionObject(&o, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+  MarkMoved(c);
+}
+
+void PhysicsImpl::RemoveStandalone(ColliderNode& c) {
+  if (c.moved) {
+    std::erase(moved, &c);
+    c.moved = false;
+  }
+  if (!c.object) return;
+  dynamics.removeCollisionObject(c.object.get());
+  c.object.reset();
+}
+
+void PhysicsImpl::PlaceStandalone(ColliderNode& c) {
+  const Transform& t = c.component->GetTransform();
+  c.object->setWorldTransform(btTransform(ToBt(t.Rotation()), ToBt(t.TransformPoint(c.component->Center()))));
+  dynamics.updateSingleAabb(c.object.get());
+}
+
+void PhysicsImpl::MarkMoved(ColliderNode& c) {
+  if (!c.object) return;
+  // Awake for the coming step, so pairs with sleeping bodies are looked at
+  // again; as a moving solid it also wakes the bodies resting on it.
+  c.object->setActivationState(ACTIVE_TAG);
+  if (!c.trigger) c.object->setCollisionFlags(c.object->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  dynamics.updateSingleAabb(c.object.get());
+  if (!c.moved) {
+    c.moved = true;
+    moved.push_back(&c);
+  }
+}
+
+void PhysicsImpl::UpdateLayers(BodyNode& b) {
+  b.layer_bits = 0;
+  b.touch_mask = 0;
+  for (const ColliderNode* c : b.children) {
+    b.layer_bits |= LayerMask::Bit(c->layer);
+    b.touch_mask |= Physics::LayerCollisionMask(c->layer);
+  }
+  b.touch_version = settings_version;
+}
+
+void PhysicsImpl::RebuildBody(BodyNode& b) {
+  RigidBody& comp = *b.component;
+  btRigidBody& rb = *b.rb;
+  const Transform& t = comp.GetTransform();
+  const bool was_kinematic = b.kinematic;
+  // A dynamic body stays where the simulation has it; anything else sits
+  // where its transform says.
+  const btTransform object_pose =
+      b.in_world && !was_kinematic ? rb.getWorldTransform() * b.com.inverse() : ObjectPose(t);
+  btVector3 lin = rb.getLinearVelocity();
+  btVector3 ang = rb.getAngularVelocity();
+  if (b.in_world) dynamics.removeRigidBody(&rb);
+  b.in_world = false;
+  rb.setCollisionShape(&b.empty);
+  b.compound.reset();
+  b.kinematic = comp.IsKinematic();
+  if (was_kinematic != b.kinematic) {
+    lin = ToBt(comp.velocity_);
+    ang = ToBt(comp.angular_velocity_);
+  }
+
+  b.scale = t.LossyScale();
+  const glm::vec3 body_pos = t.Position();
+  const glm::quat inv_rot = glm::inverse(t.Rotation());
+  b.children.clear();
+  const bool single = b.solids.size() == 1;
+  for (ColliderNode* c : b.solids) {
+    const Transform& ct = c->component->GetTransform();
+    c->layer = ct.Object().Layer();
+    c->built_scale = ct.LossyScale();
+    // Concave meshes only where nothing dynamic must roll them.
+    c->shape = BuildShape(*c, c->built_scale, single && b.kinematic);
+    if (!LinkStamp(ct, t, &c->link_stamp)) c->link_stamp = 0;
+    if (!c->shape) continue;
+    const glm::vec3 center = ct.TransformPoint(c->component->Center());
+    c->local = btTransform(ToBt(inv_rot * ct.Rotation()), ToBt(inv_rot * (center - body_pos)));
+    b.children.push_back(c);
+  }
+
+  const float mass = comp.Mass();
+  btCollisionShape* shape = &b.empty;
+  btVector3 inertia(0, 0, 0);
+  if (b.children.size() == 1) {
+    ColliderNode& only = *b.children.front();
+    b.com = only.local;
+    shape = only.shape.get();
+    shape->calculateLocalInertia(mass, inertia);
+  } else if (b.children.size() > 1) {
+    btVector3 centroid(0, 0, 0);
+    btScalar total = 0;
+    for (const ColliderNode* c : b.children) {
+      centroid += c->local.getOrigin() * c->volume;
+      total += c->volume;
+    }
+    centroid /= total;
+    b.com = btTransform(btQuaternion::getIdentity(), centroid);
+    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+    const btTransform inv_com = b.com.inverse();
+    for (ColliderNode* c : b.children) b.compound->addChildShape(inv_com * c->local, c->shape.get());
+    shape = b.compound.get();
+    shape->calculateLocalInertia(mass, inertia);
+  } else {
+    b.com.setIdentity();
+    inertia = btVector3(1, 1, 1) * (0.1f * mass);
+  }
+  rb.setCollisionShape(shape);
+  UpdateLayers(b);
+  AddBodyToWorld(b, object_pose, inertia);
+  if (!b.kinematic) {
+    rb.setLinearVelocity(lin * rb.getLinearFactor());
+    rb.setAngularVelocity(ang * rb.getAngularFactor());
+  }
+  b.shape_dirty = false;
+}
+
+void PhysicsImpl::AddBodyToWorld(BodyNode& b, const btTransform& object_pose, const btVector3& inertia) {
+  btRigidBody& rb = *b.rb;
+  const RigidBody& comp = *b.component;
+  int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (b.kinematic) {
+    rb.setMassProps(0, btVector3(0, 0, 0));
+    // Kinematic, not static: Bullet then works out its velocity from the moves.
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  } else {
+    rb.setMassProps(comp.Mass(), inertia);
+  }
+  rb.setCollisionFlags(flags);
+  if (comp.UseGravity() && !b.kinematic) {
+    rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+  } else {
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(btVector3(0, 0, 0));
+  }
+  rb.setSleepingThresholds(kSleepLinear, kSleepAngular);
+  rb.setFriction(kFriction);
+  ApplyMotionSettings(b);
+  const btTransform pose = object_pose * b.com;
+  rb.setCenterOfMassTransform(pose);
+  dynamics.addRigidBody(&rb);
+  b.in_world = true;
+  rb.activate(true);
+  b.synced = pose;
+}
+
+void PhysicsImpl::ApplyMotionSettings(BodyNode& b) {
+  btRigidBody& rb = *b.rb;
+  const RigidBody& comp = *b.component;
+  const Freeze f = comp.Constraints();
+  auto free = [f](Freeze axis) { return Has(f, axis) ? btScalar(0) : btScalar(1); };
+  rb.setLinearFactor(btVector3(free(Freeze::PositionX), free(Freeze::PositionY), free(Freeze::PositionZ)));
+  rb.setAngularFactor(btVector3(free(Freeze::RotationX), free(Freeze::RotationY), free(Freeze::RotationZ)));
+  if (!b.kinematic) {
+    rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
+    rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
+  }
+  // Bullet scales the velocity by (1 - damping)^dt; this makes drag a rate.
+  rb.setDamping(1 - std::exp(-comp.Drag()), 1 - std::exp(-comp.AngularDrag()));
+}
+
+// -------------------------------------------------------------------- Step
+
+void PhysicsImpl::SyncSettings() {
+  if (settings_version == Physics::SettingsVersion()) return;
+  settings_version = Physics::SettingsVersion();
+  dynamics.setGravity(ToBt(Physics::Gravity()));
+}
+
+void PhysicsImpl::Sync() {
+  // Components destroyed this frame leave the simulation now, not at the end
+  // of the frame.
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    if (bodies[i] && !bodies[i]->component->IsAlive()) RemoveBody(*bodies[i]);
+  for (std::size_t i = 0; i < colliders.size(); ++i)
+    if (colliders[i] && !colliders[i]->component->IsAlive()) RemoveCollider(*colliders[i]);
+  Compact();
+  if (!adopted) Adopt();
+  SyncSettings();
+
+  rebind.clear();
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    if (bodies[i]) SyncBody(*bodies[i], rebind);
+  for (std::size_t i = 0; i < rebind.size(); ++i) {
+    ColliderNode* c = rebind[i];
+    if (!c) continue;
+    Detach(*c);
+    Attach(*c, FindBody(*c->component));
+  }
+  rebind.clear();
+  for (std::size_t i = 0; i < colliders.size(); ++i) {
+    ColliderNode* c = colliders[i].get();
+    if (c && (!c->body || c->trigger)) SyncStandalone(*c);
+  }
+}
+
+void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
+  const Transform& t = b.component->GetTransform();
+  btRigidBody& rb = *b.rb;
+  bool rebuild = b.shape_dirty;
+  bool layers_changed = b.touch_version != settings_version;
+  for (ColliderNode* c : b.solids) {
+    const Transform& ct = c->component->GetTransform();
+    const int layer = ct.Object().Layer();
+    if (layer != c->layer) {
+      c->layer = layer;
+      layers_changed = true;
+    }
+    if (&ct == &t) continue;
+    std::uint64_t link = 0;
+    if (!LinkStamp(ct, t, &link)) {
+      to_rebind.push_back(c);  // moved out from under the body
+      continue;
+    }
+    if (link != c->link_stamp) rebuild = true;
+  }
+  std::uint64_t pose = 0, parents = 0;
+  Stamps(t, &pose, &parents);
+  const bool own_changed = t.ChangeCount() != b.own_count || t.Parent() != b.own_parent;
+  const bool chain_changed = pose != b.pose_stamp;
+  if (chain_changed && !rebuild && t.LossyScale() != b.scale) rebuild = true;
+  if (rebuild) RebuildBody(b);
+  else if (layers_changed) UpdateLayers(b);
+
+  if (b.kinematic) {
+    if (chain_changed || rebuild) {
+      const btTransform p = ObjectPose(t) * b.com;
+      rb.setWorldTransform(p);
+      rb.activate(true);
+      dynamics.updateSingleAabb(&rb);
+      b.synced = p;
+    }
+  } else if (own_changed) {
+    // A write to the body's own transform: teleport, keeping the velocity.
+    const btTransform p = ObjectPose(t) * b.com;
+    rb.setCenterOfMassTransform(p);
+    rb.activate(true);
+    dynamics.updateSingleAabb(&rb);
+    b.synced = p;
+  } else if (chain_changed) {
+    b.writeback = true;  // a parent moved; the body stays where it is
+  }
+  b.own_count = t.ChangeCount();
+  b.own_parent = t.Parent();
+  b.pose_stamp = pose;
+
+  if (!b.kinematic) {
+    const btVector3 w = rb.getAngularVelocity();
+    const btScalar max = b.component->MaxAngularVelocity();
+    if (w.length2() > max * max) rb.setAngularVelocity(w * (max / w.length()));
+  }
+  b.pre_velocity = ToGlm(rb.getLinearVelocity());
+}
+
+void PhysicsImpl::SyncStandalone(ColliderNode& c) {
+  const Transform& t = c.component->GetTransform();
+  c.layer = t.Object().Layer();
+  std::uint64_t pose = 0, parents = 0;
+  Stamps(t, &pose, &parents);
+  if (parents != c.parent_stamp) {
+    c.parent_stamp = parents;
+    if (BodyNode* now = FindBody(*c.component); now != c.body) {
+      Detach(c);
+      Attach(c, now);
+      return;
+    }
+  }
+  if (pose == c.pose_stamp) return;
+  c.pose_stamp = pose;
+  if (!c.object || t.LossyScale() != c.built_scale) {
+    BuildStandalone(c);
+  } else {
+    PlaceStandalone(c);
+    MarkMoved(c);
+  }
+}
+
+void PhysicsImpl::WriteBack(BodyNode& b) {
+  Transform& t = b.component->GetTransform();
+  const btTransform& wt = b.rb->getWorldTransform();
+  const btTransform object_pose = wt * b.com.inverse();
+  t.SetPositionAndRotation(ToGlm(object_pose.getOrigin()), ToGlm(object_pose.getRotation()));
+  b.synced = wt;
+  b.own_count = t.ChangeCount();
+  b.own_parent = t.Parent();
+  std::uint64_t parents = 0;
+  Stamps(t, &b.pose_stamp, &parents);
+}
+
+void PhysicsImpl::AfterStep() {
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    BodyNode* b = bodies[i].get();
+    if (!b || b->kinematic) continue;
+    btRigidBody& rb = *b->rb;
+    const btVector3 w = rb.getAngularVelocity();
+    const btScalar max = b->component->MaxAngularVelocity();
+    if (w.length2() > max * max) rb.setAngularVelocity(w * (max / w.length()));
+    if (b->writeback || (rb.isActive() && !SameTransform(rb.getWorldTransform(), b->synced))) WriteBack(*b);
+    b->writeback = false;
+  }
+  for (ColliderNode* c : moved) {
+    c->moved = false;
+    if (!c->object) continue;
+    c->object->setActivationState(ISLAND_SLEEPING);
+    c->object->setCollisionFlags(c->object->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+  }
+  moved.clear();
+}
+
+void PhysicsImpl::Step(float dt) {
+  if (!(dt > 0.0f)) return;
+  Sync();
+  dynamics.stepSimulation(dt, 0, dt);
+  ++steps;
+  AfterStep();
+  Collect();
+  Dispatch();
+}
+
+// ---------------------------------------------------------------- Contacts
+
+void PhysicsImpl::Collect() {
+  current.clear();
+  points.clear();
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int np = m->getNumContacts();
+    if (np == 0) continue;
+    const btManifoldPoint& first = m->getContactPoint(0);
+    ColliderNode* c0 = Resolve(m->getBody0(), first.m_index0);
+    ColliderNode* c1 = Resolve(m->getBody1(), first.m_index1);
+    if (!c0 || !c1 || c0 == c1) continue;
+    PairRecord r;
+    const bool swap = c0->id > c1->id;
+    r.a = swap ? c1 : c0;
+    r.b = swap ? c0 : c1;
+    r.trigger = c0->trigger || c1->trigger;
+    r.key = (r.trigger ? kTriggerBit : 0) | (static_cast<std::uint64_t>(r.a->id) << 32) | r.b->id;
+    if (r.trigger) {
+      // Triggers report overlap, not nearness.
+      bool touching = false;
+      for (int j = 0; j < np && !touching; ++j) touching = m->getContactPoint(j).getDistance() <= 0;
+      if (!touching) continue;
+    } else {
+      r.first_point = static_cast<int>(points.size());
+      r.point_count = np;
+      for (int j = 0; j < np; ++j) {
+        const btManifoldPoint& p = m->getContactPoint(j);
+        // Bullet's normal points from body1 towards body0.
+        const glm::vec3 normal = ToGlm(p.m_normalWorldOnB);
+        points.push_back({ToGlm((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f), swap ? -normal : normal,
+                          p.getDistance()});
+      }
+      const glm::vec3 va = r.a->body ? r.a->body->pre_velocity : glm::vec3(0.0f);
+      const glm::vec3 vb = r.b->body ? r.b->body->pre_velocity : glm::vec3(0.0f);
+      r.relative_velocity = vb - va;
+    }
+    current.push_back(r);
+  }
+  std::sort(current.begin(), current.end(), [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
+  // One collider pair can come from several manifolds; make it one record
+  // with its points together.
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < current.size();) {
+    std::size_t j = i + 1;
+    while (j < current.size() && current[j].key == current[i].key) ++j;
+    PairRecord r = current[i];
+    if (j - i > 1 && !r.trigger) {
+      const int begin = static_cast<int>(points.size());
+      for (std::size_t k = i; k < j; ++k)
+        for (int p = 0; p < current[k].point_count; ++p)
+          points.push_back(points[static_cast<std::size_t>(current[k].first_point + p)]);
+      r.first_point = begin;
+      r.point_count = static_cast<int>(points.size()) - begin;
+    }
+    auto first = points.begin() + r.first_point;
+    std::sort(first, first + r.point_count,
+              [](const ContactPoint& x, const ContactPoint& y) { return x.separation < y.separation; });
+    current[out++] = r;
+    i = j;
+  }
+  current.resize(out);
+}
+
+void PhysicsImpl::Dispatch() {
+  events.clear();
+  std::size_t i = 0, j = 0;
+  while (i < previous.size() || j < current.size()) {
+    if (j == current.size() || (i < previous.size() && previous[i].key < current[j].key)) {
+      const PairRecord& r = previous[i++];
+      if (!r.a->removed && !r.b->removed) events.push_back({Phase::Exit, r});
+    } else if (i == previous.size() || current[j].key < previous[i].key) {
+      events.push_back({Phase::Enter, current[j++]});
+    } else {
+      ++i;
+      events.push_back({Phase::Stay, current[j++]});
+    }
+  }
+  // Nodes removed before this point are referenced by nothing any more.
+  dead.clear();
+  // Pairs that ended first, then the new ones, then those that go on.
+  for (Phase phase : {Phase::Exit, Phase::Enter, Phase::Stay})
+    for (const PendingEvent& e : events) {
+      if (e.phase != phase) continue;
+      Deliver(phase, e.record, false);
+      Deliver(phase, e.record, true);
+    }
+  std::swap(previous, current);
+}
+
+void PhysicsImpl::Deliver(Phase phase, const PairRecord& r, bool side_b) {
+  const ColliderNode* self = side_b ? r.b : r.a;
+  const ColliderNode* other = side_b ? r.a : r.b;
+  if (self->removed || other->removed) return;
+  Collider* mine = self->component;
+  Collider* theirs = other->component;
+  if (!mine->IsAlive() || !theirs->IsAlive()) return;
+  SceneObject* owner = self->body ? &self->body->component->Object() : &mine->Object();
+  SceneObject* targets[2] = {owner, &mine->Object() != owner ? &mine->Object() : nullptr};
+
+  Collision col;
+  if (!r.trigger) {
+    col.collider = theirs;
+    col.body = other->body ? other->body->component : nullptr;
+    col.object = col.body ? &col.body->Object() : &theirs->Object();
+    col.this_collider = mine;
+    col.relative_velocity = side_b ? -r.relative_velocity : r.relative_velocity;
+    if (phase != Phase::Exit)
+      col.SetContacts(points.data() + r.first_point, r.point_count, side_b);
+  }
+  for (SceneObject* target : targets) {
+    if (!target || !target->IsAlive() || !target->ActiveInHierarchy()) continue;
+    // Index loop: handlers may add components.
+    for (std::size_t k = 0; k < target->Components().size(); ++k) {
+      Component* c = target->Components()[k].get();
+      if (!c->IsActiveAndEnabled()) continue;
+      if (r.trigger) {
+        switch (phase) {
+          case Phase::Enter: c->OnTriggerEnter(*theirs); break;
+          case Phase::Stay: c->OnTriggerStay(*theirs); break;
+          case Phase::Exit: c->OnTriggerExit(*theirs); break;
+        }
+      } else {
+        switch (phase) {
+          case Phase::Enter: c->OnCollisionEnter(col); break;
+          case Phase::Stay: c->OnCollisionStay(col); break;
+          case Phase::Exit: c->OnCollisionExit(col); break;
+        }
+      }
+    }
+  }
+}
+
+// ----------------------------------------------------------------- Queries
+
+bool PhysicsImpl::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit,
+                          float max_distance, std::uint32_t mask) {
+  const float len = glm::length(direction);
+  if (!(len > 1e-8f) || !(max_distance >= 0.0f) || !Finite((origin))) return false;
+  Sync();
+  const glm::vec3 dir = direction / len;
+  const float dist = std::min(max_distance, kFarAway);
+
+  struct Callback final : btCollisionWorld::RayResultCallback {
+    std::uint32_t mask = 0;
+    ColliderNode* best = nullptr;
+    btVector3 normal{0, 0, 0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryAccepts(proxy, mask); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+      if (r.m_hitFraction <= kStartFraction) return m_closestHitFraction;  // starts inside
+      ColliderNode* c = QueryResolve(r.m_collisionObject, r.m_localShapeInfo, mask);
+      if (!c) return m_closestHitFraction;
+      best = c;
+      m_collisionObject = r.m_collisionObject;
+      m_closestHitFraction = r.m_hitFraction;
+      normal = normal_in_world ? r.m_hitNormalLocal
+                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      return r.m_hitFraction;
+    }
+  } cb;
+  cb.mask = mask;
+  dynamics.rayTest(ToBt(origin), ToBt(origin + dir * dist), cb);
+  if (!cb.best) return false;
+  const float d = dist * static_cast<float>(cb.m_closestHitFraction);
+  FillHit(hit, *cb.best, origin + dir * d, ToGlm(cb.normal), d, dir);
+  return true;
+}
+
+bool PhysicsImpl::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit* hit,
+                             float max_distance, std::uint32_t mask) {
+  if (!(radius > 0.0f)) return Raycast(origin, direction, hit, max_distance, mask);
+  const float len = glm::length(direction);
+  if (!(len > 1e-8f) || !(max_distance >= 0.0f) || !Finite((origin))) return false;
+  Sync();
+  const glm::vec3 dir = direction / len;
+  const float dist = std::min(max_distance, kFarAway);
+
+  struct Callback final : btCollisionWorld::ConvexResultCallback {
+    std::uint32_t mask = 0;
+    ColliderNode* best = nullptr;
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryAccepts(proxy, mask); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+      if (r.m_hitFraction <= kStartFraction) return m_closestHitFraction;  // overlaps the start
+      ColliderNode* c = QueryResolve(r.m_hitCollisionObject, r.m_localShapeInfo, mask);
+      if (!c) return m_closestHitFraction;
+      best = c;
+      m_closestHitFraction = r.m_hitFraction;
+      point = r.m_hitPointLocal;
+      normal = normal_in_world ? r.m_hitNormalLocal
+                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      return r.m_hitFraction;
+    }
+  } cb;
+  cb.mask = mask;
+  btSphereShape sphere(radius);
+  dynamics.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), ToBt(origin)),
+                           btTransform(btQuaternion::getIdentity(), ToBt(origin + dir * dist)), cb, 0);
+  if (!cb.best) return false;
+  FillHit(hit, *cb.best, ToGlm(cb.point), ToGlm(cb.normal), dist * static_cast<float>(cb.m_closestHitFraction), dir);
+  return true;
+}
+
+std::vector<Collider*> PhysicsImpl::OverlapSphere(const glm::vec3& center, float radius, std::uint32_t mask) {
+  std::vector<Collider*> out;
+  if (!(radius > 0.0f) || !Finite((center))) return out;
+  Sync();
+  btSphereShape sphere(radius);
+  btCollisionObject query;
+  query.setCollisionShape(&sphere);
+  query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+
+  struct Callback final : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* query = nullptr;
+    std::uint32_t mask = 0;
+    std::vector<ColliderNode*> found;
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryAccepts(proxy, mask); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+      if (cp.getDistance() > 0) return 0;
+      const bool first_is_query = w0->getCollisionObject() == query;
+      const btCollisionObject* o = first_is_query ? w1->getCollisionObject() : w0->getCollisionObject();
+      ColliderNode* c = Resolve(o, first_is_query ? index1 : index0);
+      if (c && !c->trigger && (LayerMask::Bit(c->layer) & mask) != 0) found.push_back(c);
+      return 0;
+    }
+  } cb;
+  cb.query = &query;
+  cb.mask = mask;
+  dynamics.contactTest(&query, cb);
+  std::sort(cb.found.begin(), cb.found.end(), [](const ColliderNode* x, const ColliderNode* y) { return x->id < y->id; });
+  cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
+  out.reserve(cb.found.size());
+  for (ColliderNode* c : cb.found) out.push_back(c->component);
+  return out;
+}
+
+}  // namespace physics_detail
+
+// ------------------------------------------------------------ PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<physics_detail::PhysicsImpl>(world)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld* PhysicsWorld::Of(const World& world) { return world.GetSystem<PhysicsWorld>(); }
+
+void PhysicsWorld::OnFixedStep(float dt) { impl_->Step(dt); }
+
+void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit,
+                           float max_distance, std::uint32_t mask) {
+  return impl_->Raycast(origin, direction, hit, max_distance, mask);
+}
+
+bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit* hit,
+                              float max_distance, std::uint32_t mask) {
+  return impl_->SphereCast(origin, radius, direction, hit, max_distance, mask);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::uint32_t mask) {
+  return impl_->OverlapSphere(center, radius, mask);
+}
+
+long long PhysicsWorld::StepCount() const { return impl_->steps; }
+
+}  // namespace engine
