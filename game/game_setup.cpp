@@ -17,6 +17,8 @@
 #include "engine/physics/physics_world.h"
 #include "game/track/track_templates.h"
 #include "game/track/environment.h"
+#include "game/core/effect_templates.h"
+#include "game/track/track_preview.h"
 
 namespace game {
 namespace {
@@ -148,6 +150,7 @@ void BuildMainScene(engine::World& world) {
   BuildEnvironment(world);
   engine::SceneObject& loader = world.CreateObject("MainSceneLoader");
   loader.AddComponent<MainSceneLoader>()->m_UnloadedObjects = {kManagerTemplate};
+  world.CreateObject("TrackPreview").AddComponent<TrackPreview>();
 }
 
 }  // namespace
@@ -172,6 +175,7 @@ void RegisterGame(engine::World& world) {
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainMenu", "KESTO");
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainGame", "");
   RegisterTrackTemplates(world);
+  RegisterEffectTemplates(world);
   LoadEnvironmentLook();
   for (const auto& e : pool)
     if (!world.HasTemplate(e.path))

@@ -200,7 +200,10 @@ void UiDrawListBuilder::DrawImage(const Image& img, const UiRect& rect, const gl
       if (t < 0.0f) t += 2.0f * kPi;
       if (t > 0.0f && t < sweep) corner_t[corners++] = t;
     }
-    std::sort(corner_t, corner_t + corners);
+    // At most four: an insertion sort (std::sort on a tiny array trips a
+    // false array-bounds warning in optimised GCC 12 builds).
+    for (int i = 1; i < corners; ++i)
+      for (int j = i; j > 0 && corner_t[j - 1] > corner_t[j]; --j) std::swap(corner_t[j - 1], corner_t[j]);
     for (int i = 0; i < corners; ++i) push(RayToEdge(r, a0 + dir * corner_t[i]));
     push(RayToEdge(r, a0 + dir * sweep));
     out_->AddFan(pts, uvs, n, color);
