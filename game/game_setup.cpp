@@ -28,6 +28,8 @@
 #include "game/track/environment.h"
 #include "game/core/effect_templates.h"
 #include "game/track/track_preview.h"
+#include "engine/render/material.h"
+#include "game/run/runner_templates.h"
 
 namespace game {
 namespace {
@@ -211,7 +213,9 @@ void RegisterGame(engine::World& world) {
   RegisterLoadingOverlay(world);
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainMenu", "KESTO");
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainGame", "");
+  engine::MaterialLibrary::LoadFromJson(Config::Load("materials"), "config/materials.json");
   RegisterTrackTemplates(world);
+  RegisterRunnerTemplates(world);
   RegisterEffectTemplates(world);
   LoadEnvironmentLook();
   for (const auto& e : pool)

@@ -69,8 +69,10 @@ void RegisterTrackTemplates(engine::World& world) {
 
   for (auto& [name, value] : segments.items()) {
     const PieceShape shape = ReadShape(value, "segments." + name);
-    auto road = std::make_shared<engine::Material>("Road " + name);
-    road->SetColor(shape.color);
+    // Every segment's road shares the main path material, so one colour
+    // change recolours the whole track.
+    auto road = engine::MaterialLibrary::GetOrCreate("Materials/MainPath");
+    if (!road->HasColor("_Color")) road->SetColor(shape.color);
     world.RegisterTemplate("Prefabs/Platforms/" + name, [shape, resolution, road, envTag](engine::SceneObject& root) {
       root.SetTag(envTag);
       engine::SceneObject& path = BuildPath(root, shape, resolution, road);
