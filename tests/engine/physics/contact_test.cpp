@@ -196,6 +196,23 @@ TEST_F(PhysicsTest, DisabledColliderLeavesQuietlyAndComesBackWithANewEnter) {
   EXPECT_EQ(floor_log.Changes(), (std::vector<std::string>{"collision enter box", "collision enter box"}));
 }
 
+TEST_F(PhysicsTest, SleepingBodiesGetNoStaysUntilWoken) {
+  SceneObject& floor = Box("floor", {0, -0.5f, 0}, {10, 1, 10});
+  SceneObject& box = Box("box", {0, 0.5f, 0});
+  RigidBody& rb = Body(box);
+  ContactLog& floor_log = Log(floor);
+  Step(3);
+  ASSERT_TRUE(floor_log.Saw("collision stay box"));
+  rb.Sleep();
+  EXPECT_TRUE(rb.IsSleeping());
+  floor_log.lines.clear();
+  Step(3);
+  EXPECT_TRUE(floor_log.lines.empty());  // still touching: no exit either
+  rb.WakeUp();
+  Step();
+  EXPECT_EQ(floor_log.lines, (std::vector<std::string>{"collision stay box"}));
+}
+
 TEST_F(PhysicsTest, LayerMatrixDecidesWhatTouches) {
   engine::Physics::SetLayerName(8, "Floor");
   engine::Physics::SetLayerName(9, "Ghost");
