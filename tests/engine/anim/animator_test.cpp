@@ -195,6 +195,31 @@ TEST_F(AnimatorTest, BehaviourTimesRiseFramePerFrameToTheExit) {
   EXPECT_GE(times.back(), 1.0f - 1e-5f);
 }
 
+// Like the block's add effect: leaving the state switches the animator off.
+class SwitchOff final : public engine::StateBehaviour {
+ public:
+  void OnStateExit(Animator& a, const AnimatorStateInfo&) override { a.SetEnabled(false); }
+};
+
+TEST_F(AnimatorTest, BehaviourMaySwitchItsAnimatorOffOnExit) {
+  auto c = std::make_shared<AnimatorController>();
+  c->AddParameter("AddFX", AnimParamType::Trigger);
+  c->AddState("Empty", 1.0f, true);
+  c->AddState("Flash", 0.25f, false).AddBehaviour<SwitchOff>();
+  c->AddTransition("Empty", "Flash").When("AddFX");
+  c->AddTransition("Flash", "Empty").ExitTime(1.0f);
+  auto* anim = world.CreateObject("fx").AddComponent<Animator>(c);
+  anim->SetTrigger("AddFX");
+  StepSeconds(0.5);
+  EXPECT_FALSE(anim->Enabled());
+  EXPECT_EQ(anim->CurrentStateName(), "Empty");
+  // Switched on again, it plays the effect once more.
+  anim->SetEnabled(true);
+  anim->SetTrigger("AddFX");
+  Step(2);
+  EXPECT_EQ(anim->CurrentStateName(), "Flash");
+}
+
 TEST_F(AnimatorTest, PlayJumpsAtOnceAndResetGoesBackToTheDefault) {
   auto& o = world.CreateObject("boss");
   auto* anim = o.AddComponent<Animator>(CharacterController());

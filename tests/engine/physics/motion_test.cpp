@@ -172,6 +172,49 @@ TEST_F(PhysicsTest, GravityIsASettingTheGameCanRead) {
   EXPECT_NEAR(rb.Velocity().y, -2.0f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, LyingBlockThrownByAnImpulseFlies) {
+  // A block lying on the track: kinematic, no gravity, a trigger.
+  SceneObject& floor = Box("floor", {0, -0.5f, 0}, {10, 1, 40});
+  SceneObject& block = Box("block", {0, 1.5f, 0}, glm::vec3(0.5f));
+  auto* col = block.GetComponent<engine::BoxCollider>();
+  col->SetTrigger(true);
+  RigidBody& rb = Body(block, true, false);
+  kesto_test::ContactLog& floor_log = Log(floor);
+  Step(5);
+  EXPECT_NEAR(block.GetTransform().Position().y, 1.5f, 1e-6f);
+
+  // Thrown: free, dynamic, solid, with gravity, an impulse and a spin.
+  rb.SetConstraints(Freeze::None);
+  rb.SetKinematic(false);
+  rb.SetVelocity(glm::vec3(0.0f));
+  rb.SetAngularVelocity(glm::vec3(0.0f));
+  col->SetTrigger(false);
+  rb.SetUseGravity(true);
+  rb.AddForce(block.GetTransform().Forward() * (1.5f * 2.0f), ForceMode::Impulse);
+  rb.AddTorque(block.GetTransform().Right() * 50.0f, ForceMode::Impulse);
+  EXPECT_NEAR(rb.Velocity().z, 3.0f, 1e-5f);
+  EXPECT_NEAR(glm::length(rb.AngularVelocity()), RigidBody::kDefaultMaxAngularVelocity, 1e-4f);
+  StepSeconds(2.0);
+  EXPECT_GT(block.GetTransform().Position().z, 1.0f);
+  EXPECT_LT(block.GetTransform().Position().y, 0.5f);
+  EXPECT_EQ(floor_log.Changes().front(), "collision enter block");
+}
+
+TEST(PhysicsAdoptTest, BodiesMadeBeforeThePhysicsJoinAtItsFirstStep) {
+  engine::World w;
+  engine::SceneObject& floor = w.CreateObject("floor");
+  floor.GetTransform().SetPosition({0, -0.5f, 0});
+  floor.AddComponent<engine::BoxCollider>(glm::vec3(10, 1, 10));
+  engine::SceneObject& box = w.CreateObject("box");
+  box.GetTransform().SetPosition({0, 2, 0});
+  box.AddComponent<engine::BoxCollider>();
+  box.AddComponent<RigidBody>();
+  auto& physics = w.AddSystem(std::make_unique<engine::PhysicsWorld>(w));
+  for (int i = 0; i < 100; ++i) w.Tick(0.02);
+  EXPECT_EQ(physics.StepCount(), 100);
+  EXPECT_NEAR(box.GetTransform().Position().y, 0.5f, 0.05f);
+}
+
 // A kicked pile of boxes, run twice in fresh worlds.
 std::vector<float> RunPile(int steps) {
   engine::World w;
