@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang
   libglm-dev libbullet-dev libfmt-dev libcli11-dev nlohmann-json3-dev libpugixml-dev
-  libssl-dev libcurl4-openssl-dev
+  libssl-dev libcurl4-openssl-dev libpng-dev
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libfontconfig-dev fonts-wqy-microhei
   libopenal-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -347,15 +347,16 @@ void World::Tick(double frame_seconds) {
   // 5. Render.
   for (auto& s : systems_) s->OnRender();
 
-  // 6. End of frame.
-  RunRoutines(WaitKind::EndOfFrame);
-  for (auto& s : systems_) s->OnEndOfFrame();
-  FlushDestroyed();
+  // 6. End of frame. A requested scene swaps first, so waits begun by the
+  // scene-loaded handlers end at the end of this same frame.
   if (!pending_loads_.empty() && pending_loads_.front().frame < t.frame_count) {
     PendingLoad load = std::move(pending_loads_.front());
     pending_loads_.erase(pending_loads_.begin());
     SwapScene(*load.op);
   }
+  RunRoutines(WaitKind::EndOfFrame);
+  for (auto& s : systems_) s->OnEndOfFrame();
+  FlushDestroyed();
   if (Prefs::Dirty()) Prefs::Save();
   CompactRoutines();
 }

@@ -12,8 +12,8 @@
 //     (delayed calls and tweens);
 //  4. after-frame hooks;
 //  5. systems render;
-//  6. end of frame: EndOfFrame waits resume, destroyed objects are removed,
-//     a requested scene load happens.
+//  6. end of frame: a requested scene load happens, EndOfFrame waits resume,
+//     destroyed objects are removed.
 #include <functional>
 #include <map>
 #include <memory>

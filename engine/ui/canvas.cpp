@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -38,19 +40,33 @@ Canvas& Canvas::SortingCanvas() const {
   return self;
 }
 
-float Canvas::ScaleFactor(glm::vec4 viewport_px) const {
-  const float sx = viewport_px.z / reference_resolution_.x;
-  const float sy = viewport_px.w / reference_resolution_.y;
-  const float s = std::min(sx, sy);
+namespace {
+float FitScale(glm::vec4 viewport_px, glm::vec2 reference) {
+  const float s = std::min(viewport_px.z / reference.x, viewport_px.w / reference.y);
   return s > 0.0f ? s : 1.0f;
 }
+}  // namespace
 
-glm::vec2 Canvas::WindowToCanvas(glm::vec2 window_px, glm::vec4 viewport_px) const {
-  const float s = ScaleFactor(viewport_px);
+float Canvas::ScaleFactor(glm::vec4 viewport_px) const { return FitScale(viewport_px, reference_resolution_); }
+
+glm::vec2 WindowToCanvasSpace(glm::vec2 window_px, glm::vec4 viewport_px, glm::vec2 reference_resolution) {
+  const float s = FitScale(viewport_px, reference_resolution);
   // Viewport pixels with y up, then around the centre into canvas units.
   const glm::vec2 in_view{window_px.x - viewport_px.x, viewport_px.w - (window_px.y - viewport_px.y)};
   const glm::vec2 half_view{viewport_px.z * 0.5f, viewport_px.w * 0.5f};
-  return (in_view - half_view) / s + reference_resolution_ * 0.5f;
+  return (in_view - half_view) / s + reference_resolution * 0.5f;
+}
+
+glm::vec2 Canvas::WindowToCanvas(glm::vec2 window_px, glm::vec4 viewport_px) const {
+  return WindowToCanvasSpace(window_px, viewport_px, reference_resolution_);
+}
+
+void Canvas::OnEnable() {
+  if (auto* ui = GetWorld().GetSystem<UiSystem>()) ui->RegisterCanvas(*this);
+}
+
+void Canvas::OnDisable() {
+  if (auto* ui = GetWorld().GetSystem<UiSystem>()) ui->UnregisterCanvas(*this);
 }
 
 Canvas* FindCanvasOf(const SceneObject& object) {

@@ -53,6 +53,10 @@ class Canvas final : public Component {
   // lower-left), through the viewport (x, y from top-left, w, h).
   glm::vec2 WindowToCanvas(glm::vec2 window_px, glm::vec4 viewport_px) const;
 
+  // The UI system keeps a list of enabled canvases.
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   int sort_order_ = 0;
   glm::vec2 reference_resolution_ = kDefaultReferenceResolution;
@@ -61,6 +65,9 @@ class Canvas final : public Component {
   Ref<Component> world_camera_;
   bool override_sorting_ = false;
 };
+
+// The same mapping for a canvas of the given reference resolution.
+glm::vec2 WindowToCanvasSpace(glm::vec2 window_px, glm::vec4 viewport_px, glm::vec2 reference_resolution);
 
 // The nearest canvas at or above the object, or null.
 Canvas* FindCanvasOf(const SceneObject& object);

@@ -54,7 +54,8 @@ class Text final : public Graphic {
   bool rich_text_ = true;
   float line_spacing_ = 1.0f;
   HorizontalOverflow h_overflow_ = HorizontalOverflow::Wrap;
-  VerticalOverflow v_overflow_ = VerticalOverflow::Truncate;
+  // Overflow by default: a line that does not fit is better shown than lost.
+  VerticalOverflow v_overflow_ = VerticalOverflow::Overflow;
   std::uint64_t revision_ = 1;
 };
 

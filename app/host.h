@@ -1,0 +1,73 @@
+#pragma once
+// The game host shared by the headless runner, the window and scenario
+// tests: sets up the world, feeds scripted input, runs frames, traces.
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "engine/core/world.h"
+
+namespace app {
+
+// Timed inputs from --script (positions in the 1080 x 1920 reference canvas,
+// origin top-left).
+class Script {
+ public:
+  // Returns false (and logs) for a malformed script.
+  bool Load(const std::string& path);
+  bool Parse(const nlohmann::json& j, std::string& error);
+  // Pushes this frame's inputs; returns whether a snapshot is asked for.
+  bool Apply(engine::World& world, long long frame);
+
+ private:
+  struct Step {
+    long long frame = 0;
+    std::string kind;  // tap, drag, key, focus, snapshot
+    glm::vec2 from{0}, to{0};
+    int frames = 1;
+    std::string key;
+    bool flag = false;
+  };
+  std::vector<Step> steps_;
+};
+
+class Host {
+ public:
+  explicit Host(Options options);
+  ~Host();
+
+  // Runs right after the world exists, before the game registers itself
+  // (the window host adds its renderer and audio backend here).
+  std::function<void(engine::World&)> onWorldCreated;
+
+  // Registers the game and loads the start-up scene. False when the game's
+  // data is unusable (the reason is logged).
+  bool Start();
+  // One frame of dt seconds, with this frame's scripted input.
+  void Frame(double dt);
+  bool ShouldStop() const;
+  // Final snapshot, trace closed, settings saved.
+  void Finish();
+  // Finish, then destroy the world (before the window that drew it).
+  void Shutdown();
+
+  engine::World& World() { return *world_; }
+  const Options& GetOptions() const { return options_; }
+
+ private:
+  Options options_;
+  std::unique_ptr<engine::World> world_;
+  Script script_;
+  bool finished_ = false;
+};
+
+// The whole headless run; returns the process exit code.
+int RunHeadless(const Options& options);
+// The run in a window; returns -1 when no window could be opened (the caller
+// then runs headless), else the exit code.
+int RunWindowed(const Options& options);
+
+}  // namespace app

@@ -1,0 +1,56 @@
+// The game in a window: SDL for the window, input and GL context, the
+// forward renderer, the UI pass and OpenAL sound.
+#include <memory>
+
+#include "app/host.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/openal_backend.h"
+#include "engine/core/log.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sdl_host.h"
+#include "engine/ui/ui_renderer.h"
+
+namespace app {
+
+int RunWindowed(const Options& options) {
+  engine::SdlHost window;
+  engine::WindowOptions wo;
+  wo.size = {options.width, options.height};
+  // Headless runs that want a screenshot draw offscreen in a hidden window.
+  wo.hidden = options.headless;
+  if (!window.Open(wo)) return -1;
+
+  Host host(options);
+  host.onWorldCreated = [&window](engine::World& world) {
+    auto& renderer = world.AddSystem(std::make_unique<engine::Renderer>(window, world));
+    renderer.SetUiPass([&world](glm::ivec2 fb, glm::ivec4 vp) {
+      // The renderer speaks GL's bottom-left viewport; the UI wants top-left.
+      const glm::vec4 top_left(vp.x, fb.y - (vp.y + vp.w), vp.z, vp.w);
+      engine::DrawUi(world, fb, top_left);
+    });
+    auto backend = engine::CreateOpenAlBackend();
+    if (!backend) engine::Log::Warning("No sound device; playing silently");
+    world.AddSystem(std::make_unique<engine::AudioSystem>(std::move(backend)));
+  };
+  if (!host.Start()) {
+    host.Shutdown();
+    return 2;
+  }
+  engine::World& world = host.World();
+  while (!host.ShouldStop()) {
+    window.PumpEvents(world);
+    if (host.ShouldStop()) break;
+    const double real = window.FrameSeconds();
+    host.Frame(options.fixed_frame_time || options.headless ? options.frame_time : real);
+    if (!options.screenshot.empty() && world.GetTime().frame_count == options.screenshot_frame) {
+      if (window.SaveScreenshot(options.screenshot)) engine::Log::InfoF("Screenshot written to {}", options.screenshot);
+    }
+    window.Present();
+  }
+  engine::ShutdownUi();
+  host.Shutdown();
+  window.Close();
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,14 @@
+#pragma once
+// Sound through OpenAL Soft. Lives in the windowed backend library
+// (kesto_engine_sdl); the host links it only when it has a window.
+#include <memory>
+
+#include "engine/audio/audio_backend.h"
+
+namespace engine {
+
+// Opens the default output device. Returns null (and logs why) when no
+// device or context can be had; the host then uses the silent backend.
+std::unique_ptr<AudioBackend> CreateOpenAlBackend();
+
+}  // namespace engine

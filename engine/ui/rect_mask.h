@@ -1,0 +1,11 @@
+#pragma once
+// Clips everything below it to its rectangle (the viewport of a scroll
+// view): outside it nothing is drawn and nothing is hit. The clip is the
+// rectangle's axis-aligned bounds on the canvas.
+#include "engine/core/object.h"
+
+namespace engine {
+
+class RectMask final : public Component {};
+
+}  // namespace engine

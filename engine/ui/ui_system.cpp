@@ -1,0 +1,323 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/selectable.h"
+
+namespace engine {
+
+namespace {
+
+template <typename I>
+bool HasHandler(const SceneObject& o) {
+  for (const auto& c : o.Components())
+    if (c->IsActiveAndEnabled() && dynamic_cast<I*>(c.get())) return true;
+  return false;
+}
+
+// The first object at or above `from` with an enabled handler of I.
+template <typename I>
+SceneObject* FindHandler(SceneObject* from) {
+  for (Transform* t = from ? &from->GetTransform() : nullptr; t; t = t->Parent()) {
+    SceneObject& o = t->Object();
+    if (o.IsAlive() && HasHandler<I>(o)) return &o;
+  }
+  return nullptr;
+}
+
+// Calls every enabled handler of I on the object. Handlers may close the
+// screen they sit on; each is checked just before its call.
+template <typename I, typename Fn>
+void Execute(SceneObject* o, Fn fn) {
+  if (!o || !o->IsAlive()) return;
+  const auto& comps = o->Components();
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i].get();
+    if (!c->IsActiveAndEnabled()) continue;
+    if (auto* h = dynamic_cast<I*>(c)) fn(*h);
+  }
+}
+
+bool IsLayerCanvas(const Canvas& c) { return c.IsRootCanvas() || c.OverrideSorting(); }
+
+UiRect Intersect(const UiRect& a, const UiRect& b) {
+  UiRect r{glm::max(a.min, b.min), glm::min(a.max, b.max)};
+  r.max = glm::max(r.max, r.min);
+  return r;
+}
+
+}  // namespace
+
+UiSystem& UiSystem::Of(World& world) {
+  if (auto* ui = world.GetSystem<UiSystem>()) return *ui;
+  Input::Of(world);
+  UiSystem& ui = world.AddSystem(std::make_unique<UiSystem>(world));
+  for (Canvas* c : world.FindObjectsOfType<Canvas>()) ui.RegisterCanvas(*c);
+  return ui;
+}
+
+UiSystem::UiSystem(World& world) : world_(world) {
+  canvases_.reserve(32);
+  layers_.reserve(32);
+  hover_.reserve(16);
+  next_hover_.reserve(16);
+}
+
+void UiSystem::RegisterCanvas(Canvas& canvas) {
+  for (const Entry& e : canvases_)
+    if (e.canvas.Get() == &canvas) return;
+  canvases_.push_back({Ref<Canvas>(&canvas), next_serial_++});
+}
+
+void UiSystem::UnregisterCanvas(Canvas& canvas) {
+  std::erase_if(canvases_, [&](const Entry& e) { return e.canvas.Get() == &canvas || !e.canvas; });
+}
+
+void UiSystem::PruneCanvases() {
+  std::erase_if(canvases_, [](const Entry& e) { return !e.canvas || !e.canvas->IsActiveAndEnabled(); });
+}
+
+// ---- Layout
+
+void UiSystem::LayoutNode(Transform& t) {
+  SceneObject& o = t.Object();
+  if (!o.IsAlive() || !o.ActiveInHierarchy()) return;
+  if (auto* row = o.GetComponent<HorizontalLayout>(); row && row->Enabled()) row->Apply();
+  if (auto* rt = o.GetComponent<RectTransform>()) rt->Sync();
+  for (const auto& c : o.Components())
+    if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->IsAlive()) s->RefreshTint();
+  for (Transform* child : t.Children()) LayoutNode(*child);
+}
+
+void UiSystem::Layout() {
+  PruneCanvases();
+  layers_.clear();
+  for (const Entry& e : canvases_) {
+    Canvas* c = e.canvas.Get();
+    if (c->IsRootCanvas()) LayoutNode(c->GetTransform());
+    if (IsLayerCanvas(*c)) layers_.push_back(c);
+  }
+  // Bottom first: by sort order, ties by the order the canvases were
+  // enabled (a screen opened later lies on top of an equal one).
+  auto serial_of = [this](const Canvas* c) {
+    for (const Entry& e : canvases_)
+      if (e.canvas.Get() == c) return e.serial;
+    return std::uint64_t{0};
+  };
+  std::sort(layers_.begin(), layers_.end(), [&](const Canvas* a, const Canvas* b) {
+    if (a->SortOrder() != b->SortOrder()) return a->SortOrder() < b->SortOrder();
+    return serial_of(a) < serial_of(b);
+  });
+}
+
+// ---- Raycast
+
+void UiSystem::RaycastNode(const Transform& t, HitState state, glm::vec2 p, SceneObject*& hit) const {
+  const SceneObject& o = t.Object();
+  if (!o.IsAlive() || !o.ActiveInHierarchy()) return;
+  const RectTransform* rt = nullptr;
+  const Graphic* graphic = nullptr;
+  bool masks = false;
+  for (const auto& c : o.Components()) {
+    Component* comp = c.get();
+    if (!comp->IsAlive()) continue;
+    if (auto* g = dynamic_cast<CanvasGroup*>(comp); g && g->Enabled()) {
+      state.blocks = (g->IgnoreParentGroups() ? true : state.blocks) && g->BlocksRaycasts();
+    } else if (auto* r = dynamic_cast<RectTransform*>(comp)) {
+      rt = r;
+    } else if (auto* gr = dynamic_cast<Graphic*>(comp); gr && gr->Enabled() && !graphic) {
+      graphic = gr;
+    } else if (dynamic_cast<RectMask*>(comp) && comp->Enabled()) {
+      masks = true;
+    }
+  }
+  if (rt && masks) {
+    const UiRect b = rt->CanvasBounds();
+    state.clip = state.clipped ? Intersect(state.clip, b) : b;
+    state.clipped = true;
+  }
+  if (graphic && rt && state.blocks && graphic->RaycastTarget() && (!state.clipped || state.clip.Contains(p)) &&
+      rt->ContainsCanvasPoint(p)) {
+    hit = &const_cast<SceneObject&>(o);
+  }
+  for (const Transform* child : t.Children()) {
+    // A nested canvas that sorts on its own is tested as its own layer.
+    if (const auto* c = child->Object().GetComponent<Canvas>(); c && c->OverrideSorting()) continue;
+    RaycastNode(*child, state, p, hit);
+  }
+}
+
+SceneObject* UiSystem::RaycastAt(glm::vec2 window_px) {
+  const glm::vec4 viewport = Input::Of(world_).Viewport();
+  for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+    Canvas* canvas = *it;
+    if (!canvas->IsActiveAndEnabled()) continue;
+    HitState state;
+    if (const Transform* parent = canvas->GetTransform().Parent())
+      state.blocks = ResolveGroups(parent->Object()).blocks_raycasts;
+    const glm::vec2 p = canvas->RootCanvas().WindowToCanvas(window_px, viewport);
+    SceneObject* hit = nullptr;
+    RaycastNode(canvas->GetTransform(), state, p, hit);
+    if (hit) return hit;
+  }
+  return nullptr;
+}
+
+SceneObject* UiSystem::Raycast(glm::vec2 window_px) {
+  Layout();
+  return RaycastAt(window_px);
+}
+
+// ---- Routing
+
+void UiSystem::SetData(glm::vec2 window_px) {
+  const Input& in = Input::Of(world_);
+  data_.viewport = in.Viewport();
+  data_.window_position = window_px;
+  const glm::vec2 pos = WindowToCanvasSpace(window_px, data_.viewport, Canvas::kDefaultReferenceResolution);
+  data_.delta = pos - data_.position;
+  data_.position = pos;
+  last_window_ = window_px;
+}
+
+void UiSystem::UpdateHover(SceneObject* hit) {
+  next_hover_.clear();
+  for (Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent()) next_hover_.emplace_back(&t->Object());
+  auto contains = [](const std::vector<Ref<SceneObject>>& v, const SceneObject* o) {
+    return std::any_of(v.begin(), v.end(), [o](const Ref<SceneObject>& r) { return r.Get() == o; });
+  };
+  for (const auto& old : hover_) {
+    SceneObject* o = old.Get();
+    if (o && !contains(next_hover_, o))
+      Execute<IPointerExitHandler>(o, [this](IPointerExitHandler& h) { h.OnPointerExit(data_); });
+  }
+  for (auto it = next_hover_.rbegin(); it != next_hover_.rend(); ++it) {
+    SceneObject* o = it->Get();
+    if (o && !contains(hover_, o))
+      Execute<IPointerEnterHandler>(o, [this](IPointerEnterHandler& h) { h.OnPointerEnter(data_); });
+  }
+  std::swap(hover_, next_hover_);
+}
+
+void UiSystem::HandleDown() {
+  held_ = true;
+  data_.press_window_position = data_.window_position;
+  data_.press_position = data_.position;
+  data_.delta = glm::vec2(0.0f);
+  data_.dragging = false;
+  data_.use_drag_threshold = true;
+  SceneObject* hit = RaycastAt(data_.window_position);
+  data_.current_target = hit;
+  over_ui_ = press_on_ui_ = hit != nullptr;
+  UpdateHover(hit);
+
+  SceneObject* press = FindHandler<IPointerDownHandler>(hit);
+  if (!press) press = FindHandler<IPointerClickHandler>(hit);
+  data_.press_target = press;
+  eligible_for_click_ = press != nullptr;
+  Execute<IPointerDownHandler>(press, [this](IPointerDownHandler& h) { h.OnPointerDown(data_); });
+
+  SceneObject* drag = FindHandler<IDragHandler>(hit);
+  drag_target_ = drag;
+  Execute<IInitializePotentialDragHandler>(
+      drag, [this](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data_); });
+}
+
+void UiSystem::BeginDragIfMoved() {
+  SceneObject* drag = drag_target_.Get();
+  if (!drag || data_.dragging) return;
+  const float moved = glm::length(data_.position - data_.press_position);
+  if (data_.use_drag_threshold && moved < drag_threshold_) return;
+  data_.dragging = true;
+  Execute<IBeginDragHandler>(drag, [this](IBeginDragHandler& h) { h.OnBeginDrag(data_); });
+  // A drag taken by something else than the pressed element (a scroll view
+  // behind a button) releases the press: no click will follow.
+  if (SceneObject* press = data_.press_target.Get(); press != drag) {
+    Execute<IPointerUpHandler>(press, [this](IPointerUpHandler& h) { h.OnPointerUp(data_); });
+    data_.press_target.Reset();
+    eligible_for_click_ = false;
+  }
+}
+
+void UiSystem::HandleMove() {
+  if (!held_) {
+    // A hovering mouse is not a finger: nothing enters or exits.
+    over_ui_ = RaycastAt(data_.window_position) != nullptr;
+    return;
+  }
+  SceneObject* hit = RaycastAt(data_.window_position);
+  data_.current_target = hit;
+  over_ui_ = hit != nullptr;
+  UpdateHover(hit);
+  BeginDragIfMoved();
+  if (data_.dragging)
+    Execute<IDragHandler>(drag_target_.Get(), [this](IDragHandler& h) { h.OnDrag(data_); });
+}
+
+void UiSystem::HandleUp() {
+  SceneObject* hit = RaycastAt(data_.window_position);
+  data_.current_target = hit;
+  over_ui_ = hit != nullptr;
+  SceneObject* press = data_.press_target.Get();
+  Execute<IPointerUpHandler>(press, [this](IPointerUpHandler& h) { h.OnPointerUp(data_); });
+  if (press && eligible_for_click_ && FindHandler<IPointerClickHandler>(hit) == press)
+    Execute<IPointerClickHandler>(press, [this](IPointerClickHandler& h) { h.OnPointerClick(data_); });
+  if (data_.dragging)
+    Execute<IEndDragHandler>(drag_target_.Get(), [this](IEndDragHandler& h) { h.OnEndDrag(data_); });
+  // The finger leaves the screen: it is over nothing any more.
+  UpdateHover(nullptr);
+  held_ = false;
+  data_.dragging = false;
+  data_.press_target.Reset();
+  drag_target_.Reset();
+  eligible_for_click_ = false;
+}
+
+void UiSystem::CancelPress() {
+  if (!held_) return;
+  Execute<IPointerUpHandler>(data_.press_target.Get(), [this](IPointerUpHandler& h) { h.OnPointerUp(data_); });
+  if (data_.dragging)
+    Execute<IEndDragHandler>(drag_target_.Get(), [this](IEndDragHandler& h) { h.OnEndDrag(data_); });
+  UpdateHover(nullptr);
+  held_ = false;
+  data_.dragging = false;
+  data_.press_target.Reset();
+  drag_target_.Reset();
+  eligible_for_click_ = false;
+}
+
+void UiSystem::OnInput() {
+  Layout();
+  const auto& events = Input::Of(world_).FramePointerEvents();
+  if (events.empty()) {
+    // Screens open and close under a resting finger.
+    if (held_) over_ui_ = RaycastAt(last_window_) != nullptr;
+    return;
+  }
+  for (const PointerEvent& e : events) {
+    SetData(e.window_pos);
+    switch (e.type) {
+      case PointerEvent::Type::Down:
+        if (held_) {
+          HandleMove();
+        } else {
+          HandleDown();
+        }
+        break;
+      case PointerEvent::Type::Move:
+        HandleMove();
+        break;
+      case PointerEvent::Type::Up:
+        if (held_) HandleUp();
+        break;
+    }
+  }
+}
+
+}  // namespace engine

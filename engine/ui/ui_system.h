@@ -1,0 +1,106 @@
+#pragma once
+// The UI service: keeps the canvases, lays them out, finds what is under the
+// pointer and routes this frame's pointer events to the handler components
+// (see pointer.h for the rules). Its input phase runs right after Input's,
+// before any game code, so game code can ask whether the UI took the
+// pointer (a tap on a button must not steer the runner).
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+#include "engine/ui/pointer.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+class Canvas;
+
+class UiSystem final : public System {
+ public:
+  // Adds Input first (its input phase must run before ours), then the UI
+  // system, on first use. Canvases enabled before this call are picked up.
+  static UiSystem& Of(World& world);
+
+  explicit UiSystem(World& world);
+
+  // ---- Read by game code.
+  // The pointer was over a UI element that catches the pointer at its last
+  // event (refreshed every frame while the finger is held).
+  bool PointerOverUi() const { return over_ui_; }
+  // The current press (or the last one, until the next press) began on the
+  // UI.
+  bool PressStartedOnUi() const { return press_on_ui_; }
+  SceneObject* PressTarget() const { return data_.press_target.Get(); }
+  SceneObject* DragTarget() const { return drag_target_.Get(); }
+  // The graphic under the finger while it is held.
+  SceneObject* HoverTarget() const { return hover_.empty() ? nullptr : hover_.front().Get(); }
+
+  // The top-most graphic that catches the pointer at a window pixel, through
+  // the current viewport; null when none.
+  SceneObject* Raycast(glm::vec2 window_px);
+
+  // Ends a press without a click (the window lost focus): up to the press
+  // target, end of drag, exit of everything under the finger.
+  void CancelPress();
+
+  // Movement (in default canvas units) before a press turns into a drag.
+  float DragThreshold() const { return drag_threshold_; }
+  void SetDragThreshold(float t) { drag_threshold_ = t; }
+
+  // ---- Layout and drawing.
+  // Applies rows, brings rectangles into step and refreshes control tints,
+  // then orders the canvases. Runs before routing and before drawing.
+  void Layout();
+  // Canvases that draw as their own layer (root canvases and nested ones
+  // that override sorting), bottom first; valid after Layout.
+  const std::vector<Canvas*>& Layers() const { return layers_; }
+
+  void RegisterCanvas(Canvas& canvas);
+  void UnregisterCanvas(Canvas& canvas);
+
+  // System: routes this frame's pointer events.
+  void OnInput() override;
+
+ private:
+  struct Entry {
+    Ref<Canvas> canvas;
+    std::uint64_t serial;
+  };
+  struct HitState {
+    bool blocks = true;
+    bool clipped = false;
+    UiRect clip;
+  };
+
+  void HandleDown();
+  void HandleMove();
+  void HandleUp();
+  void SetData(glm::vec2 window_px);
+  void UpdateHover(SceneObject* hit);
+  void BeginDragIfMoved();
+  SceneObject* RaycastAt(glm::vec2 window_px);
+  void RaycastNode(const Transform& t, HitState state, glm::vec2 p, SceneObject*& hit) const;
+  void LayoutNode(Transform& t);
+  void PruneCanvases();
+
+  World& world_;
+  std::vector<Entry> canvases_;
+  std::vector<Canvas*> layers_;
+  std::uint64_t next_serial_ = 1;
+
+  PointerEventData data_;
+  Ref<SceneObject> drag_target_;
+  std::vector<Ref<SceneObject>> hover_;  // the object under the finger, then its ancestors
+  std::vector<Ref<SceneObject>> next_hover_;
+  bool held_ = false;
+  bool eligible_for_click_ = false;
+  bool over_ui_ = false;
+  bool press_on_ui_ = false;
+  float drag_threshold_ = 20.0f;
+  glm::vec2 last_window_{0.0f};
+};
+
+}  // namespace engine

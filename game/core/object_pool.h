@@ -1,0 +1,115 @@
+#pragma once
+// Lends copies of pooled templates by tag and name, makes more when none is
+// idle, and takes them back restored. Play creates no objects: the expected
+// copies are made during start-up, one per frame.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "game/core/init_callback.h"
+#include "game/core/singleton.h"
+#include "game/core/tags.h"
+
+namespace game {
+
+// Values a pooled template carries.
+struct PoolItemSettings {
+  int minCount = 1;
+  bool isSingleUse = false;
+  bool isActiveAfterReturn = false;
+  bool forceReturnOnly = false;
+};
+
+// On every pooled copy.
+class PoolItem final : public engine::Component {
+ public:
+  int minCount = 1;
+  bool isSingleUse = false;
+  bool isActiveAfterReturn = false;
+  bool forceReturnOnly = false;
+
+  void Apply(const PoolItemSettings& s) {
+    minCount = s.minCount;
+    isSingleUse = s.isSingleUse;
+    isActiveAfterReturn = s.isActiveAfterReturn;
+    forceReturnOnly = s.forceReturnOnly;
+  }
+
+ private:
+  friend class ObjectPool;
+  bool idle_ = false;   // in its idle set
+  bool ours_ = false;   // made by the pool
+};
+
+// One per pooled template: its PoolItem values (none: the path is skipped),
+// its item name and its tag.
+struct AssetDetails {
+  std::optional<PoolItemSettings> pi;
+  std::string Name;
+  std::string Tag;
+};
+
+// Screens leave with an exit animation before they are pooled again. The
+// screen animators implement these.
+class IPoolScreenAnimator {
+ public:
+  virtual ~IPoolScreenAnimator() = default;
+  virtual void ExecuteExitAnim(std::function<void()> callBack, float speed, float delay) = 0;
+  virtual void UIElementReturnedBack() = 0;
+};
+class IPoolComponentAnimator {
+ public:
+  virtual ~IPoolComponentAnimator() = default;
+  virtual void ExecuteAnimExit(std::function<void()> callback, float animTime) = 0;
+};
+
+class ObjectPool final : public KESTO_OSTREL_Singleton<ObjectPool>, public IInitCallBack {
+ public:
+  // Editor data (config/pool.json).
+  std::vector<std::string> assetPaths;
+  std::vector<AssetDetails> assetDetails;
+
+  static inline const glm::vec3 outOfScreenPos{10000.0f, 10000.0f, -10000.0f};
+
+  void Init(std::function<void()> callBack) override;
+
+  engine::SceneObject* GetItemFromPool(Tags::GameTags tag, const std::string& name,
+                                       std::function<void()> actionOnReturn = nullptr);
+  engine::SceneObject* GetItemFromPool(const std::string& tag, const std::string& name,
+                                       std::function<void()> actionOnReturn = nullptr);
+  void ReturnItemToPool(engine::SceneObject* item, std::function<void()> callback = nullptr);
+  // Takes back every active copy; the scene loader calls it before a load.
+  void DisablePoolItems();
+
+  // For tests and tools.
+  bool FillFinished() const { return fill_finished_; }
+  std::size_t IdleCount(const std::string& tag, const std::string& name) const;
+  std::size_t CopyCount() const { return poolItemReferences_.size(); }
+  bool IsIdle(engine::SceneObject& item);
+
+ private:
+  engine::Routine LoadRoutine();
+  engine::Routine FillRoutine();
+  engine::SceneObject* MakeCopy(const std::string& path, const PoolItemSettings* settings);
+  PoolItem* PoolItemOf(engine::SceneObject& item);
+  void ResetItem(engine::SceneObject& item);
+  void RePool(engine::SceneObject& item, std::function<void()> callback);
+  void TraceUi(engine::SceneObject& item, bool open);
+
+  std::map<std::string, AssetDetails> assetDetailsDict_;
+  std::map<std::string, std::map<std::string, std::vector<engine::Ref<engine::SceneObject>>>> itemPool_;
+  std::vector<engine::Ref<engine::SceneObject>> poolItemReferences_;
+  std::map<std::string, std::string> namePaths_;
+  std::map<std::string, PoolItemSettings> nameSettings_;
+  std::unordered_map<const engine::SceneObject*, engine::Ref<PoolItem>> poolItemCompCache_;
+  std::unordered_map<const engine::SceneObject*, std::function<void()>> poolReturnActionDict_;
+  std::function<void()> initCallBack_;
+  bool fill_finished_ = false;
+};
+
+}  // namespace game

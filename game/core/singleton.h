@@ -1,0 +1,81 @@
+#pragma once
+// Base of every manager: one component per type, found or created on first
+// use and living for the whole process on the persistent tree.
+#include <mutex>
+
+#include "engine/core/log.h"
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+#include "game/core/type_name.h"
+
+namespace game {
+
+// Start-up registry access, defined with the splash screen.
+void RegisterSingletonObject(engine::SceneObject& object);
+
+template <typename T>
+class KESTO_OSTREL_Singleton : public engine::Component {
+ public:
+  // The one manager of type T: the first active one among the loaded
+  // objects, or a new one on its own object that survives scene loads.
+  static T* Instance() {
+    std::lock_guard lock(Lock());
+    T* cached = Cached().Get();
+    if (!cached) {
+      engine::World& world = engine::World::Current();
+      cached = world.FindObjectOfType<T>();
+      Cached() = cached;
+      const auto all = world.FindObjectsOfType<T>();
+      if (all.size() > 1) {
+        engine::Log::Error(
+            "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopenning the "
+            "scene might fix it.");
+      } else if (!cached) {
+        engine::SceneObject& object = world.CreateObject("(singleton) " + FullTypeName<T>());
+        object.SetPersistent();
+        // The creation step runs inside AddComponent, still under the lock
+        // (it is re-entrant).
+        cached = object.template AddComponent<T>();
+        Cached() = cached;
+        engine::Log::InfoF("[Singleton] An instance of {} is needed in the scene, so '{}' was created.",
+                           FullTypeName<T>(), object.Name());
+      }
+    }
+    return cached;
+  }
+
+  // True once an instance exists or existed.
+  static bool WasCreated() { return Created(); }
+
+  void OnCreate() override { SingletonCreationStep(); }
+
+ protected:
+  // The base creation step; managers that override OnCreate call it first.
+  void SingletonCreationStep() {
+    if (Created()) {
+      // A second instance removes its own object (at the end of the frame)
+      // and is not entered in the start-up registry, which would otherwise
+      // never empty.
+      GetWorld().Destroy(Object());
+      return;
+    }
+    Created() = true;
+    RegisterSingletonObject(Object());
+  }
+
+ private:
+  static engine::Ref<T>& Cached() {
+    static engine::Ref<T> instance;
+    return instance;
+  }
+  static std::recursive_mutex& Lock() {
+    static std::recursive_mutex m;
+    return m;
+  }
+  static bool& Created() {
+    static bool created = false;
+    return created;
+  }
+};
+
+}  // namespace game

@@ -1,0 +1,187 @@
+#include "game/game_setup.h"
+
+#include "engine/core/log.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/slider.h"
+#include "game/core/config.h"
+#include "game/core/kesto_local_notifications_manager.h"
+#include "game/core/level_loader.h"
+#include "game/core/object_pool.h"
+#include "game/core/persistent_object.h"
+#include "game/core/tags.h"
+#include "game/core/ui_splash_screen.h"
+#include "game/services/ab_test_manager.h"
+#include "game/services/audio_manager.h"
+#include "game/ui/ui_build.h"
+#include "game/ui/ui_level_loading.h"
+#include "engine/physics/physics_world.h"
+#include "game/track/track_templates.h"
+#include "game/track/environment.h"
+#include "game/core/effect_templates.h"
+#include "game/track/track_preview.h"
+
+namespace game {
+namespace {
+
+template <typename T>
+ManagerFactory Factory() {
+  return {FullTypeName<T>(), [](engine::SceneObject& o) { o.AddComponent<T>(); }};
+}
+
+struct PoolEntry {
+  std::string path;
+  AssetDetails details;
+};
+
+std::vector<PoolEntry> LoadPoolList() {
+  const std::string file = "pool";
+  const nlohmann::json j = Config::Load(file);
+  const auto items = Config::Get<nlohmann::json>(j, file, "items");
+  if (!items.is_array()) throw ConfigError(file, "items", "is not a list");
+  std::vector<PoolEntry> out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto& it = items[i];
+    const std::string where = "items[" + std::to_string(i) + "]";
+    PoolEntry e;
+    e.path = Config::Get<std::string>(it, file, "path", where);
+    e.details.Name = Config::Get<std::string>(it, file, "name", where);
+    e.details.Tag = Config::Get<std::string>(it, file, "tag", where);
+    if (it.contains("pool")) {
+      const auto& p = it["pool"];
+      PoolItemSettings s;
+      const std::string pw = where + ".pool";
+      s.minCount = Config::GetOr<int>(p, file, "minCount", 1, pw);
+      s.isSingleUse = Config::GetOr<bool>(p, file, "isSingleUse", false, pw);
+      s.isActiveAfterReturn = Config::GetOr<bool>(p, file, "isActiveAfterReturn", false, pw);
+      s.forceReturnOnly = Config::GetOr<bool>(p, file, "forceReturnOnly", false, pw);
+      if (s.minCount < 0) throw ConfigError(file, where + ".pool.minCount", "is negative");
+      e.details.pi = s;
+    }
+    for (const auto& other : out)
+      if (other.path == e.path) throw ConfigError(file, where + ".path", "repeats \"" + e.path + "\"");
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+std::vector<std::string> LoadManagerOrder() {
+  const std::string file = "managers";
+  const nlohmann::json j = Config::Load(file);
+  auto order = Config::Get<std::vector<std::string>>(j, file, "order");
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    bool known = false;
+    for (const auto& f : ManagerFactories()) known |= f.name == order[i];
+    if (!known) throw ConfigError(file, "order[" + std::to_string(i) + "]", "names an unknown manager \"" + order[i] + "\"");
+  }
+  return order;
+}
+
+void RegisterManagerTemplate(engine::World& world, std::vector<std::string> order, std::vector<PoolEntry> pool) {
+  world.RegisterTemplate(kManagerTemplate, [order, pool](engine::SceneObject& root) {
+    root.SetTag(Tags::GetTagFor(Tags::GameTags::PersistenObject));
+    root.AddComponent<PersistentObject>();
+    for (const std::string& name : order) {
+      engine::SceneObject& child = root.GetWorld().CreateObject(name, &root.GetTransform());
+      for (const auto& f : ManagerFactories())
+        if (f.name == name) f.add(child);
+      if (auto* p = child.GetComponent<ObjectPool>()) {
+        for (const auto& e : pool) {
+          p->assetPaths.push_back(e.path);
+          p->assetDetails.push_back(e.details);
+        }
+      }
+    }
+  });
+}
+
+void RegisterLoadingOverlay(engine::World& world) {
+  world.RegisterTemplate(LevelLoader::kLoadingCanvasPath, [](engine::SceneObject& root) {
+    root.SetTag("UI");
+    ui::MakeCanvas(root, 1000);
+    auto* group = root.AddComponent<engine::CanvasGroup>();
+    auto& backdrop = ui::Stretched(root, "Backdrop");
+    ui::AddImage(backdrop, {0.10f, 0.12f, 0.20f, 1.0f});
+    auto& label = ui::Element(root, "Label", {0.5f, 0.5f}, {0, 0}, {800, 120});
+    ui::AddText(label, "加载中...", 64, {1, 1, 1, 1});
+    root.AddComponent<UILevelLoading>()->group = group;
+  });
+}
+
+// Screens that later work replaces with the real ones; they keep the flow and
+// the trace right meanwhile.
+void RegisterPlaceholderScreen(engine::World& world, const std::string& path, const std::string& title) {
+  world.RegisterTemplate(path, [title](engine::SceneObject& root) {
+    root.SetTag("UI");
+    ui::MakeCanvas(root, 10);
+    auto& label = ui::Element(root, "Title", {0.5f, 0.8f}, {0, 0}, {900, 160});
+    ui::AddText(label, title, 80, {1, 1, 1, 1});
+  });
+}
+
+void BuildSplashScene(engine::World& world) {
+  engine::SceneObject& root = world.CreateObject("SplashCanvas");
+  ui::MakeCanvas(root, 0);
+  ui::AddImage(ui::Stretched(root, "Background"), {0.98f, 0.80f, 0.30f, 1.0f});
+  auto& nor = ui::Element(root, "NormalLogo", {0.5f, 0.62f}, {0, 0}, {760, 420});
+  ui::AddImage(nor, {0.93f, 0.42f, 0.16f, 1.0f});
+  ui::AddText(ui::Element(nor, "Title", {0.5f, 0.6f}, {0, 0}, {740, 220}), "KESTO", 180, {1, 1, 1, 1});
+  ui::AddText(ui::Element(nor, "Subtitle", {0.5f, 0.22f}, {0, 0}, {740, 100}), "叠叠方块跑", 72, {1, 0.95f, 0.85f, 1});
+  auto& huawei = ui::Element(root, "HuaweiLogo", {0.5f, 0.62f}, {0, 0}, {760, 420});
+  ui::AddImage(huawei, {0.80f, 0.10f, 0.16f, 1.0f});
+  ui::AddText(ui::Element(huawei, "Title", {0.5f, 0.6f}, {0, 0}, {740, 220}), "KESTO", 180, {1, 1, 1, 1});
+  ui::AddText(ui::Element(huawei, "Subtitle", {0.5f, 0.22f}, {0, 0}, {740, 100}), "叠叠方块跑", 72, {1, 0.95f, 0.85f, 1});
+  auto& bar = ui::Element(root, "LoadingBar", {0.5f, 0.25f}, {0, 0}, {820, 44});
+  ui::AddImage(bar, {0.25f, 0.18f, 0.10f, 0.6f});
+  auto& fill = ui::Element(bar, "Fill", {0.0f, 0.5f}, {0, 0}, {0, 44});
+  ui::AddImage(fill, {1.0f, 1.0f, 1.0f, 1.0f});
+  auto* slider = bar.AddComponent<engine::Slider>();
+  slider->SetFillRect(&engine::RectTransform::Of(fill));
+  auto& pct = ui::Element(root, "Progress", {0.5f, 0.25f}, {0, -80}, {400, 80});
+  auto& text = ui::AddText(pct, "0%", 48, {0.25f, 0.18f, 0.10f, 1.0f});
+  auto* splash = root.AddComponent<UISplashScreen>();
+  splash->LoadingBarSlider = slider;
+  splash->progressTxt = &text;
+  splash->norLogo = &nor;
+  splash->huaweilogo = &huawei;
+  world.Instantiate(kManagerTemplate);
+}
+
+void BuildMainScene(engine::World& world) {
+  BuildEnvironment(world);
+  engine::SceneObject& loader = world.CreateObject("MainSceneLoader");
+  loader.AddComponent<MainSceneLoader>()->m_UnloadedObjects = {kManagerTemplate};
+  world.CreateObject("TrackPreview").AddComponent<TrackPreview>();
+}
+
+}  // namespace
+
+const std::vector<ManagerFactory>& ManagerFactories() {
+  static const std::vector<ManagerFactory> factories = {
+      Factory<ABTestManager>(),
+      Factory<LevelLoader>(),
+      Factory<ObjectPool>(),
+      Factory<AudioManager>(),
+      Factory<KESTO_LocalNotificationsManager>(),
+  };
+  return factories;
+}
+
+void RegisterGame(engine::World& world) {
+  if (!engine::PhysicsWorld::Of(world)) world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
+  auto order = LoadManagerOrder();
+  auto pool = LoadPoolList();
+  RegisterManagerTemplate(world, std::move(order), pool);
+  RegisterLoadingOverlay(world);
+  RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainMenu", "KESTO");
+  RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainGame", "");
+  RegisterTrackTemplates(world);
+  RegisterEffectTemplates(world);
+  LoadEnvironmentLook();
+  for (const auto& e : pool)
+    if (!world.HasTemplate(e.path))
+      throw ConfigError("pool", "items.path", "names a template that does not exist: \"" + e.path + "\"");
+  world.RegisterScene("SplashScreen", BuildSplashScene);
+  world.RegisterScene("MainLevel", BuildMainScene);
+}
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#pragma once
+// The ordinary track segment: one main path, placed by the generator and
+// recycled once the runner is well past it.
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+#include "game/core/init_callback.h"
+#include "game/run/spline_helper.h"
+#include "game/track/spline_platform.h"
+
+namespace game {
+
+// The boss-lane component a platform may carry.
+class IBossLaneGenerator {
+ public:
+  virtual ~IBossLaneGenerator() = default;
+  virtual void SetPath(SplineHelper* path) = 0;
+  virtual void ResetLanes() = 0;
+};
+
+// Places scenery beside a platform; shared with the finish block.
+void ProcessZoningArt(engine::Component& owner, const ZoningArtData& art, float even_extra,
+                      std::vector<engine::Ref<engine::SceneObject>>& placed);
+void ReturnZoningArt(std::vector<engine::Ref<engine::SceneObject>>& placed);
+
+class PlatformV2 final : public engine::Component, public ISplinePlatform, public IResetToDefaults {
+ public:
+  static constexpr float bufferDistance = 15.0f;
+
+  engine::Ref<SplineHelper> mainSpline;
+  engine::Ref<SplineHelper> PrevSpline;
+  engine::Ref<SplineHelper> NextSpline;
+  int platformNumber = 0;
+  PlatformType platformType = PlatformType::Default;
+  SplineJoint endJoint;
+  bool isInit = false;
+  float _offsetFromPlayer = 0.0f;
+  std::vector<IPickupGenerator*> pugs;
+  std::vector<engine::Ref<engine::SceneObject>> artObjsList;
+
+  // ISplinePlatform
+  int GetPlatformNumber() const override { return platformNumber; }
+  SplineHelper* GetMainSpline() const override { return mainSpline.Get(); }
+  SplineHelper* GetNextSpline() const override { return NextSpline.Get(); }
+  void SetNextSplne(SplineHelper* next) override { NextSpline = next; }
+  engine::SceneObject& GetSceneObject() override { return Object(); }
+  float GetZOffsetFromPlayer() const override { return _offsetFromPlayer; }
+  void Initialize(const SplinePlatformDetails& details) override;
+  void RegisterPickupGenerator(IPickupGenerator* generator) override;
+
+  void ReturnToPool();
+  void ResetToDefaults() override;
+  void OnCreate() override;
+  void OnUpdate() override;
+
+ private:
+  IBossLaneGenerator* m_BossLaneGenerator = nullptr;
+};
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#pragma once
+// How the track pieces reach the parts of the game that own the runner, the
+// generator and the power-ups. The game controller and the generator fill
+// these in when they start; until then the pieces work on their own (tests
+// set them directly).
+#include <functional>
+
+#include "engine/core/ref.h"
+#include "engine/core/object.h"
+#include "game/track/platform_type.h"
+
+namespace game {
+
+class PlatformV2;
+
+struct TrackLinks {
+  // The runner's object (the game controller's LocalPlayer).
+  static inline engine::Ref<engine::SceneObject> localPlayer;
+  // The generator's ReturnEnvBlock: a platform went back to the pool.
+  static inline std::function<void(engine::SceneObject&)> returnEnvBlock;
+  // The power-up step of a placed platform, when power-ups are switched on.
+  static inline std::function<void(PlatformV2&)> placePowerUp;
+};
+
+}  // namespace game

@@ -1,0 +1,212 @@
+// The object pool: the start-up fill, lending, returning and the sweep
+// before scene loads.
+#include <gtest/gtest.h>
+
+#include "game/core/object_pool.h"
+#include "game/core/ui_splash_screen.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+using kesto_test::WorldTest;
+
+class Resettable final : public engine::Component, public game::IResetToDefaults {
+ public:
+  int resets = 0;
+  int value = 0;
+  void ResetToDefaults() override {
+    ++resets;
+    value = 0;
+  }
+};
+
+// A screen animator whose exit ends when the test says so.
+class FakeScreen final : public engine::Component, public game::IPoolScreenAnimator {
+ public:
+  std::function<void()> pending;
+  int returned_back = 0;
+  void ExecuteExitAnim(std::function<void()> cb, float, float) override { pending = std::move(cb); }
+  void UIElementReturnedBack() override { ++returned_back; }
+};
+
+class PoolTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    world.RegisterTemplate("Prefabs/Block", [](engine::SceneObject& r) {
+      r.SetTag("EnvBlock");
+      r.AddComponent<Resettable>();
+      r.GetWorld().CreateObject("part", &r.GetTransform()).AddComponent<Resettable>();
+    });
+    world.RegisterTemplate("Prefabs/Once", [](engine::SceneObject& r) { r.SetTag("FX"); });
+    world.RegisterTemplate("Prefabs/Parked", [](engine::SceneObject& r) { r.SetTag("Misc"); });
+    world.RegisterTemplate("Prefabs/Sticky", [](engine::SceneObject& r) { r.SetTag("Misc"); });
+    world.RegisterTemplate("Prefabs/_UI/UI_Screen", [](engine::SceneObject& r) {
+      r.SetTag("UI");
+      r.AddComponent<FakeScreen>();
+    });
+    auto& o = world.CreateObject("pool");
+    pool = o.AddComponent<game::ObjectPool>();
+    Add("Prefabs/Block", "Block", "EnvBlock", {3, false, false, false});
+    Add("Prefabs/Once", "Once", "FX", {1, true, false, false});
+    Add("Prefabs/Parked", "Parked", "Misc", {1, false, true, false});
+    Add("Prefabs/Sticky", "Sticky", "Misc", {1, false, false, true});
+    Add("Prefabs/_UI/UI_Screen", "UI_Screen", "UI", {1, false, false, false});
+  }
+  void Add(const std::string& path, const std::string& name, const std::string& tag, game::PoolItemSettings s) {
+    pool->assetPaths.push_back(path);
+    pool->assetDetails.push_back({s, name, tag});
+  }
+  void Fill() {
+    pool->Init([this] { called_back = world.GetTime().frame_count; });
+    Step(10);
+    ASSERT_TRUE(pool->FillFinished());
+  }
+  game::ObjectPool* pool = nullptr;
+  long long called_back = -1;
+};
+
+TEST_F(PoolTest, FillMakesOneCopyPerFrameAsInactiveChildren) {
+  pool->Init([this] { called_back = world.GetTime().frame_count; });
+  EXPECT_EQ(pool->CopyCount(), 1u);  // the first copy is made inside Init
+  Step();
+  EXPECT_EQ(pool->CopyCount(), 2u);
+  Step();
+  EXPECT_EQ(pool->CopyCount(), 3u);  // three frames for the three blocks
+  Step(10);
+  EXPECT_EQ(pool->CopyCount(), 7u);
+  EXPECT_EQ(pool->IdleCount("EnvBlock", "Block"), 3u);
+  for (engine::Transform* c : pool->GetTransform().Children()) {
+    EXPECT_FALSE(c->Object().ActiveSelf());
+    EXPECT_EQ(c->LocalPosition(), glm::vec3(0));
+  }
+  EXPECT_GT(called_back, 0);
+}
+
+TEST_F(PoolTest, LendingBeyondTheIdleCopiesMakesMoreThatReturnToTheSameSet) {
+  Fill();
+  std::vector<engine::SceneObject*> lent;
+  for (int i = 0; i < 4; ++i) lent.push_back(pool->GetItemFromPool(game::Tags::GameTags::EnvBlock, "Block"));
+  for (auto* o : lent) {
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(o->ActiveInHierarchy());
+    EXPECT_EQ(o->Name(), "Block");
+  }
+  EXPECT_EQ(pool->CopyCount(), 8u);
+  for (auto* o : lent) pool->ReturnItemToPool(o);
+  EXPECT_EQ(pool->IdleCount("EnvBlock", "Block"), 4u);
+}
+
+TEST_F(PoolTest, ReturningResetsTheItemAndItsActiveChildren) {
+  Fill();
+  auto* o = pool->GetItemFromPool("EnvBlock", "Block");
+  o->GetComponent<Resettable>()->value = 5;
+  int callbacks = 0;
+  pool->ReturnItemToPool(o, [&] { ++callbacks; });
+  EXPECT_EQ(o->GetComponent<Resettable>()->value, 0);
+  EXPECT_EQ(o->GetComponentInChildren<Resettable>(true)->resets, 1);
+  EXPECT_EQ(o->GetTransform().GetChild(0)->Object().GetComponent<Resettable>()->resets, 1);
+  EXPECT_FALSE(o->ActiveSelf());
+  // Returned twice: pooled once, no second callback, no second reset.
+  pool->ReturnItemToPool(o, [&] { ++callbacks; });
+  EXPECT_EQ(callbacks, 1);
+  EXPECT_EQ(o->GetComponent<Resettable>()->resets, 1);
+  EXPECT_EQ(pool->IdleCount("EnvBlock", "Block"), 3u);
+}
+
+TEST_F(PoolTest, ActionOnReturnRunsWhenNoCallbackIsGiven) {
+  Fill();
+  int actions = 0;
+  auto* o = pool->GetItemFromPool("EnvBlock", "Block", [&] { ++actions; });
+  pool->ReturnItemToPool(o);
+  EXPECT_EQ(actions, 1);
+  o = pool->GetItemFromPool("EnvBlock", "Block", [&] { ++actions; });
+  pool->ReturnItemToPool(o, [] {});
+  EXPECT_EQ(actions, 1);  // a callback takes precedence
+}
+
+TEST_F(PoolTest, SingleUseCopiesAreDestroyed) {
+  Fill();
+  auto* o = pool->GetItemFromPool("FX", "Once");
+  const auto before = pool->CopyCount();
+  pool->ReturnItemToPool(o);
+  EXPECT_FALSE(o->IsAlive());
+  EXPECT_EQ(pool->CopyCount(), before - 1);
+}
+
+TEST_F(PoolTest, ParkedCopiesStayActiveFarAway) {
+  Fill();
+  auto* o = pool->GetItemFromPool("Misc", "Parked");
+  pool->ReturnItemToPool(o);
+  EXPECT_TRUE(o->ActiveSelf());
+  EXPECT_EQ(o->GetTransform().LocalPosition(), glm::vec3(10000, 10000, -10000));
+  EXPECT_EQ(pool->GetItemFromPool("Misc", "Parked"), o);
+}
+
+TEST_F(PoolTest, SweepTakesBackActiveCopiesButNotForcedOrInactiveOnes) {
+  Fill();
+  auto* block = pool->GetItemFromPool("EnvBlock", "Block");
+  auto* sticky = pool->GetItemFromPool("Misc", "Sticky");
+  auto* asleep = pool->GetItemFromPool("EnvBlock", "Block");
+  asleep->SetActive(false);
+  auto& elsewhere = world.CreateObject("level");
+  block->GetTransform().SetParent(&elsewhere.GetTransform());
+  pool->DisablePoolItems();
+  EXPECT_FALSE(block->ActiveSelf());
+  EXPECT_EQ(block->GetTransform().Parent(), &pool->GetTransform());
+  EXPECT_TRUE(sticky->ActiveSelf());
+  EXPECT_FALSE(pool->IsIdle(*asleep));
+}
+
+TEST_F(PoolTest, SweepDropsCopiesDestroyedBehindItsBack) {
+  Fill();
+  auto* o = pool->GetItemFromPool("EnvBlock", "Block");
+  world.Destroy(*o);
+  Step();
+  const auto before = pool->CopyCount();
+  pool->DisablePoolItems();
+  EXPECT_EQ(pool->CopyCount(), before - 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Reference null!! @ index: "));
+}
+
+TEST_F(PoolTest, ScreensGoBackOnlyAfterTheirExitAnimation) {
+  Fill();
+  auto* screen = pool->GetItemFromPool("UI", "UI_Screen");
+  int callbacks = 0;
+  pool->ReturnItemToPool(screen, [&] { ++callbacks; });
+  auto* anim = screen->GetComponent<FakeScreen>();
+  EXPECT_EQ(pool->IdleCount("UI", "UI_Screen"), 0u);
+  EXPECT_TRUE(screen->ActiveSelf());
+  ASSERT_TRUE(anim->pending);
+  anim->pending();
+  EXPECT_EQ(pool->IdleCount("UI", "UI_Screen"), 1u);
+  EXPECT_EQ(callbacks, 1);
+  EXPECT_EQ(anim->returned_back, 1);
+}
+
+TEST_F(PoolTest, UnknownRequestsAndForeignReturnsAreHandled) {
+  Fill();
+  EXPECT_EQ(pool->GetItemFromPool("Nope", "Block"), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Tag Name does not exist"));
+  EXPECT_EQ(pool->GetItemFromPool("EnvBlock", "Nope"), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Item Name does not exist: Nope"));
+  auto& stranger = world.CreateObject("stranger");
+  pool->ReturnItemToPool(&stranger);
+  EXPECT_FALSE(stranger.IsAlive());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "did not come from it"));
+  pool->ReturnItemToPool(nullptr);
+  // A lent copy renamed so that no set matches.
+  auto* o = pool->GetItemFromPool("EnvBlock", "Block");
+  o->SetName("Renamed");
+  pool->ReturnItemToPool(o);
+  EXPECT_FALSE(o->IsAlive());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "has no pool set"));
+}
+
+TEST_F(PoolTest, PathWithoutItemSettingsIsSkipped) {
+  pool->assetPaths.push_back("Prefabs/Missing");
+  pool->assetDetails.push_back({std::nullopt, "Missing", "Misc"});
+  Fill();
+  EXPECT_EQ(pool->GetItemFromPool("Misc", "Missing"), nullptr);
+}
+
+}  // namespace

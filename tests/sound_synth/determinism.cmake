@@ -1,0 +1,18 @@
+# Renders two clips twice into separate folders and compares the files.
+file(REMOVE_RECURSE "${WORK}")
+foreach(run a b)
+  foreach(clip Welcome bgMusic)
+    execute_process(COMMAND "${SYNTH}" --out "${WORK}/${run}" --only ${clip} RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "kesto_sound_synth failed for ${clip}: ${rc}")
+    endif()
+  endforeach()
+endforeach()
+foreach(clip Welcome bgMusic)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/a/${clip}.wav" "${WORK}/b/${clip}.wav"
+                  RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    message(FATAL_ERROR "${clip}.wav differs between two runs")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${WORK}")
