@@ -2,6 +2,8 @@
 #include "engine/anim/animator.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -90,6 +92,8 @@ struct TimingCase {
   float state_speed;
   double expected;  // game seconds from the trigger to the kick event
 };
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
+
 
 class KickTimingTest : public AnimatorTest, public ::testing::WithParamInterface<TimingCase> {};
 
@@ -260,6 +264,8 @@ struct ConditionCase {
   float value;  // set before the update
   bool moves;
 };
+void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ConditionTest : public AnimatorTest, public ::testing::WithParamInterface<ConditionCase> {};
 

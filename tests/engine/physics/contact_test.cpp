@@ -1,6 +1,8 @@
 // Which collider pairs report, what they report, and to whom.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/core/ref.h"
 #include "physics_fixture.h"
 
@@ -22,6 +24,8 @@ struct PairCase {
   bool other_trigger;
   const char* expected;  // "trigger", "collision" or nothing
 };
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+
 
 class PairKindTest : public PhysicsTest, public ::testing::WithParamInterface<PairCase> {
  protected:

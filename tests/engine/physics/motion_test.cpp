@@ -1,6 +1,8 @@
 // How bodies move: forces, freezing, transforms, time, replay.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "physics_fixture.h"
@@ -19,6 +21,8 @@ struct ForceCase {
   float mass;
   float expected_speed;  // after one 0.02 s step of a force of 10 along x
 };
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ForceModeTest : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
 
