@@ -93,7 +93,8 @@ struct BulletScene {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   btBoxShape floor_shape{btVector3(20, 0.5f, 20)};
-  btBoxShape box_shape{btVector3(kSize / 2, kSize / 2, kSize / 2)};
+  // One shape per body, as each engine box has its own collider.
+  std::vector<std::unique_ptr<btBoxShape>> shapes;
   btCollisionObject floor;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
 
@@ -107,10 +108,11 @@ struct BulletScene {
     floor.setFriction(0.6f);
     world.addCollisionObject(&floor);
     floor.setActivationState(ISLAND_SLEEPING);
-    btVector3 inertia;
-    box_shape.calculateLocalInertia(1.0f, inertia);
     for (int i = 0; i < kBoxes; ++i) {
-      btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &box_shape, inertia);
+      shapes.push_back(std::make_unique<btBoxShape>(btVector3(kSize / 2, kSize / 2, kSize / 2)));
+      btVector3 inertia;
+      shapes.back()->calculateLocalInertia(1.0f, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shapes.back().get(), inertia);
       auto rb = std::make_unique<btRigidBody>(info);
       const glm::vec3 p = BoxStart(i);
       rb->setCenterOfMassTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));

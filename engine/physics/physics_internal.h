@@ -196,6 +196,7 @@ struct PhysicsImpl {
   void Collect();
   void Dispatch();
   void Deliver(Phase phase, const PairRecord& r, bool side_b);
+  bool Heard(ColliderNode& c);  // has anything to tell contacts to
   const std::vector<Component*>& ListenersOf(physics_detail::Receivers& cache, SceneObject& object);
 
   BodyNode* FindBody(const Collider& c) const;

@@ -833,7 +833,8 @@ void PhysicsImpl::Collect() {
       bool touching = false;
       for (int j = 0; j < np && !touching; ++j) touching = m->getContactPoint(j).getDistance() <= 0;
       if (!touching) continue;
-    } else {
+    } else if (Heard(*c0) || Heard(*c1)) {
+      // Contact points only where someone will read them.
       r.first_point = static_cast<int>(points.size());
       r.point_count = np;
       for (int j = 0; j < np; ++j) {
@@ -914,6 +915,14 @@ const std::vector<Component*>& PhysicsImpl::ListenersOf(physics_detail::Receiver
     cache.list.push_back(c.get());
   }
   return cache.list;
+}
+
+bool PhysicsImpl::Heard(ColliderNode& c) {
+  if (BodyNode* b = c.body) {
+    if (!ListenersOf(b->receivers, b->component->Object()).empty()) return true;
+    if (&c.component->Object() == &b->component->Object()) return false;
+  }
+  return !ListenersOf(c.receivers, c.component->Object()).empty();
 }
 
 void PhysicsImpl::Deliver(Phase phase, const PairRecord& r, bool side_b) {
