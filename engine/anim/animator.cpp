@@ -77,6 +77,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   params_.clear();
   transitions_.clear();
   behaviours_.clear();
+  event_order_.clear();
   default_state_ = -1;
   current_ = -1;
   time_ = 0.0f;
@@ -87,6 +88,11 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 
   for (const AnimParameter& p : c.Parameters()) params_.push_back({StringToHash(p.name), p.type, p.default_value, p.default_value});
   for (const AnimState& s : c.States()) {
+    // Events in time order, worked out once rather than every frame.
+    auto& order = event_order_.emplace_back();
+    for (std::size_t i = 0; i < s.events.size(); ++i) order.push_back(static_cast<int>(i));
+    std::stable_sort(order.begin(), order.end(),
+                     [&s](int a, int b) { return s.events[static_cast<std::size_t>(a)].time < s.events[static_cast<std::size_t>(b)].time; });
     auto& list = behaviours_.emplace_back();
     for (const auto& make : s.behaviours)
       if (auto b = make ? make() : nullptr) list.push_back(std::move(b));
@@ -286,16 +292,13 @@ bool Animator::ConditionsHold(const ResolvedTransition& t) const {
 void Animator::SendEvents(int state, float from, float to) {
   const AnimState& s = controller_->States()[static_cast<std::size_t>(state)];
   if (s.events.empty() || !(to > from)) return;
-  // In time order through each loop.
-  std::vector<const AnimEvent*> order;
-  order.reserve(s.events.size());
-  for (const AnimEvent& e : s.events) order.push_back(&e);
-  std::stable_sort(order.begin(), order.end(), [](const AnimEvent* a, const AnimEvent* b) { return a->time < b->time; });
+  const std::vector<int>& order = event_order_[static_cast<std::size_t>(state)];
   const unsigned gen = generation_;
   const float first_loop = s.loop ? std::floor(from) : 0.0f;
   const float last_loop = s.loop ? std::min(std::floor(to), first_loop + kMaxLoopsPerUpdate) : 0.0f;
   for (float k = first_loop; k <= last_loop; k += 1.0f) {
-    for (const AnimEvent* e : order) {
+    for (const int index : order) {
+      const AnimEvent* e = &s.events[static_cast<std::size_t>(index)];
       const float at = k + e->time;
       if (at < from || at >= to) continue;
       eventSent.Raise(*e);

@@ -150,6 +150,7 @@ class Animator final : public Component {
   std::vector<Param> params_;
   std::vector<ResolvedTransition> transitions_;
   std::vector<std::vector<std::unique_ptr<StateBehaviour>>> behaviours_;  // per state
+  std::vector<std::vector<int>> event_order_;                             // per state, by time
   int default_state_ = -1;
   int current_ = -1;  // -1: the default state is entered at the next update
   float time_ = 0.0f;
