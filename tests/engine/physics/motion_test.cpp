@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <glm/gtc/constants.hpp>
+
 #include "physics_fixture.h"
 
 namespace {
@@ -202,6 +204,40 @@ TEST_F(PhysicsTest, LyingBlockThrownByAnImpulseFlies) {
   EXPECT_GT(block.GetTransform().Position().z, 1.0f);
   EXPECT_LT(block.GetTransform().Position().y, 0.5f);
   EXPECT_EQ(floor_log.Changes().front(), "collision enter block");
+}
+
+TEST_F(PhysicsTest, CompoundBodyTurnsAboutItsCentreOfMass) {
+  SceneObject& o = Object("dumbbell", {0, 5, 0});
+  RigidBody& rb = Body(o, false, false);
+  rb.SetAngularDrag(0.0f);
+  Object("left", {0, 0, 0}, &o.GetTransform()).AddComponent<engine::BoxCollider>();
+  Object("right", {2, 0, 0}, &o.GetTransform()).AddComponent<engine::BoxCollider>();
+  EXPECT_NEAR(rb.WorldCenterOfMass().x, 1.0f, 1e-5f);
+  rb.AddTorque({0, 0.5f, 0}, ForceMode::VelocityChange);
+  StepSeconds(glm::pi<float>() / 0.5f);  // half a turn
+  // The middle stays put while the object's origin swings to the far side.
+  EXPECT_NEAR(rb.WorldCenterOfMass().x, 1.0f, 1e-3f);
+  EXPECT_NEAR(o.GetTransform().Position().x, 2.0f, 0.02f);
+  EXPECT_NEAR(o.GetTransform().Position().y, 5.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, ColliderMovedUnderAnotherBodyBelongsToIt) {
+  SceneObject& a = Object("a", {0, 5, 0});
+  RigidBody& body_a = Body(a, true);
+  SceneObject& b = Object("b", {5, 5, 0});
+  RigidBody& body_b = Body(b, true);
+  SceneObject& part = Object("part", {0, 0, 0}, &a.GetTransform());
+  auto* col = part.AddComponent<engine::BoxCollider>();
+  EXPECT_EQ(col->AttachedBody(), &body_a);
+  part.GetTransform().SetParent(&b.GetTransform(), false);
+  Step();
+  EXPECT_EQ(col->AttachedBody(), &body_b);
+  part.GetTransform().SetParent(nullptr);
+  Step();
+  EXPECT_EQ(col->AttachedBody(), nullptr);
+  // And a body added above a static collider takes it in.
+  RigidBody* body_part = part.AddComponent<RigidBody>();
+  EXPECT_EQ(col->AttachedBody(), body_part);
 }
 
 TEST(PhysicsAdoptTest, BodiesMadeBeforeThePhysicsJoinAtItsFirstStep) {

@@ -87,6 +87,18 @@ TEST_F(QueryTest, QueriesSeeCollidersMovedSinceTheLastStep) {
   EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
 }
 
+TEST_F(QueryTest, ScaleSizesTheShapeAndRescalingRebuildsIt) {
+  SceneObject& post = Box("post", {0, 0.5f, -5});
+  post.SetLayer(kRunner);
+  post.GetTransform().SetLocalScale({2, 1, 2});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0.5f, 0}, {0, 0, -1}, &hit, 10.0f, LayerMask::Bit(kRunner)));
+  EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+  post.GetTransform().SetLocalScale({4, 1, 4});
+  ASSERT_TRUE(Physics::Raycast({0, 0.5f, 0}, {0, 0, -1}, &hit, 10.0f, LayerMask::Bit(kRunner)));
+  EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+}
+
 TEST_F(QueryTest, OverlapSphereFindsSolidsInTheMask) {
   auto found = Physics::OverlapSphere({1.5f, 0.5f, 0}, 1.2f, LayerMask::Bit(kGround));
   ASSERT_EQ(found.size(), 2u);
