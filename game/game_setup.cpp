@@ -10,8 +10,14 @@
 #include "game/core/persistent_object.h"
 #include "game/core/tags.h"
 #include "game/core/ui_splash_screen.h"
+#include "game/data/character_data_manager.h"
+#include "game/data/game_data_manager.h"
+#include "game/data/game_statistics.h"
+#include "game/data/virtual_storage.h"
+#include "game/run/game_difficulty_manager.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/audio_manager.h"
+#include "game/track/stage_manager.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_level_loading.h"
 #include "engine/physics/physics_world.h"
@@ -76,8 +82,17 @@ std::vector<std::string> LoadManagerOrder() {
   return order;
 }
 
-void RegisterManagerTemplate(engine::World& world, std::vector<std::string> order, std::vector<PoolEntry> pool) {
-  world.RegisterTemplate(kManagerTemplate, [order, pool](engine::SceneObject& root) {
+// The managers' configuration assets, read and checked once before the
+// first scene so a bad file stops start-up with its name and field.
+struct ManagerData {
+  std::vector<PoolEntry> pool;
+  GameDifficultyData difficulty;
+  StageCollections stages;
+};
+
+void RegisterManagerTemplate(engine::World& world, std::vector<std::string> order, ManagerData data) {
+  world.RegisterTemplate(kManagerTemplate, [order, data = std::move(data)](engine::SceneObject& root) {
+    const auto& pool = data.pool;
     root.SetTag(Tags::GetTagFor(Tags::GameTags::PersistenObject));
     root.AddComponent<PersistentObject>();
     for (const std::string& name : order) {
@@ -90,6 +105,8 @@ void RegisterManagerTemplate(engine::World& world, std::vector<std::string> orde
           p->assetDetails.push_back(e.details);
         }
       }
+      if (auto* d = child.GetComponent<GameDifficultyManager>()) d->SetData(data.difficulty);
+      if (auto* s = child.GetComponent<StageManager>()) s->SetData(data.stages);
     }
   });
 }
@@ -162,6 +179,12 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<ObjectPool>(),
       Factory<AudioManager>(),
       Factory<KESTO_LocalNotificationsManager>(),
+      Factory<CharacterDataManager>(),
+      Factory<GameDataManager>(),
+      Factory<GameStatistics>(),
+      Factory<Store>(),
+      Factory<GameDifficultyManager>(),
+      Factory<StageManager>(),
   };
   return factories;
 }
@@ -169,8 +192,9 @@ const std::vector<ManagerFactory>& ManagerFactories() {
 void RegisterGame(engine::World& world) {
   if (!engine::PhysicsWorld::Of(world)) world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
   auto order = LoadManagerOrder();
-  auto pool = LoadPoolList();
-  RegisterManagerTemplate(world, std::move(order), pool);
+  ManagerData data{LoadPoolList(), GameDifficultyManager::LoadData(), StageManager::LoadData()};
+  const auto pool = data.pool;
+  RegisterManagerTemplate(world, std::move(order), std::move(data));
   RegisterLoadingOverlay(world);
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainMenu", "KESTO");
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainGame", "");

@@ -361,7 +361,10 @@ void World::Tick(double frame_seconds) {
   CompactRoutines();
 }
 
-void World::RunUpdates() {
+// Per-frame and fixed hooks share the rule that a component's OnStart runs
+// before its first call of either.
+template <typename Hook>
+void World::RunStartedHooks(Hook hook) {
   const std::size_t n = update_order_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = update_order_[i];
@@ -371,8 +374,12 @@ void World::RunUpdates() {
       c->OnStart();
       if (!c->enabled_called_ || !c->IsAlive()) continue;
     }
-    c->OnUpdate();
+    hook(*c);
   }
+}
+
+void World::RunUpdates() {
+  RunStartedHooks([](Component& c) { c.OnUpdate(); });
 }
 
 void World::RunLateUpdates() {
@@ -384,17 +391,7 @@ void World::RunLateUpdates() {
 }
 
 void World::RunFixedUpdates() {
-  const std::size_t n = update_order_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = update_order_[i];
-    if (!c->enabled_called_ || !c->IsAlive()) continue;
-    if (!c->started_) {
-      c->started_ = true;
-      c->OnStart();
-      if (!c->enabled_called_ || !c->IsAlive()) continue;
-    }
-    c->OnFixedUpdate();
-  }
+  RunStartedHooks([](Component& c) { c.OnFixedUpdate(); });
 }
 
 // ----------------------------------------------------------------- Routines

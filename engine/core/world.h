@@ -180,6 +180,8 @@ class World {
   void ActivateComponent(Component& c);    // create and enable as needed
   void DeactivateComponent(Component& c);  // disable, stop routines
   void RunDeferredCreation();
+  template <typename Hook>
+  void RunStartedHooks(Hook hook);
   void RunUpdates();
   void RunLateUpdates();
   void RunFixedUpdates();

@@ -57,6 +57,12 @@ glm::vec2 WindowToCanvasSpace(glm::vec2 window_px, glm::vec4 viewport_px, glm::v
   return (in_view - half_view) / s + reference_resolution * 0.5f;
 }
 
+glm::vec2 ScreenToCanvasSpace(glm::vec2 screen_px, glm::vec4 viewport_px, glm::vec2 reference_resolution) {
+  // The same point as a window pixel: x from the viewport's left, y from its top.
+  const glm::vec2 window{viewport_px.x + screen_px.x, viewport_px.y + viewport_px.w - screen_px.y};
+  return WindowToCanvasSpace(window, viewport_px, reference_resolution);
+}
+
 glm::vec2 Canvas::WindowToCanvas(glm::vec2 window_px, glm::vec4 viewport_px) const {
   return WindowToCanvasSpace(window_px, viewport_px, reference_resolution_);
 }

@@ -69,6 +69,10 @@ class Canvas final : public Component {
 // The same mapping for a canvas of the given reference resolution.
 glm::vec2 WindowToCanvasSpace(glm::vec2 window_px, glm::vec4 viewport_px, glm::vec2 reference_resolution);
 
+// A screen point of the camera convention (pixels from the viewport's
+// lower-left corner, as a world-to-screen conversion gives) to canvas space.
+glm::vec2 ScreenToCanvasSpace(glm::vec2 screen_px, glm::vec4 viewport_px, glm::vec2 reference_resolution);
+
 // The nearest canvas at or above the object, or null.
 Canvas* FindCanvasOf(const SceneObject& object);
 

@@ -132,6 +132,7 @@ void Phone(Painter& g, vec2 p) {
 struct IconDef {
   std::string_view name;
   IconFn paint;
+  int border = 0;  // for sliced panels
 };
 
 const std::vector<IconDef>& Icons() {
@@ -268,7 +269,9 @@ const std::vector<IconDef>& Icons() {
       {"empty", [](Painter&, vec2) {}},
       {"circle", [](Painter& g, vec2 p) { g.Over(Circle(p, 0.97f), kWhite); }},
       {"ring", [](Painter& g, vec2 p) { g.Over(std::abs(Circle(p, 0.86f)) - 0.1f, kWhite); }},
-      {"rounded", [](Painter& g, vec2 p) { g.Over(RoundBox(p, {0.98f, 0.98f}, 0.35f), kWhite); }},
+      // A panel: its corners (radius 0.35 of the half cell, 22 pixels) stay
+      // round when sliced.
+      {"rounded", [](Painter& g, vec2 p) { g.Over(RoundBox(p, {0.98f, 0.98f}, 0.35f), kWhite); }, 26},
   };
   return icons;
 }
@@ -297,7 +300,8 @@ IconAtlas::IconAtlas() {
   const float scale = 2.0f / static_cast<float>(kCell - 4);
   for (int i = 0; i < count; ++i) {
     const glm::ivec2 origin{(i % kColumns) * kCell, (i / kColumns) * kCell};
-    frames_.push_back({origin, {kCell, kCell}});
+    const int b = icons[static_cast<std::size_t>(i)].border;
+    frames_.push_back({origin, {kCell, kCell}, {b, b, b, b}});
     for (int y = 0; y < kCell; ++y) {
       for (int x = 0; x < kCell; ++x) {
         // Image rows go down; icon space goes up.

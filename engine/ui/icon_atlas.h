@@ -16,6 +16,8 @@ namespace engine {
 struct SpriteFrame {
   glm::ivec2 origin{0};  // pixel position in the atlas image
   glm::ivec2 size{0};    // pixels
+  // Edges kept unstretched by sliced images: left, bottom, right, top pixels.
+  glm::ivec4 border{0};
 };
 
 class IconAtlas {

@@ -9,7 +9,9 @@ namespace engine {
 
 class Image final : public Graphic {
  public:
-  enum class Type { Simple, Filled };
+  // Sliced keeps the sprite's border (panel corners) at its size and
+  // stretches the middle.
+  enum class Type { Simple, Sliced, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial360 };
   // Fill origins per method (the int stored in FillOrigin()).
   enum OriginHorizontal { kOriginLeft = 0, kOriginRight = 1 };
@@ -33,6 +35,11 @@ class Image final : public Graphic {
   bool FillClockwise() const { return fill_clockwise_; }
   void SetFillClockwise(bool on) { fill_clockwise_ = on; }
 
+  // Sliced borders are the sprite's border pixels divided by this, in canvas
+  // units.
+  float PixelsPerUnitMultiplier() const { return pixels_per_unit_; }
+  void SetPixelsPerUnitMultiplier(float m) { pixels_per_unit_ = m > 0.0f ? m : pixels_per_unit_; }
+
   // Keeps the sprite's aspect inside the rectangle (icons).
   bool PreserveAspect() const { return preserve_aspect_; }
   void SetPreserveAspect(bool on) { preserve_aspect_ = on; }
@@ -45,6 +52,7 @@ class Image final : public Graphic {
   int fill_origin_ = 0;
   bool fill_clockwise_ = true;
   bool preserve_aspect_ = false;
+  float pixels_per_unit_ = 1.0f;
 };
 
 // An image showing a texture the game made (a video frame); the renderer

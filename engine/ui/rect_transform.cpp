@@ -11,12 +11,6 @@ namespace engine {
 
 namespace {
 
-glm::mat4 LocalMatrix(const Transform& t) {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), t.LocalPosition());
-  m *= glm::mat4_cast(t.LocalRotation());
-  return glm::scale(m, t.LocalScale());
-}
-
 // A root canvas covers its reference resolution whatever its Transform says
 // (it may hang under a pool object somewhere in the 3D world).
 const Canvas* RootCanvasOn(const SceneObject& o) {
@@ -25,6 +19,19 @@ const Canvas* RootCanvasOn(const SceneObject& o) {
 }
 
 }  // namespace
+
+glm::mat4 LocalUiMatrix(const Transform& t) {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), t.LocalPosition());
+  m *= glm::mat4_cast(t.LocalRotation());
+  return glm::scale(m, t.LocalScale());
+}
+
+UiRect CanvasRootRect(const Canvas& canvas) {
+  const auto* rt = canvas.GetComponent<RectTransform>();
+  const glm::vec2 pivot = rt ? rt->Pivot() : glm::vec2(0.5f);
+  const glm::vec2 size = canvas.ReferenceResolution();
+  return {-pivot * size, (glm::vec2(1.0f) - pivot) * size};
+}
 
 RectTransform& RectTransform::Of(SceneObject& object) {
   if (auto* rt = object.GetComponent<RectTransform>()) return *rt;
@@ -109,37 +116,33 @@ UiRect RectTransform::ParentRect() const {
   const Transform* parent = GetTransform().Parent();
   if (!parent) return {};
   if (const auto* prt = parent->Object().GetComponent<RectTransform>()) return prt->Rect();
-  if (const Canvas* c = RootCanvasOn(parent->Object())) {
-    const glm::vec2 size = c->ReferenceResolution();
-    return {-size * 0.5f, size * 0.5f};
-  }
+  if (const Canvas* c = RootCanvasOn(parent->Object())) return CanvasRootRect(*c);
   return {};
 }
 
 UiRect RectTransform::Rect() const {
-  glm::vec2 size;
-  if (const Canvas* c = RootCanvasOn(Object())) {
-    size = c->ReferenceResolution();
-  } else {
-    const UiRect parent = ParentRect();
-    size = parent.Size() * (anchor_max_ - anchor_min_) + size_delta_;
-  }
+  if (const Canvas* c = RootCanvasOn(Object())) return CanvasRootRect(*c);
+  return RectIn(ParentRect());
+}
+
+UiRect RectTransform::RectIn(const UiRect& parent) const {
+  const glm::vec2 size = parent.Size() * (anchor_max_ - anchor_min_) + size_delta_;
   UiRect r;
   r.min = -pivot_ * size;
   r.max = r.min + size;
   return r;
 }
 
-glm::vec2 RectTransform::AnchorReference() const {
-  const UiRect parent = ParentRect();
-  const glm::vec2 anchor_point = anchor_min_ + (anchor_max_ - anchor_min_) * pivot_;
-  return parent.PointAt(anchor_point);
-}
-
 void RectTransform::Sync() const {
   if (RootCanvasOn(Object())) return;  // the canvas places itself
+  SyncIn(ParentRect());
+}
+
+void RectTransform::SyncIn(const UiRect& parent) const {
   Transform& t = GetTransform();
-  const glm::vec2 reference = AnchorReference();
+  // The anchor reference point: the point of the anchors' box the pivot
+  // picks, in the parent's space.
+  const glm::vec2 reference = parent.PointAt(anchor_min_ + (anchor_max_ - anchor_min_) * pivot_);
   glm::vec2 local(t.LocalPosition());
   if (!synced_ || local != seen_local_) {
     // First look, or the Transform was moved directly (a local-position
@@ -164,7 +167,7 @@ glm::mat4 CanvasMatrixOf(const Transform& t) {
     return glm::translate(glm::mat4(1.0f), glm::vec3(pivot * c->ReferenceResolution(), 0.0f));
   }
   if (const auto* rt = o.GetComponent<RectTransform>()) rt->Sync();
-  const glm::mat4 local = LocalMatrix(t);
+  const glm::mat4 local = LocalUiMatrix(t);
   return t.Parent() ? CanvasMatrixOf(*t.Parent()) * local : local;
 }
 

@@ -19,6 +19,8 @@
 
 namespace engine {
 
+class Canvas;
+
 // An axis-aligned rectangle; min is the lower-left corner (y up).
 struct UiRect {
   glm::vec2 min{0.0f};
@@ -85,8 +87,13 @@ class RectTransform final : public Component {
   // calls it top-down once per frame.
   void Sync() const;
 
+  // The same as Rect() and Sync() for tree walks that already know the
+  // parent's rectangle (the UI system's passes), without walking up. Not
+  // for root canvases.
+  UiRect RectIn(const UiRect& parent) const;
+  void SyncIn(const UiRect& parent) const;
+
  private:
-  glm::vec2 AnchorReference() const;  // in the parent's space, relative to its pivot
   UiRect ParentRect() const;
 
   glm::vec2 anchor_min_{0.5f};
@@ -100,6 +107,12 @@ class RectTransform final : public Component {
   mutable glm::vec2 seen_reference_{0.0f};
   mutable bool synced_ = false;
 };
+
+// Local position, rotation and scale of a transform as one matrix.
+glm::mat4 LocalUiMatrix(const Transform& t);
+// The rectangle a root canvas covers in its own space (the reference
+// resolution around the pivot).
+UiRect CanvasRootRect(const Canvas& canvas);
 
 // The canvas-space matrix of any object in a UI tree (objects without a
 // rectangle contribute their local transform).

@@ -209,7 +209,7 @@ void TextMesher::Rebuild(const Text& text, const UiRect& rect, float scale, Cach
 }
 
 void TextMesher::AppendText(const Text& text, const UiRect& rect, const glm::mat4& to_fb, float scale, float alpha,
-                            UiDrawList& out) {
+                            UiDrawList& out, const glm::vec4* color_override) {
   if (text.GetText().empty() || !(scale > 0.0f)) return;
   Cached& c = texts_[&text];
   const bool fresh = c.token == text.LifeTokenPtr() && c.revision == text.Revision() && c.scale == scale &&
@@ -227,7 +227,9 @@ void TextMesher::AppendText(const Text& text, const UiRect& rect, const glm::mat
   c.last_frame = frame_;
   const glm::vec4 base = text.Color() * text.Tint();
   for (const Quad& q : c.quads) {
-    const glm::vec4 col = q.tagged ? glm::vec4(glm::vec3(q.color), q.color.a * base.a) : base;
+    const glm::vec4 col = color_override ? *color_override
+                          : q.tagged     ? glm::vec4(glm::vec3(q.color), q.color.a * base.a)
+                                         : base;
     const glm::u8vec4 pm = Premultiplied(col, alpha);
     if (pm.a == 0) continue;
     const glm::vec2 corners[4] = {q.min, {q.min.x, q.max.y}, q.max, {q.max.x, q.min.y}};

@@ -71,7 +71,7 @@ class TextMesher final : public UiTextSource {
 
   void BeginFrame();
   void AppendText(const Text& text, const UiRect& rect, const glm::mat4& to_fb, float scale, float alpha,
-                  UiDrawList& out) override;
+                  UiDrawList& out, const glm::vec4* color_override = nullptr) override;
 
   // Pixels the atlas texture must take before drawing; cleared by the
   // renderer after uploading.

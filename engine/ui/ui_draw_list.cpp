@@ -12,6 +12,7 @@
 #include "engine/ui/icon_atlas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_mask.h"
+#include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 
@@ -20,12 +21,6 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-glm::mat4 LocalMatrix(const Transform& t) {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), t.LocalPosition());
-  m *= glm::mat4_cast(t.LocalRotation());
-  return glm::scale(m, t.LocalScale());
-}
 
 glm::vec2 Apply(const glm::mat4& m, glm::vec2 p) { return glm::vec2(m * glm::vec4(p, 0.0f, 1.0f)); }
 
@@ -133,8 +128,9 @@ glm::ivec4 UiDrawListBuilder::ClipRect(const State& s) {
 
 void UiDrawListBuilder::ApplyClip(const State& s) { out_->SetState(0, false, s.clipped, ClipRect(s)); }
 
-void UiDrawListBuilder::DrawImage(const Image& img, const UiRect& rect, const glm::mat4& m, float alpha) {
-  const glm::u8vec4 color = Premultiplied(img.Color() * img.Tint(), alpha);
+void UiDrawListBuilder::DrawImage(const Image& img, const UiRect& rect, const glm::mat4& m, float alpha,
+                                  const glm::vec4* color_override) {
+  const glm::u8vec4 color = Premultiplied(color_override ? *color_override : img.Color() * img.Tint(), alpha);
   if (color.a == 0) return;
   const SpriteFrame* frame = nullptr;
   if (!img.Sprite().empty() && ctx_->icons) {
@@ -171,6 +167,38 @@ void UiDrawListBuilder::DrawImage(const Image& img, const UiRect& rect, const gl
     const glm::vec2 t = (p - r.min) / glm::max(r.Size(), glm::vec2(1e-6f));
     return uv0 + (uv1 - uv0) * t;
   };
+  if (frame && img.GetType() == Image::Type::Sliced && frame->border != glm::ivec4(0)) {
+    // Nine quads: borders at their size (shrunk together when the
+    // rectangle is smaller than both), the middle stretched.
+    const glm::vec2 size = r.Size();
+    const float k = 1.0f / img.PixelsPerUnitMultiplier();
+    glm::vec2 lo{static_cast<float>(frame->border.x) * k, static_cast<float>(frame->border.y) * k};
+    glm::vec2 hi{static_cast<float>(frame->border.z) * k, static_cast<float>(frame->border.w) * k};
+    for (int a = 0; a < 2; ++a) {
+      const float total = lo[a] + hi[a];
+      if (total > size[a] && total > 0.0f) {
+        lo[a] *= size[a] / total;
+        hi[a] *= size[a] / total;
+      }
+    }
+    const float xs[4] = {r.min.x, r.min.x + lo.x, r.max.x - hi.x, r.max.x};
+    const float ys[4] = {r.min.y, r.min.y + lo.y, r.max.y - hi.y, r.max.y};
+    const glm::vec2 fs(frame->size);
+    const float us[4] = {uv0.x, uv0.x + (uv1.x - uv0.x) * static_cast<float>(frame->border.x) / fs.x,
+                         uv1.x - (uv1.x - uv0.x) * static_cast<float>(frame->border.z) / fs.x, uv1.x};
+    const float vs[4] = {uv0.y, uv0.y + (uv1.y - uv0.y) * static_cast<float>(frame->border.y) / fs.y,
+                         uv1.y - (uv1.y - uv0.y) * static_cast<float>(frame->border.w) / fs.y, uv1.y};
+    for (int j = 0; j < 3; ++j) {
+      for (int i = 0; i < 3; ++i) {
+        if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+        const glm::vec2 pos[4] = {Apply(m, {xs[i], ys[j]}), Apply(m, {xs[i], ys[j + 1]}),
+                                  Apply(m, {xs[i + 1], ys[j + 1]}), Apply(m, {xs[i + 1], ys[j]})};
+        const glm::vec2 uv[4] = {{us[i], vs[j]}, {us[i], vs[j + 1]}, {us[i + 1], vs[j + 1]}, {us[i + 1], vs[j]}};
+        out_->AddQuad(pos, uv, color);
+      }
+    }
+    return;
+  }
   const float fill = img.GetType() == Image::Type::Filled ? img.FillAmount() : 1.0f;
   if (fill <= 0.0f) return;
   if (img.GetType() == Image::Type::Filled && img.GetFillMethod() == Image::FillMethod::Radial360 && fill < 1.0f) {
@@ -200,7 +228,10 @@ void UiDrawListBuilder::DrawImage(const Image& img, const UiRect& rect, const gl
       if (t < 0.0f) t += 2.0f * kPi;
       if (t > 0.0f && t < sweep) corner_t[corners++] = t;
     }
-    std::sort(corner_t, corner_t + corners);
+    // At most four: an insertion sort (std::sort on a tiny array trips a
+    // false bounds warning in GCC 12 at -O2).
+    for (int i = 1; i < corners; ++i)
+      for (int j = i; j > 0 && corner_t[j] < corner_t[j - 1]; --j) std::swap(corner_t[j], corner_t[j - 1]);
     for (int i = 0; i < corners; ++i) push(RayToEdge(r, a0 + dir * corner_t[i]));
     push(RayToEdge(r, a0 + dir * sweep));
     out_->AddFan(pts, uvs, n, color);
@@ -223,8 +254,9 @@ void UiDrawListBuilder::DrawImage(const Image& img, const UiRect& rect, const gl
   out_->AddQuad(pos, uv, color);
 }
 
-void UiDrawListBuilder::DrawRawImage(const RawImage& img, const UiRect& r, const glm::mat4& m, float alpha) {
-  const glm::u8vec4 color = Premultiplied(img.Color() * img.Tint(), alpha);
+void UiDrawListBuilder::DrawRawImage(const RawImage& img, const UiRect& r, const glm::mat4& m, float alpha,
+                                     const glm::vec4* color_override) {
+  const glm::u8vec4 color = Premultiplied(color_override ? *color_override : img.Color() * img.Tint(), alpha);
   if (color.a == 0) return;
   const glm::vec4 uvr = img.UvRect();
   float v0 = uvr.y;
@@ -246,7 +278,20 @@ void UiDrawListBuilder::DrawRawImage(const RawImage& img, const UiRect& r, const
   if (img.TextureId() != 0) ApplyClip(current_);
 }
 
-void UiDrawListBuilder::Node(const Transform& t, State s) {
+void UiDrawListBuilder::DrawGraphic(const Component& comp, const UiRect& rect, const glm::mat4& m, float alpha,
+                                    const glm::vec4* color_override) {
+  if (const auto* img = dynamic_cast<const Image*>(&comp)) {
+    DrawImage(*img, rect, m, alpha, color_override);
+  } else if (const auto* raw = dynamic_cast<const RawImage*>(&comp)) {
+    DrawRawImage(*raw, rect, m, alpha, color_override);
+  } else if (const auto* text = dynamic_cast<const Text*>(&comp); text && ctx_->text) {
+    // Glyphs are rasterised for the screen scale; an element's own scale
+    // (a pop animation) stretches them instead of making new bitmaps.
+    ctx_->text->AppendText(*text, rect, m, layer_scale_, alpha, *out_, color_override);
+  }
+}
+
+void UiDrawListBuilder::Node(const Transform& t, State s, const UiRect& parent, bool layer_root) {
   const SceneObject& o = t.Object();
   if (!o.IsAlive() || !o.ActiveInHierarchy()) return;
   const RectTransform* rt = nullptr;
@@ -264,12 +309,7 @@ void UiDrawListBuilder::Node(const Transform& t, State s) {
   }
   // A fully transparent group hides its whole subtree.
   if (s.alpha <= 0.0f) return;
-  const UiRect rect = rt ? rt->Rect() : UiRect{};
-  if (rt && masks) {
-    const UiRect b = Bounds(s.m, rect);
-    s.clip = s.clipped ? Intersect(s.clip, b) : b;
-    s.clipped = true;
-  }
+  const UiRect rect = rt ? (layer_root ? rt->Rect() : rt->RectIn(parent)) : UiRect{};
   if (s.clipped != current_.clipped || (s.clipped && (s.clip.min != current_.clip.min || s.clip.max != current_.clip.max))) {
     current_.clipped = s.clipped;
     current_.clip = s.clip;
@@ -278,24 +318,32 @@ void UiDrawListBuilder::Node(const Transform& t, State s) {
   if (rt && !(s.clipped && (s.clip.Width() <= 0.0f || s.clip.Height() <= 0.0f))) {
     for (const auto& c : o.Components()) {
       const Component* comp = c.get();
-      if (!comp->IsAlive() || !comp->Enabled()) continue;
-      if (const auto* img = dynamic_cast<const Image*>(comp)) {
-        DrawImage(*img, rect, s.m, s.alpha);
-      } else if (const auto* raw = dynamic_cast<const RawImage*>(comp)) {
-        DrawRawImage(*raw, rect, s.m, s.alpha);
-      } else if (const auto* text = dynamic_cast<const Text*>(comp); text && ctx_->text) {
-        // Glyphs are rasterised for the screen scale; an element's own scale
-        // (a pop animation) stretches them instead of making new bitmaps.
-        ctx_->text->AppendText(*text, rect, s.m, layer_scale_, s.alpha, *out_);
+      if (!comp->IsAlive() || !comp->Enabled() || !dynamic_cast<const Graphic*>(comp)) continue;
+      // Shadows and outlines of the graphic first, underneath it.
+      for (const auto& e : o.Components()) {
+        const auto* shadow = dynamic_cast<const Shadow*>(e.get());
+        if (!shadow || !shadow->IsAlive() || !shadow->Enabled()) continue;
+        glm::vec4 col = shadow->EffectColor();
+        if (shadow->UseGraphicAlpha()) col.a *= static_cast<const Graphic*>(comp)->Color().a;
+        for (int i = 0; i < shadow->CopyCount(); ++i) {
+          const glm::mat4 m = s.m * glm::translate(glm::mat4(1.0f), glm::vec3(shadow->CopyOffset(i), 0.0f));
+          DrawGraphic(*comp, rect, m, s.alpha, &col);
+        }
       }
+      DrawGraphic(*comp, rect, s.m, s.alpha, nullptr);
     }
+  }
+  // A mask clips what lies below it, not its own graphic.
+  if (rt && masks) {
+    const UiRect b = Bounds(s.m, rect);
+    s.clip = s.clipped ? Intersect(s.clip, b) : b;
+    s.clipped = true;
   }
   for (const Transform* child : t.Children()) {
     if (const auto* c = child->Object().GetComponent<Canvas>(); c && c->OverrideSorting()) continue;
     State cs = s;
-    if (const auto* crt = child->Object().GetComponent<RectTransform>()) crt->Sync();
-    cs.m = s.m * LocalMatrix(*child);
-    Node(*child, cs);
+    cs.m = s.m * LocalUiMatrix(*child);
+    Node(*child, cs, rect, false);
   }
 }
 
@@ -312,7 +360,7 @@ void UiDrawListBuilder::Build(UiSystem& ui, const UiDrawContext& ctx, UiDrawList
     State s{CanvasToFramebuffer(ctx, root.ReferenceResolution()) * CanvasMatrixOf(canvas->GetTransform()), 1.0f,
             false, {}};
     if (const Transform* parent = canvas->GetTransform().Parent()) s.alpha = ResolveGroups(parent->Object()).alpha;
-    Node(canvas->GetTransform(), s);
+    Node(canvas->GetTransform(), s, UiRect{}, true);
   }
   if (!out.commands.empty() && out.commands.back().index_count == 0) out.commands.pop_back();
   ctx_ = nullptr;

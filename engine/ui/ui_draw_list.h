@@ -59,8 +59,9 @@ class UiTextSource {
   virtual ~UiTextSource() = default;
   // rect is the text's rectangle in its own space; to_fb maps that space to
   // framebuffer pixels; scale is framebuffer pixels per canvas unit.
+  // With color_override set (a shadow), every glyph takes that colour.
   virtual void AppendText(const Text& text, const UiRect& rect, const glm::mat4& to_fb, float scale,
-                          float alpha, UiDrawList& out) = 0;
+                          float alpha, UiDrawList& out, const glm::vec4* color_override = nullptr) = 0;
 };
 
 struct UiDrawContext {
@@ -83,9 +84,13 @@ class UiDrawListBuilder {
     bool clipped;
     UiRect clip;  // framebuffer pixels
   };
-  void Node(const Transform& t, State s);
-  void DrawImage(const class Image& img, const UiRect& r, const glm::mat4& m, float alpha);
-  void DrawRawImage(const class RawImage& img, const UiRect& r, const glm::mat4& m, float alpha);
+  void Node(const Transform& t, State s, const UiRect& parent, bool layer_root);
+  void DrawImage(const class Image& img, const UiRect& r, const glm::mat4& m, float alpha,
+                 const glm::vec4* color_override);
+  void DrawRawImage(const class RawImage& img, const UiRect& r, const glm::mat4& m, float alpha,
+                    const glm::vec4* color_override);
+  void DrawGraphic(const Component& graphic, const UiRect& r, const glm::mat4& m, float alpha,
+                   const glm::vec4* color_override);
   void ApplyClip(const State& s);
   static glm::ivec4 ClipRect(const State& s);
 

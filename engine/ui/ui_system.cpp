@@ -85,14 +85,22 @@ void UiSystem::PruneCanvases() {
 
 // ---- Layout
 
-void UiSystem::LayoutNode(Transform& t) {
+void UiSystem::LayoutNode(Transform& t, const UiRect& parent, bool root) {
   SceneObject& o = t.Object();
   if (!o.IsAlive() || !o.ActiveInHierarchy()) return;
+  const auto* rt = o.GetComponent<RectTransform>();
+  if (rt && !root) rt->SyncIn(parent);
   if (auto* row = o.GetComponent<HorizontalLayout>(); row && row->Enabled()) row->Apply();
-  if (auto* rt = o.GetComponent<RectTransform>()) rt->Sync();
+  // After the row: a row that fits its children may have changed width.
+  UiRect rect;
+  if (root) {
+    if (const auto* c = o.GetComponent<Canvas>()) rect = CanvasRootRect(*c);
+  } else if (rt) {
+    rect = rt->RectIn(parent);
+  }
   for (const auto& c : o.Components())
     if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->IsAlive()) s->RefreshTint();
-  for (Transform* child : t.Children()) LayoutNode(*child);
+  for (Transform* child : t.Children()) LayoutNode(*child, rect, false);
 }
 
 void UiSystem::Layout() {
@@ -100,7 +108,7 @@ void UiSystem::Layout() {
   layers_.clear();
   for (const Entry& e : canvases_) {
     Canvas* c = e.canvas.Get();
-    if (c->IsRootCanvas()) LayoutNode(c->GetTransform());
+    if (c->IsRootCanvas()) LayoutNode(c->GetTransform(), UiRect{}, true);
     if (IsLayerCanvas(*c)) layers_.push_back(c);
   }
   // Bottom first: by sort order, ties by the order the canvases were
@@ -118,7 +126,8 @@ void UiSystem::Layout() {
 
 // ---- Raycast
 
-void UiSystem::RaycastNode(const Transform& t, HitState state, glm::vec2 p, SceneObject*& hit) const {
+void UiSystem::RaycastNode(const Transform& t, HitState state, glm::vec2 p, const glm::mat4& parent_m,
+                           const UiRect& parent, bool layer_root, SceneObject*& hit) const {
   const SceneObject& o = t.Object();
   if (!o.IsAlive() || !o.ActiveInHierarchy()) return;
   const RectTransform* rt = nullptr;
@@ -137,19 +146,27 @@ void UiSystem::RaycastNode(const Transform& t, HitState state, glm::vec2 p, Scen
       masks = true;
     }
   }
+  const glm::mat4 m = layer_root ? CanvasMatrixOf(t) : parent_m * LocalUiMatrix(t);
+  UiRect rect;
+  if (rt) rect = layer_root ? rt->Rect() : rt->RectIn(parent);
   if (rt && masks) {
-    const UiRect b = rt->CanvasBounds();
+    UiRect b{glm::vec2(m * glm::vec4(rect.min, 0, 1)), glm::vec2(m * glm::vec4(rect.min, 0, 1))};
+    for (const glm::vec2 k : {rect.min, rect.max, glm::vec2(rect.min.x, rect.max.y), glm::vec2(rect.max.x, rect.min.y)}) {
+      const glm::vec2 q(m * glm::vec4(k, 0.0f, 1.0f));
+      b.min = glm::min(b.min, q);
+      b.max = glm::max(b.max, q);
+    }
     state.clip = state.clipped ? Intersect(state.clip, b) : b;
     state.clipped = true;
   }
-  if (graphic && rt && state.blocks && graphic->RaycastTarget() && (!state.clipped || state.clip.Contains(p)) &&
-      rt->ContainsCanvasPoint(p)) {
-    hit = &const_cast<SceneObject&>(o);
+  if (graphic && rt && state.blocks && graphic->RaycastTarget() && (!state.clipped || state.clip.Contains(p))) {
+    glm::vec2 local;
+    if (CanvasToLocalOf(m, p, local) && rect.Contains(local)) hit = &const_cast<SceneObject&>(o);
   }
   for (const Transform* child : t.Children()) {
     // A nested canvas that sorts on its own is tested as its own layer.
     if (const auto* c = child->Object().GetComponent<Canvas>(); c && c->OverrideSorting()) continue;
-    RaycastNode(*child, state, p, hit);
+    RaycastNode(*child, state, p, m, rect, false, hit);
   }
 }
 
@@ -163,7 +180,7 @@ SceneObject* UiSystem::RaycastAt(glm::vec2 window_px) {
       state.blocks = ResolveGroups(parent->Object()).blocks_raycasts;
     const glm::vec2 p = canvas->RootCanvas().WindowToCanvas(window_px, viewport);
     SceneObject* hit = nullptr;
-    RaycastNode(canvas->GetTransform(), state, p, hit);
+    RaycastNode(canvas->GetTransform(), state, p, glm::mat4(1.0f), UiRect{}, true, hit);
     if (hit) return hit;
   }
   return nullptr;

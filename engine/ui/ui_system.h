@@ -82,8 +82,9 @@ class UiSystem final : public System {
   void UpdateHover(SceneObject* hit);
   void BeginDragIfMoved();
   SceneObject* RaycastAt(glm::vec2 window_px);
-  void RaycastNode(const Transform& t, HitState state, glm::vec2 p, SceneObject*& hit) const;
-  void LayoutNode(Transform& t);
+  void RaycastNode(const Transform& t, HitState state, glm::vec2 p, const glm::mat4& m, const UiRect& parent,
+                   bool layer_root, SceneObject*& hit) const;
+  void LayoutNode(Transform& t, const UiRect& parent, bool root);
   void PruneCanvases();
 
   World& world_;

@@ -2,6 +2,7 @@
 
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "game/track/stage_manager.h"
 
 namespace game {
 
@@ -25,6 +26,12 @@ nlohmann::json RunSnapshot() {
       {"platforms", nlohmann::json::array()},
       {"runner", nullptr},
   };
+  if (StageManager::WasCreated()) {
+    if (const StageManager* stages = StageManager::Instance()) {
+      s["stage"] = stages->CurrentStageLevel();
+      s["subLevel"] = stages->CurrentSubLevel();
+    }
+  }
   return s;
 }
 

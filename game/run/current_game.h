@@ -1,10 +1,14 @@
 #pragma once
-// The level being played, for the whole process.
+// The level being played, as static fields every part of the run reads,
+// for the whole process.
 namespace game {
 
 struct CurrentGame {
   // Number of the platform under the runner.
   static inline int currPlatformNumber = 0;
+  // The level's kind, set by the stage manager at each main-scene load.
+  static inline bool isBonusLevel = false;
+  static inline bool isBossLevel = false;
 };
 
 }  // namespace game

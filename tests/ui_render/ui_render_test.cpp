@@ -13,6 +13,8 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_object.h"
 #include "engine/ui/ui_renderer.h"
@@ -156,6 +158,47 @@ TEST_F(UiRenderTest, ChineseAndColouredTextIsDrawn) {
   const int first = renderer->Stats().glyphs_rasterized;
   Draw();
   EXPECT_EQ(renderer->Stats().glyphs_rasterized, first) << "a steady frame rasterises nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiRenderTest, AScrollViewClipsItsRowAndRotatedIconsDraw) {
+  engine::Canvas& canvas = engine::CreateCanvas(world, "Shop", 0);
+  engine::RectTransform& view = Box(canvas.GetTransform(), {540, 960}, {600, 300});
+  view.Object().AddComponent<engine::Image>()->SetColor({0.2f, 0.2f, 0.5f, 1});
+  view.Object().AddComponent<engine::RectMask>();
+  // A long red strip inside the view: only its middle may show.
+  engine::RectTransform& strip = Box(view.GetTransform(), {300, 150}, {1000, 100});
+  strip.Object().AddComponent<engine::Image>()->SetColor({1, 0, 0, 1});
+  // A star turned 45 degrees, and wrapped Chinese text under the view.
+  engine::RectTransform& star = Box(canvas.GetTransform(), {540, 1400}, {200, 200});
+  star.Object().AddComponent<engine::Image>()->SetSprite("star");
+  star.GetTransform().SetLocalEulerAngles({0, 0, 45});
+  // A sliced panel with outlined text on it.
+  engine::RectTransform& panel = Box(canvas.GetTransform(), {540, 500}, {500, 360});
+  auto* panel_image = panel.Object().AddComponent<engine::Image>();
+  panel_image->SetSprite("rounded");
+  panel_image->SetType(engine::Image::Type::Sliced);
+  panel_image->SetColor({0.95f, 0.6f, 0.1f, 1});
+  auto* text = Box(panel.GetTransform(), {250, 180}, {400, 300}).Object().AddComponent<engine::Text>();
+  text->SetFontSize(60);
+  text->SetText("挑战次数已耗尽，请等待恢复!");
+  auto* outline = text->Object().AddComponent<engine::Outline>();
+  outline->SetEffectColor({0, 0, 0, 1});
+  outline->SetEffectDistance({3, 3});
+  Draw();
+  EXPECT_LT(At(292, 322).r, 40) << "the panel's corner is round";
+  EXPECT_GT(At(300, 500).r, 200) << "panel colour inside";
+  EXPECT_EQ(At(540, 960), glm::ivec4(255, 0, 0, 255)) << "strip inside the view";
+  EXPECT_EQ(At(250, 960).r, 255) << "strip near the view's left edge";
+  const glm::ivec4 outside = At(200, 960);
+  EXPECT_LT(outside.r, 40) << "strip clipped left of the view (x 240)";
+  EXPECT_LT(At(880, 960).r, 40) << "and right of it (x 840)";
+  EXPECT_GT(At(540, 1400).g, 150) << "star centre";
+  EXPECT_GT(Inked({340, 400}, {740, 650}), 300) << "panel and wrapped text";
+  EXPECT_GE(renderer->Stats().draw_calls, 2);
 }
 
 }  // namespace

@@ -54,6 +54,16 @@ TEST_F(PointerRoutingTest, ComingBackBeforeReleaseStillClicks) {
   EXPECT_EQ(calls, (Calls{"A:enter", "A:down", "A:exit", "A:enter", "A:up", "A:click", "A:exit"}));
 }
 
+TEST_F(PointerRoutingTest, CancellingAPressReleasesWithoutAClick) {
+  Down({300, 1000});
+  Step();
+  ui.CancelPress();  // the window lost focus mid-press
+  Up({300, 1000});   // a late release changes nothing
+  Step();
+  EXPECT_EQ(calls, (Calls{"A:enter", "A:down", "A:up", "A:exit"}));
+  EXPECT_EQ(ui.PressTarget(), nullptr);
+}
+
 TEST_F(PointerRoutingTest, TheHandlerIsFoundAboveTheGraphicHit) {
   engine::RectTransform& label = Box("Label", a.GetTransform(), {100, 100}, {50, 50});
   label.Object().AddComponent<engine::Text>()->SetText("go");
@@ -93,6 +103,23 @@ TEST_F(PointerRoutingTest, EqualSortOrdersStackByOpeningOrder) {
   screen.Object().SetActive(false);
   screen.Object().SetActive(true);
   EXPECT_EQ(ui.Raycast(Window({300, 1000})), &a.Object());
+}
+
+TEST_F(PointerRoutingTest, ANestedCanvasThatSortsOnItsOwnIsItsOwnLayer) {
+  engine::Canvas& dialog = MakeCanvas("Dialog", 5);
+  engine::RectTransform& cover = Box("Cover", dialog, {300, 1000}, {300, 300});
+  // A badge inside the first screen, lifted above the dialog.
+  engine::RectTransform& holder = Box("Holder", screen, {300, 1000}, {100, 100});
+  holder.Object().GetComponent<engine::Image>()->SetEnabled(false);
+  engine::Canvas& lifted = *holder.Object().AddComponent<engine::Canvas>();
+  EXPECT_EQ(ui.Raycast(Window({300, 1000})), &cover.Object()) << "no own sorting: part of the screen below";
+  lifted.SetOverrideSorting(true);
+  lifted.SetSortOrder(9);
+  holder.Object().GetComponent<engine::Image>()->SetEnabled(true);
+  EXPECT_EQ(ui.Raycast(Window({300, 1000})), &holder.Object());
+  EXPECT_EQ(ui.Raycast(Window({420, 1000})), &cover.Object()) << "outside the badge";
+  ASSERT_EQ(ui.Layers().size(), 3u);
+  EXPECT_EQ(ui.Layers().back(), &lifted);
 }
 
 TEST_F(PointerRoutingTest, ReportsWhetherThePressBeganOnTheUi) {

@@ -156,6 +156,9 @@ TEST(CanvasMappingTest, WindowPixelsMapThroughTheLetterboxedViewport) {
   for (const Case& c : cases) {
     ExpectNear(engine::WindowToCanvasSpace(c.window, c.viewport, {1080, 1920}), c.expect, c.name);
   }
+  // Camera screen points count from the viewport's lower-left corner.
+  ExpectNear(engine::ScreenToCanvasSpace({0, 0}, {230, 0, 540, 960}, {1080, 1920}), {0, 0}, "screen origin");
+  ExpectNear(engine::ScreenToCanvasSpace({135, 720}, {0, 120, 540, 960}, {1080, 1920}), {270, 1440}, "screen point");
 }
 
 TEST(CanvasMappingTest, AgreesWithInputCanvasPositionInsideTheViewport) {

@@ -1,0 +1,44 @@
+// libFuzzer target: the settings file as the game finds it at start-up.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+
+namespace {
+
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path folder = [] {
+    auto p = std::filesystem::temp_directory_path() / ("kesto_fuzz_prefs_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(p);
+    engine::Log::SetConsoleEnabled(false);
+    return p;
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::filesystem::path file = Folder() / "settings.json";
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  engine::Prefs::Open(file);
+  // Reading any key of any type must be safe whatever the file held.
+  for (const char* key : {"a", "TimeManager_LastDay", "FirstUpgrade", ""}) {
+    (void)engine::Prefs::GetInt(key, 1);
+    (void)engine::Prefs::GetFloat(key, 1.0f);
+    (void)engine::Prefs::GetString(key, "x");
+  }
+  // A malformed file is kept aside; clear those copies so runs stay small.
+  for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+    if (entry.path().filename() != "settings.json") std::filesystem::remove(entry.path());
+  return 0;
+}

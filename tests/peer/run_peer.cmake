@@ -1,0 +1,46 @@
+# Runs both directions of the peer test. Inputs: MCS, MONO, CHECK (our
+# tool), SOURCE (this folder), WORK (scratch folder).
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
+  endif()
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+function(expect_same name actual)
+  file(READ "${SOURCE}/fixtures/expected_${name}.txt" expected)
+  if(NOT actual STREQUAL expected)
+    file(WRITE "${WORK}/${name}.actual.txt" "${actual}")
+    message(FATAL_ERROR "${name}: printed fields differ from fixtures/expected_${name}.txt; see ${WORK}/${name}.actual.txt")
+  endif()
+endfunction()
+
+# The assembly name is part of every class name in the files.
+run(${MCS} -nologo -out:${WORK}/Assembly-CSharp.exe ${SOURCE}/SavePeer.cs)
+
+foreach(pair "full;save" "fresh;save" "storage;storage")
+  list(GET pair 0 name)
+  list(GET pair 1 kind)
+  # Ours written, read by the peer.
+  run(${CHECK} write-${name} ${WORK}/ours_${name}.KESTO)
+  run(${MONO} ${WORK}/Assembly-CSharp.exe print-${kind} ${WORK}/ours_${name}.KESTO)
+  expect_same(${name} "${run_output}")
+  # The peer's, read by ours.
+  run(${MONO} ${WORK}/Assembly-CSharp.exe write-${name} ${WORK}/peer_${name}.KESTO)
+  run(${CHECK} print-${kind} ${WORK}/peer_${name}.KESTO)
+  expect_same(${name} "${run_output}")
+endforeach()
+
+# The committed fixtures (made by this peer) still read the same.
+foreach(pair "SARNICData_full;full;save" "SARNICData_fresh;fresh;save" "VSData;storage;storage")
+  list(GET pair 0 file)
+  list(GET pair 1 name)
+  list(GET pair 2 kind)
+  run(${CHECK} print-${kind} ${SOURCE}/fixtures/${file}.KESTO)
+  expect_same(${name} "${run_output}")
+endforeach()
+message(STATUS "peer test passed")
