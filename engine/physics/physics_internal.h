@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/bullet.h"
@@ -182,6 +183,8 @@ struct PhysicsImpl {
 
   std::vector<PairRecord> previous, current;
   std::vector<PendingEvent> events;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
+  std::vector<PairRecord> sorted;
   std::vector<Component*> deliver_to;
   std::vector<ContactPoint> points;
   std::vector<ColliderNode*> rebind;

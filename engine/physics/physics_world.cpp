@@ -850,7 +850,13 @@ void PhysicsImpl::Collect() {
     }
     current.push_back(r);
   }
-  std::sort(current.begin(), current.end(), [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
+  // Sorted by key through a small index: moving whole records is slower.
+  order.clear();
+  for (std::size_t i = 0; i < current.size(); ++i) order.emplace_back(current[i].key, static_cast<std::uint32_t>(i));
+  std::sort(order.begin(), order.end());
+  sorted.clear();
+  for (const auto& [key, index] : order) sorted.push_back(current[index]);
+  std::swap(current, sorted);
   // One collider pair can come from several manifolds; make it one record
   // with its points together.
   std::size_t out = 0;

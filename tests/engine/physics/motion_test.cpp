@@ -238,6 +238,14 @@ TEST_F(PhysicsTest, ColliderMovedUnderAnotherBodyBelongsToIt) {
   // And a body added above a static collider takes it in.
   RigidBody* body_part = part.AddComponent<RigidBody>();
   EXPECT_EQ(col->AttachedBody(), body_part);
+  // Switching the body off leaves a static collider that stays where it is.
+  Step(5);
+  body_part->SetEnabled(false);
+  EXPECT_EQ(col->AttachedBody(), nullptr);
+  const float y = part.GetTransform().Position().y;
+  Step(5);
+  EXPECT_EQ(part.GetTransform().Position().y, y);
+  EXPECT_LT(y, 5.0f);  // it did fall while it had the body
 }
 
 TEST(PhysicsAdoptTest, BodiesMadeBeforeThePhysicsJoinAtItsFirstStep) {
