@@ -22,6 +22,7 @@
 #include "game/ui/ui_level_loading.h"
 #include "engine/physics/physics_world.h"
 #include "game/track/track_templates.h"
+#include "game/run/color_block.h"
 #include "game/track/environment.h"
 #include "game/core/effect_templates.h"
 #include "game/track/track_preview.h"
@@ -199,6 +200,7 @@ void RegisterGame(engine::World& world) {
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainMenu", "KESTO");
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainGame", "");
   RegisterTrackTemplates(world);
+  RegisterColorBlockTemplate(world);
   RegisterEffectTemplates(world);
   LoadEnvironmentLook();
   for (const auto& e : pool)
