@@ -25,6 +25,7 @@
 #include "game/ui/ui_level_loading.h"
 #include "engine/physics/physics_world.h"
 #include "game/track/track_templates.h"
+#include "game/run/color_block.h"
 #include "game/track/environment.h"
 #include "game/core/effect_templates.h"
 #include "game/track/track_preview.h"
@@ -216,6 +217,7 @@ void RegisterGame(engine::World& world) {
   engine::MaterialLibrary::LoadFromJson(Config::Load("materials"), "config/materials.json");
   RegisterTrackTemplates(world);
   RegisterRunnerTemplates(world);
+  RegisterColorBlockTemplate(world);
   RegisterEffectTemplates(world);
   LoadEnvironmentLook();
   for (const auto& e : pool)

@@ -17,6 +17,7 @@
 #include "game/core/ui_splash_screen.h"
 #include "game/data/game_data_manager.h"
 #include "game/run/game_difficulty_manager.h"
+#include "game/run/game_manager_events.h"
 #include "game/run/spline_follower_helper.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/audio_manager.h"
@@ -92,7 +93,6 @@ KESTO_EVENT(onGameStart)
 KESTO_EVENT(onGameEnd)
 KESTO_EVENT(onApplicationQuit)
 KESTO_EVENT(onCharacterChanged)
-KESTO_EVENT(onLevelFinished, int)
 KESTO_EVENT(onFeverMode, bool)
 KESTO_EVENT(onRevive, const ReviveDetails&)
 KESTO_EVENT(EventOnPlayerSpawn)
@@ -100,6 +100,10 @@ KESTO_EVENT(EventOnRestartLevel)
 KESTO_EVENT(onStackObstacleHit)
 KESTO_EVENT(EventOnDefeat)
 #undef KESTO_EVENT
+
+// Services built before the controller listen on GameManagerEvents; the
+// controller's event is that one.
+engine::Event<int>& GameManager::onLevelFinished() { return GameManagerEvents::onLevelFinished(); }
 
 std::vector<ZoneColor> GameManager::DefaultZoneColors() {
   return {{"75D8FF", {0, 119, 180, 255}},  {"DEB1FF", {111, 70, 192, 255}}, {"FFD4B1", {176, 131, 75, 255}},
