@@ -28,7 +28,6 @@
 #include "game/run/color_block.h"
 #include "game/track/environment.h"
 #include "game/core/effect_templates.h"
-#include "game/track/track_preview.h"
 #include "engine/render/material.h"
 #include "game/run/runner_templates.h"
 #include "game/run/game_manager.h"
