@@ -29,7 +29,6 @@ bool InFeverMode() {
 }
 
 bool SpiralRollCohort() {
-  if (!ABTestManager::WasCreated()) return false;
   ABTestManager* ab = ABTestManager::Instance();
   return ab && ab->SpiralRollControl();
 }
