@@ -8,7 +8,12 @@
 namespace engine {
 
 // Opens the default output device. Returns null (and logs why) when no
-// device or context can be had; the host then uses the silent backend.
+// device or context can be had; the host then uses the silent backend:
+//
+//   world.AddSystem(std::make_unique<AudioSystem>(CreateOpenAlBackend()));
+//
+// (a null backend becomes the silent one). Add it before the first scene
+// loads, so every source and the sound manager find it.
 std::unique_ptr<AudioBackend> CreateOpenAlBackend();
 
 }  // namespace engine

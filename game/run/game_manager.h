@@ -95,6 +95,9 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   static int ZoneIndexForLevel(int level, int zones);
   void ResetParams();
   void SpawnPlayer();
+  // The speed of the stand-in runner (its follower) until the runner's own
+  // controller drives it.
+  float runnerStandInSpeed = 12.0f;
 
  private:
   void OnSceneLoaded(const std::string& scene);

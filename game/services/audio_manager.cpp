@@ -214,7 +214,7 @@ void AudioManager::StopAllAudio(std::function<void()> callback) {
   tracked.insert(tracked.end(), loopingSources.begin(), loopingSources.end());
   for (engine::AudioSource* s : tracked) {
     if (auto it = pending_.find(s); it != pending_.end()) it->second.cancelled = true;
-    StartFade(s, 0.0f, fadeOutDuration, nullptr, true);
+    StartFade(s, 0.0f, fadeOutDuration, Ease::Linear, true);
   }
   if (IsActiveAndEnabled()) {
     StartRoutine(FinishStop(std::move(callback)));
@@ -282,7 +282,7 @@ void AudioManager::OnUpdate() {
     // Frame times summed in floats fall a hair short of the duration; the
     // frame that reaches it within a tenth of a millisecond ends the fade.
     const float t = it->elapsed >= it->duration - 1e-4f ? 1.0f : it->elapsed / it->duration;
-    const float k = it->ease ? it->ease(t) : t;
+    const float k = engine::EaseValue(it->ease, t);
     it->source->SetVolume(it->from + (it->to - it->from) * k);
     if (t >= 1.0f) {
       if (it->stopAtEnd) to_stop.push_back(it->source);

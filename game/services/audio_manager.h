@@ -19,6 +19,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/routine.h"
+#include "engine/tween/ease.h"
 #include "game/core/init_callback.h"
 #include "game/core/singleton.h"
 #include "game/run/combo_score_audio.h"
@@ -28,8 +29,7 @@ namespace game {
 class AudioManager final : public KESTO_OSTREL_Singleton<AudioManager>, public IInitCallBack {
  public:
   enum class SourceType { Music = 0, SFX = 1 };
-  // An ease curve over [0, 1]; null is linear.
-  using Ease = float (*)(float);
+  using Ease = engine::Ease;
 
   static constexpr float musicSourceVolume = 0.75f;
 
@@ -52,14 +52,19 @@ class AudioManager final : public KESTO_OSTREL_Singleton<AudioManager>, public I
 
   // Plays a clip by name; null when there is no such clip.
   engine::AudioSource* PlayAudioClip(const std::string& clipName, float volume = 1.0f, float pitch = 1.0f,
-                                     bool loop = false, bool fadeIn = false, Ease ease = nullptr, float delay = 0.0f);
+                                     bool loop = false, bool fadeIn = false, Ease ease = Ease::Linear, float delay = 0.0f);
   engine::AudioSource* PlayAudioClip(const engine::AudioClipPtr& clip, float volume = 1.0f, float pitch = 1.0f,
-                                     bool loop = false, bool fadeIn = false, Ease ease = nullptr, float delay = 0.0f);
+                                     bool loop = false, bool fadeIn = false, Ease ease = Ease::Linear, float delay = 0.0f);
   // The music plays once per scene: refused (null) while the music mark is set.
   engine::AudioSource* PlayMusic(const std::string& clipName, float volume = musicSourceVolume, float pitch = 1.0f,
-                                 bool loop = true, bool fadeIn = false, Ease ease = nullptr, float delay = 0.0f);
+                                 bool loop = true, bool fadeIn = false, Ease ease = Ease::Linear, float delay = 0.0f);
   // Calls back at once; the music keeps playing and its mark stays set.
   void StopMusic(std::function<void()> callback);
+  // Fades (in and out) run in scaled time, one per source: a new fade
+  // replaces the running one and a source going back to the pool drops its
+  // fade, so a re-lent source never inherits a stale one. They are the
+  // manager's own, so no tween kill elsewhere can leave a sound half faded.
+  //
   // Fades every tracked sound out over fadeOutDuration and stops it, clears
   // the music mark, and calls back fadeOutDuration + 1 s (scaled) later. A
   // call while a stop is running only calls back, at once.

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -95,6 +96,11 @@ class EnvironmentGenerator final : public KESTO_OSTREL_Singleton<EnvironmentGene
   void PlacePlatform(engine::SceneObject& obj, int n, PlatformType type, const ColorLaneDetails& lanes);
   void ResetParams();
   void OnChangeColor(BlockColor color, int section);
+  // The obstacle names by level: read (and checked) at start-up, not used by
+  // the track.
+  void ReadObstacleNames(const std::string& xml);
+  std::map<int, std::vector<std::string>> obstacleNamesByLevel;
+  std::vector<std::string> allObstacleNames;
 
   std::vector<std::shared_ptr<engine::Material>> themeMaterials;
   std::shared_ptr<engine::Material> m_WhiteMaterial;

@@ -227,8 +227,10 @@ void RegisterTrackTemplates(engine::World& world) {
   for (auto& [name, value] : segments.items()) {
     const PieceShape shape = ReadShape(value, "segments." + name);
     const LaneSettings lanes = ReadLanes(value, "segments." + name);
-    auto road = std::make_shared<engine::Material>("Road " + name);
-    road->SetColor(shape.color);
+    // Every segment's road shares the main path material, so one colour
+    // change recolours the whole track.
+    auto road = engine::MaterialLibrary::GetOrCreate("Materials/MainPath");
+    if (!road->HasColor("_Color")) road->SetColor(shape.color);
     world.RegisterTemplate("Prefabs/Platforms/" + name,
                            [shape, resolution, road, envTag, lanes](engine::SceneObject& root) {
                              root.SetTag(envTag);
@@ -255,8 +257,8 @@ void RegisterTrackTemplates(engine::World& world) {
       const PieceShape shape = ReadShape(value, where);
       const GateRowShape row = ReadGateRow(value, where, shape.length);
       const LaneSettings lanes = ReadLanes(value, where);
-      auto road = std::make_shared<engine::Material>("Road " + name);
-      road->SetColor(shape.color);
+      auto road = engine::MaterialLibrary::GetOrCreate("Materials/MainPath");
+      if (!road->HasColor("_Color")) road->SetColor(shape.color);
       world.RegisterTemplate("Prefabs/Platforms/" + name,
                              [shape, row, resolution, road, envTag, lanes, look](engine::SceneObject& root) {
                                root.SetTag(envTag);

@@ -36,7 +36,10 @@ class OpenAlWaveTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("kesto_al_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     out_ = dir_ / "out.wav";
-    std::ofstream(dir_ / "alsoft.conf") << "[general]\ndrivers=wave\n[wave]\nfile=" << out_.string() << "\n";
+    // Mono 16-bit output, so the rendered samples compare directly with the
+    // clip's.
+    std::ofstream(dir_ / "alsoft.conf") << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\n[wave]\nfile="
+                                        << out_.string() << "\n";
     ::setenv("ALSOFT_CONF", (dir_ / "alsoft.conf").c_str(), 1);
     ::setenv("ALSOFT_DRIVERS", "wave", 1);
   }
@@ -61,8 +64,22 @@ class OpenAlWaveTest : public ::testing::Test {
   int PeakWritten() const {
     std::ifstream in(out_, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    // Skip to the data chunk (the writer uses the extensible header).
+    std::size_t start = 0;
+    for (std::size_t i = 12; i + 8 <= bytes.size();) {
+      const std::uint32_t size = static_cast<unsigned char>(bytes[i + 4]) |
+                                 static_cast<unsigned char>(bytes[i + 5]) << 8 |
+                                 static_cast<unsigned char>(bytes[i + 6]) << 16 |
+                                 static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 7])) << 24;
+      if (std::string(&bytes[i], 4) == "data") {
+        start = i + 8;
+        break;
+      }
+      i += 8 + size;
+    }
+    if (start == 0) return -1;
     int peak = 0;
-    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+    for (std::size_t i = start; i + 1 < bytes.size(); i += 2) {
       const auto v = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
                                                (static_cast<unsigned char>(bytes[i + 1]) << 8));
       peak = std::max(peak, std::abs(static_cast<int>(v)));
@@ -83,6 +100,7 @@ TEST_F(OpenAlWaveTest, PlaysPausesAndEndsThroughTheDevice) {
 
   auto* src = world.CreateObject("s").AddComponent<engine::AudioSource>();
   src->SetOutputGroup(&audio.GetMixer().Sfx());
+  audio.GetMixer().SetFloat("sfxVol", -6.0206f);  // half gain
   src->SetClip(Tone("tone", 0.3, 440.0));
   src->Play();
   EXPECT_TRUE(src->IsPlaying());
@@ -105,9 +123,11 @@ TEST_F(OpenAlWaveTest, PlaysPausesAndEndsThroughTheDevice) {
   src->Stop();
   EXPECT_FALSE(src->IsPlaying());
 
-  // Something was actually rendered.
+  // The tone reached the output at the mixer's half gain (12000 -> ~6000).
   std::this_thread::sleep_for(100ms);
-  EXPECT_GT(PeakWritten(), 1000);
+  const int peak = PeakWritten();
+  EXPECT_GT(peak, 5400);
+  EXPECT_LT(peak, 6600);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
 }
 

@@ -210,7 +210,7 @@ TEST_F(AudioManagerTest, StopDuringAStopOnlyCallsBack) {
 
 TEST_F(AudioManagerTest, DelayedFadeInReachesItsVolumeBeforeItIsHeard) {
   InitManager();
-  AudioSource* s = manager->PlayAudioClip("Welcome", 1.0f, 1.0f, false, true, nullptr, 2.0f);
+  AudioSource* s = manager->PlayAudioClip("Welcome", 1.0f, 1.0f, false, true, engine::Ease::Linear, 2.0f);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->Volume(), 0.0f);
   EXPECT_FALSE(s->IsPlaying());
@@ -225,14 +225,14 @@ TEST_F(AudioManagerTest, DelayedFadeInReachesItsVolumeBeforeItIsHeard) {
   EXPECT_FLOAT_EQ(Playing()[0].gain, 1.0f);
 
   // An ease shapes the fade.
-  AudioSource* eased = manager->PlayAudioClip("Welcome", 1.0f, 1.0f, false, true, [](float t) { return t * t; });
+  AudioSource* eased = manager->PlayAudioClip("Welcome", 1.0f, 1.0f, false, true, engine::Ease::InQuad);
   StepSeconds(0.5);
   EXPECT_NEAR(eased->Volume(), 0.25f, 0.02f);
 }
 
 TEST_F(AudioManagerTest, TimeScaleZeroHoldsDelaysFadesAndReturns) {
   InitManager();
-  AudioSource* delayed = manager->PlayAudioClip("Thud", 1.0f, 1.0f, false, true, nullptr, 0.5f);
+  AudioSource* delayed = manager->PlayAudioClip("Thud", 1.0f, 1.0f, false, true, engine::Ease::Linear, 0.5f);
   AudioSource* done = manager->PlayAudioClip("UIClick");
   engine::Time::SetTimeScale(0.0f);
   StepSeconds(3.0);
@@ -302,7 +302,7 @@ TEST_F(AudioManagerTest, SourceMadeWhenThePoolIsEmptyIsUntracked) {
 
 TEST_F(AudioManagerTest, StopBeforeADelayedSoundStartsCancelsIt) {
   InitManager();
-  AudioSource* s = manager->PlayAudioClip("bgMusic", 1.0f, 1.0f, true, false, nullptr, 1.0f);
+  AudioSource* s = manager->PlayAudioClip("bgMusic", 1.0f, 1.0f, true, false, engine::Ease::Linear, 1.0f);
   StepSeconds(0.2);
   manager->StopAllAudio(nullptr);
   StepSeconds(2.0);
@@ -383,16 +383,19 @@ TEST_F(AudioManagerTest, HelperPlaysItsClipEachTimeItIsEnabled) {
   StepSeconds(0.1);
   ASSERT_EQ(CountPlaying("cheer"), 1);
   EXPECT_FLOAT_EQ(Playing()[0].gain, 0.4f);
+  StepSeconds(2.0);  // the cheer is over
+  ASSERT_EQ(CountPlaying("cheer"), 0);
   // Disabled before the delay is over: nothing plays.
   obj.SetActive(false);
   obj.SetActive(true);
   StepSeconds(0.2);
   obj.SetActive(false);
   StepSeconds(1.0);
-  EXPECT_LE(CountPlaying("cheer"), 1);
+  EXPECT_EQ(CountPlaying("cheer"), 0);
+  // Each enable plays it again.
   obj.SetActive(true);
   StepSeconds(0.55);
-  EXPECT_EQ(CountPlaying("cheer"), 2);
+  EXPECT_EQ(CountPlaying("cheer"), 1);
 }
 
 }  // namespace
