@@ -35,6 +35,7 @@ class LaneWorldTest : public WorldTest {
     game::RegisterColorBlockTemplate(world);
     world.CreateObject("ab").AddComponent<game::ABTestManager>();
     generator = world.CreateObject("generator").AddComponent<game::EnvironmentGenerator>();
+    generator->Init(nullptr);  // loads the colour materials
     pool = world.CreateObject("pool").AddComponent<game::ObjectPool>();
     for (const char* name : {"PlatformClassic", "PlatformDeceiving1", "PlatformColorChanger1", "PlatformColorChanger2",
                              "PlatformColorChanger4"}) {
