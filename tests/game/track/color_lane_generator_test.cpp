@@ -388,3 +388,44 @@ TEST_F(LaneRecolourTest, GameEndStopsTheLaying) {
 }
 
 }  // namespace
+
+namespace {
+
+using game::BlockColor;
+using game::ColorLaneColorType;
+using game::PlatformType;
+
+class BigBlockLaneTest : public kesto_test::LaneWorldTest {};
+
+TEST_F(BigBlockLaneTest, LargeBlocksLieOnTheMarkersOnePerFrameInOneColour) {
+  struct Case {
+    ColorLaneColorType type;
+    bool mandatory;
+  };
+  for (const Case& c : {Case{ColorLaneColorType::Default, true}, Case{ColorLaneColorType::OnlyWrongColor, false}}) {
+    game::ColorLaneDetails d = Lanes(6, PlatformType::BigBlock, 3, 8);
+    d.columnWidth = 4.5f;
+    d.pieceHeight = game::ColorBlockHeight::Large;
+    auto* lanes = LayPlatform("PlatformBigBlock2", d, Group(c.type));
+    ASSERT_NE(lanes, nullptr);
+    Step(1);
+    EXPECT_EQ(lanes->Pieces().size(), 1u);
+    Step(8);
+    const auto blocks = Blocks(*lanes);
+    ASSERT_EQ(blocks.size(), 6u);
+    auto* markers = lanes->Object().GetTransform().Find("BlockMarkers");
+    ASSERT_NE(markers, nullptr);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      EXPECT_EQ(blocks[i]->GetTransform().Parent(), markers->GetChild(static_cast<int>(i)));
+      EXPECT_EQ(blocks[i]->GetTransform().LocalPosition(), glm::vec3(0.0f));
+      EXPECT_FLOAT_EQ(blocks[i]->GetPieceHeightValue(), 1.0f);
+      EXPECT_FLOAT_EQ(blocks[i]->Width(), 4.5f);
+      EXPECT_EQ(blocks[i]->CurrentColor(), blocks[0]->CurrentColor());
+    }
+    EXPECT_EQ(blocks[0]->CurrentColor() == BlockColor::Color1, c.mandatory);
+    pool->ReturnItemToPool(&lanes->Object());
+    EXPECT_TRUE(lanes->Pieces().empty());
+  }
+}
+
+}  // namespace
