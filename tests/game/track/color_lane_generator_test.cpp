@@ -310,6 +310,25 @@ TEST_F(LaneRecolourTest, GateRepaintsTheWhiteLanesOfItsOwnSectionOnly) {
   for (auto* b : Blocks(*other)) EXPECT_EQ(b->GetActiveColor(), BlockColor::Color5);
 }
 
+TEST_F(LaneRecolourTest, BlocksStillToBeLaidWhenTheGateIsPassedComeInTheirColours) {
+  game::ColorLaneDetails d = Lanes(9, PlatformType::Normal, 2, 6);
+  d.isWhite = true;
+  d.sectionID = 6;
+  auto* lanes = LayPlatform("PlatformClassic", d, Group(ColorLaneColorType::Default));
+  Step(4);
+  ASSERT_TRUE(lanes->IsLaying());
+  game::ColorChanger::onChangeColor().Raise(BlockColor::Color2, 6);
+  while (lanes->IsLaying()) Step(1);
+  const auto byLane = ByLane(Blocks(*lanes));
+  ASSERT_EQ(byLane.size(), 2u);
+  for (auto* b : byLane.at(Cents(4.25f / 2.0f))) EXPECT_EQ(b->GetActiveColor(), BlockColor::Color2);
+  for (auto* b : byLane.at(Cents(-4.25f / 2.0f))) {
+    EXPECT_EQ(b->GetActiveColor(), BlockColor::Color1);
+    EXPECT_TRUE(b->Details().isPrimary);
+  }
+  EXPECT_EQ(byLane.at(Cents(4.25f / 2.0f)).size(), 6u);
+}
+
 TEST_F(LaneRecolourTest, ColouredLanesIgnoreTheirSectionsGate) {
   game::ColorLaneDetails d = Lanes(3, PlatformType::Normal, 2, 4);
   d.sectionID = 2;
