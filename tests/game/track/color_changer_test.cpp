@@ -75,6 +75,19 @@ TEST_F(GateTest, RowGivesThePrimaryToOneGateAndTheOthersInOrder) {
   }
 }
 
+TEST_F(GateTest, RowWithMoreGatesThanColoursIsLoggedAndStillColoured) {
+  MultiColorChanger* row = Row("PlatformColorChanger4");
+  log.Clear();
+  row->Init(BlockColor::Color1, {BlockColor::Color2}, 2);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "has 4 gates but only 1 other colours"));
+  const auto gates = Gates(*row);
+  EXPECT_EQ(gates[0]->GetChangeCol(), BlockColor::Color1);
+  for (std::size_t i = 1; i < gates.size(); ++i) {
+    EXPECT_EQ(gates[i]->GetChangeCol(), BlockColor::Color2);
+    EXPECT_NE(gates[i]->MainMR->SharedMaterial(), nullptr);
+  }
+}
+
 TEST_F(GateTest, TheRowIsShuffledSoThePrimaryGateMoves) {
   MultiColorChanger* row = Row("PlatformColorChanger4");
   std::set<std::string> primaryGate;
