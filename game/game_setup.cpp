@@ -31,6 +31,9 @@
 #include "game/track/track_preview.h"
 #include "engine/render/material.h"
 #include "game/run/runner_templates.h"
+#include "game/run/game_manager.h"
+#include "game/track/environment_generator.h"
+#include "game/track/track_generator_data.h"
 
 namespace game {
 namespace {
@@ -177,7 +180,6 @@ void BuildMainScene(engine::World& world) {
   BuildEnvironment(world);
   engine::SceneObject& loader = world.CreateObject("MainSceneLoader");
   loader.AddComponent<MainSceneLoader>()->m_UnloadedObjects = {kManagerTemplate};
-  world.CreateObject("TrackPreview").AddComponent<TrackPreview>();
 }
 
 }  // namespace
@@ -197,6 +199,8 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<StageManager>(),
       Factory<PlatformManager>(),
       Factory<SpecialPlatformsManager>(),
+      Factory<EnvironmentGenerator>(),
+      Factory<GameManager>(),
   };
   return factories;
 }
@@ -216,6 +220,7 @@ void RegisterGame(engine::World& world) {
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainGame", "");
   engine::MaterialLibrary::LoadFromJson(Config::Load("materials"), "config/materials.json");
   RegisterTrackTemplates(world);
+  TrackGeneratorData::Load();  // checked now: a bad file stops start-up
   RegisterRunnerTemplates(world);
   RegisterColorBlockTemplate(world);
   RegisterEffectTemplates(world);

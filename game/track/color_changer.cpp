@@ -99,7 +99,7 @@ void ColorChanger::OnTriggerEnter(engine::Collider& other) {
     if (BurstFX) BurstFX->Play(true);
     if (AudioManager::WasCreated())
       if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayAudioClip(std::string(kPassSound), kPassSoundVolume, 1.0f, false, false);
+        audio->PlayAudioClip(kPassSound, kPassSoundVolume);
   } else if (owner->CompareTag(Tags::GetTagFor(Tags::GameTags::Boss))) {
     if (GateBossLink::setBossColor) GateBossLink::setBossColor(*owner, ChangetoCol);
     if (InEndlessRun()) SetLimitFromBossRows(GateBossLink::takeBlockCount ? GateBossLink::takeBlockCount() : 0);

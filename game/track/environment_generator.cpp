@@ -145,6 +145,10 @@ float EnvironmentGenerator::GetTileWidth(int lanes) { return lanes <= 3 ? 3.0f :
 // ------------------------------------------------------------ Start-up
 
 void EnvironmentGenerator::Init(std::function<void()> callBack) {
+  // Platforms tell the generator when they went back to the pool.
+  TrackLinks::returnEnvBlock = [](engine::SceneObject& block) {
+    if (EnvironmentGenerator* g = EnvironmentGenerator::Instance()) g->ReturnEnvBlock(block);
+  };
   if (!subscribed_) {
     ColorChanger::onChangeColor().Add(this, &EnvironmentGenerator::OnChangeColor);
     subscribed_ = true;
@@ -189,6 +193,7 @@ void EnvironmentGenerator::ReadObstacleNames(const std::string& xml) {
 }
 
 void EnvironmentGenerator::OnDestroy() {
+  TrackLinks::returnEnvBlock = nullptr;
   if (subscribed_) ColorChanger::onChangeColor().Remove(this, &EnvironmentGenerator::OnChangeColor);
   subscribed_ = false;
 }

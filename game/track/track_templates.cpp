@@ -305,10 +305,12 @@ void RegisterTrackTemplates(engine::World& world) {
     root.SetTag(envTag);
     engine::SceneObject& path = BuildPath(root, shape, resolution, road);
     // The finish line: a trigger across the whole road, tall enough for any stack.
+    // Deep enough that a fast runner cannot step over it between two
+    // physics steps.
     auto* line = root.AddComponent<engine::BoxCollider>();
     line->SetTrigger(true);
-    line->SetSize({shape.width, 12.0f, 1.0f});
-    line->SetCenter({0.0f, 6.0f, line_z});
+    line->SetSize({shape.width, 12.0f, 4.0f});
+    line->SetCenter({0.0f, 6.0f, line_z + 2.0f});
     auto& arrows_parent = root.GetWorld().CreateObject("Arrows", &root.GetTransform());
     for (int i = 0; i < arrows; ++i) {
       auto& a = root.GetWorld().CreateObject("Arrow" + std::to_string(i), &arrows_parent.GetTransform());
