@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <tuple>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -29,7 +31,6 @@ bool InFeverMode() {
 }
 
 bool SpiralRollCohort() {
-  if (!ABTestManager::WasCreated()) return false;
   ABTestManager* ab = ABTestManager::Instance();
   return ab && ab->SpiralRollControl();
 }
@@ -124,6 +125,7 @@ void ColorLaneGenerator::Init(const ColorLaneDetails& cld, const RowLanesGroupDa
     PatternSpline->AdjustEndLength(std::max(_laneDetails.totalPadding + rows, start + rows));
   }
 
+  repaint_ = {};
   _colors = GetColorsForThisLane();
   m_RowLaneDetails = InitializeRowLanesDetails(*drawn);
 
@@ -277,8 +279,23 @@ ColorBlockDetails ColorLaneGenerator::BaseDetails(BlockColor color) const {
 
 void ColorLaneGenerator::Place(ColorBlock& block, const ColorBlockDetails& details) {
   block.platform = &Object();
-  block.Init(details);
+  if (repaint_.active) {
+    ColorBlockDetails d = details;
+    std::tie(d.mainColor, d.isPrimary) = Repainted(details.mainColor);
+    d.isWhite = false;
+    block.Init(d);
+  } else {
+    block.Init(details);
+  }
   piecesList.emplace_back(&block);
+}
+
+std::pair<BlockColor, bool> ColorLaneGenerator::Repainted(BlockColor cur) const {
+  const BlockColor p = repaint_.previous, x = repaint_.gate;
+  if (_laneDetails.unForcedPlatformType == PlatformType::Deceiving) return {cur == p ? x : cur, false};
+  if (cur == x) return {p, true};
+  if (cur == p) return {x, false};
+  return {cur, false};
 }
 
 engine::Routine ColorLaneGenerator::LayRowsAndLanes() {
@@ -313,13 +330,16 @@ engine::Routine ColorLaneGenerator::LayRowsAndLanes() {
   const int k = RangeInclusive(0, ld.rowCount - g - 1);
 
   const bool coinsOnBonus = ld.isBonusPlatform && type != PlatformType::Default;
+  // A gate passed while laying changes the mandatory colour; the lanes keep
+  // the colours they were drawn with and Place repaints them.
+  const BlockColor mandatory = ld.mandatoryBCol;
   const float stackStep = EnvironmentGenerator::GetPieceHeight(ld.pieceHeight);
   engine::Transform& container = ContainerTransform();
   int side = 1;
   for (int c = 0; c < static_cast<int>(m_RowLaneDetails.size()); ++c, side = -side) {
     if (deceiving && c == skipped && !spiral) continue;
     const RowLaneDetails lane = m_RowLaneDetails[static_cast<std::size_t>(c)];
-    if (ld.isTutorial && lane.color != ld.mandatoryBCol) continue;
+    if (ld.isTutorial && lane.color != mandatory) continue;
     const float x = ld.isBonusPlatform ? bonusOffset : GetXOffset(c, side);
     for (int r = 0; r < lane.count; ++r) {
       for (int t = 0; t < lane.tileCount; ++t) {
@@ -375,6 +395,9 @@ engine::Routine ColorLaneGenerator::LaySingleLane() {
   const float p = static_cast<float>(path->Travel(1.0f));
   const float s0 = IgnorePadding ? 0.0f : ld.totalPadding * 0.5f;
   const bool coinsOnBonus = ld.isBonusPlatform && ld.platformType != PlatformType::Default;
+  // As drawn: a gate passed while laying changes them, and Place repaints.
+  const BlockColor mandatory = ld.mandatoryBCol;
+  const std::vector<BlockColor> others = ld.otherColors;
   engine::Transform& container = ContainerTransform();
   int z = 0;
   bool inRun = false;
@@ -397,8 +420,8 @@ engine::Routine ColorLaneGenerator::LaySingleLane() {
       engine::Transform& bt = block->GetTransform();
       bt.SetLocalPosition(container.InverseTransformPoint(at.position));
       bt.SetLocalEulerAngles(glm::vec3(0.0f));
-      BlockColor color = ld.mandatoryBCol;
-      if (inRun && !ld.isBonusPlatform && !ld.isTutorial && !ld.otherColors.empty()) color = ld.otherColors.front();
+      BlockColor color = mandatory;
+      if (inRun && !ld.isBonusPlatform && !ld.isTutorial && !others.empty()) color = others.front();
       ColorBlockDetails d = BaseDetails(color);
       d.haveCoins = coinsOnBonus || InitCoinsPerTile;
       d.horizontalCoins = coinsOnBonus ? 0 : HorizontalCoins;
@@ -426,23 +449,17 @@ void ColorLaneGenerator::OnChangeColor(BlockColor color, int sectionID) {
     _laneDetails.otherColors = gen->GetAvailaibleColors(_laneDetails.columnCount - 1, {color});
   if (InFeverMode() && ZDistanceToRunner() <= static_cast<float>(GameManager::GetFeverModeParams().totalDistancetoBeInvolved))
     return;
-  const bool deceiving = _laneDetails.unForcedPlatformType == PlatformType::Deceiving;
+  // The blocks still to come on a platform that is being laid follow too
+  // (the newest platform can still be laying when its gate is passed).
+  repaint_ = {true, previous, color};
   const auto pieces = piecesList;
   for (const auto& ref : pieces) {
     ColorBlock* b = ref.Get();
     // Pieces the runner has taken, or that another builder has reused,
     // are no longer this platform's to repaint.
     if (!b || b->isStackPiece || b->Platform() != &Object()) continue;
-    const BlockColor cur = b->CurrentColor();
-    if (deceiving) {
-      b->UpdateColorBlock(cur == previous ? color : cur, false);
-    } else if (cur == color) {
-      b->UpdateColorBlock(previous, true);
-    } else if (cur == previous) {
-      b->UpdateColorBlock(color, false);
-    } else {
-      b->UpdateColorBlock(cur, false);
-    }
+    const auto [c, primary] = Repainted(b->CurrentColor());
+    b->UpdateColorBlock(c, primary);
   }
 }
 

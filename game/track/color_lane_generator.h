@@ -111,6 +111,18 @@ class ColorLaneGenerator final : public engine::Component, public IColorLane, pu
   ColorBlockDetails BaseDetails(BlockColor color) const;
   void Place(ColorBlock& block, const ColorBlockDetails& details);
   engine::Transform& ContainerTransform() const;
+  // The colour and primary flag a block laid in `cur` has after the gate
+  // of its section was passed.
+  std::pair<BlockColor, bool> Repainted(BlockColor cur) const;
+
+  // A gate of the section was passed while blocks were still to be laid:
+  // they are laid in their repainted colours.
+  struct Repaint {
+    bool active = false;
+    BlockColor previous = BlockColor::Color1;
+    BlockColor gate = BlockColor::Color1;
+  };
+  Repaint repaint_;
 
   ColorLaneDetails _laneDetails;
   const RowLanesGroupData* m_CurrentRowLaneGroupData = nullptr;

@@ -75,6 +75,8 @@ struct LaneSettings {
   bool coinsPerTile = false;
   int horizontalCoins = 0;
   int verticalCoins = 0;
+  // Marker points (x, z) for blocks laid on fixed places (big blocks).
+  std::vector<glm::vec2> markers;
 };
 
 LaneSettings ReadLanes(const nlohmann::json& piece, const std::string& where) {
@@ -111,6 +113,15 @@ LaneSettings ReadLanes(const nlohmann::json& piece, const std::string& where) {
     l.horizontalCoins = c[0];
     l.verticalCoins = c[1];
   }
+  if (j.contains("markers")) {
+    const auto points = Config::Get<std::vector<std::vector<float>>>(j, kFile, "markers", w);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      if (points[i].size() != 2)
+        throw ConfigError(kFile, w + ".markers[" + std::to_string(i) + "]", "must be a point [x, z]");
+      l.markers.emplace_back(points[i][0], points[i][1]);
+    }
+    if (l.markers.empty()) throw ConfigError(kFile, w + ".markers", "must list at least one point");
+  }
   return l;
 }
 
@@ -128,6 +139,14 @@ void AddLanes(engine::SceneObject& root, const LaneSettings& l) {
   lanes->InitCoinsPerTile = l.coinsPerTile;
   lanes->HorizontalCoins = l.horizontalCoins;
   lanes->VerticalCoins = l.verticalCoins;
+  if (!l.markers.empty()) {
+    auto& parent = root.GetWorld().CreateObject("BlockMarkers", &root.GetTransform());
+    for (std::size_t i = 0; i < l.markers.size(); ++i) {
+      auto& m = root.GetWorld().CreateObject("Marker" + std::to_string(i), &parent.GetTransform());
+      m.GetTransform().SetLocalPosition({l.markers[i].x, 0.0f, l.markers[i].y});
+    }
+    lanes->CustomPositionsParent = &parent;
+  }
 }
 
 // A gate row: `gates` arches side by side across the road at `z`, each with
