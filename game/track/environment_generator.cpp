@@ -14,6 +14,7 @@
 #include "game/data/game_data_manager.h"
 #include "game/run/current_game.h"
 #include "game/run/game_difficulty_manager.h"
+#include "game/run/color_block.h"
 #include "game/run/game_manager.h"
 #include "game/run/spline_helper.h"
 #include "game/services/ab_test_manager.h"
@@ -125,6 +126,74 @@ BlockColor EnvironmentGenerator::GetRandomBlockColor() {
 
 void EnvironmentGenerator::OnChangeColor(BlockColor color, int) { CurrentActiveColor = color; }
 
+// ----------------------------------------------------- Lane-free tiles
+
+engine::Event<ColorBlock*>& EnvironmentGenerator::EventOnStackRVPreviewTile() {
+  static engine::Event<ColorBlock*> e;
+  return e;
+}
+engine::Event<ColorBlock*>& EnvironmentGenerator::EventOnStackRVStartCreated() {
+  static engine::Event<ColorBlock*> e;
+  return e;
+}
+engine::Event<>& EnvironmentGenerator::EventOnStackRVStartFinished() {
+  static engine::Event<> e;
+  return e;
+}
+
+ColorBlock* EnvironmentGenerator::CreateNoLaneTiles(ColorBlockHeight height, BlockColor colour) {
+  engine::SceneObject* o = ObjectPool::Instance()->GetItemFromPool("ColorBlock", "ColorBlock");
+  if (!o) return nullptr;
+  auto* block = o->GetComponent<ColorBlock>();
+  if (!block) {
+    engine::Log::Error("The \"ColorBlock\" template has no block component");
+    ObjectPool::Instance()->ReturnItemToPool(o);
+    return nullptr;
+  }
+  o->GetTransform().SetLocalScale(glm::vec3(1.0f));
+  ColorBlockDetails details;
+  details.mainColor = colour;
+  details.isPrimary = false;
+  details.isHelper = false;
+  details.pieceHeight = height;
+  details.width = 2.25f;
+  details.length = 2.0f;
+  block->platform = &Object();
+  block->Init(details);
+  return block;
+}
+
+void EnvironmentGenerator::OnStackRVEnabled(int count, ColorBlockHeight height) {
+  for (int i = 0; i < count; ++i) {
+    ColorBlock* b = CreateNoLaneTiles(height, CurrentActiveColor);
+    if (!b) continue;
+    m_StackRVPreviewTiles.emplace_back(b);
+    EventOnStackRVPreviewTile().Raise(b);
+  }
+}
+
+void EnvironmentGenerator::RemovePreviewTiles() {
+  auto tiles = m_StackRVPreviewTiles;
+  m_StackRVPreviewTiles.clear();
+  for (auto& t : tiles)
+    if (t) ObjectPool::Instance()->ReturnItemToPool(&t->Object());
+}
+
+void EnvironmentGenerator::OnGameStart() { RemovePreviewTiles(); }
+
+void EnvironmentGenerator::OnStackRVStart(int count, ColorBlockHeight height) {
+  RemovePreviewTiles();
+  StartRoutine(BonusStartTiles(count, height));
+}
+
+engine::Routine EnvironmentGenerator::BonusStartTiles(int count, ColorBlockHeight height) {
+  for (int i = 0; i < count; ++i) {
+    if (ColorBlock* b = CreateNoLaneTiles(height, CurrentActiveColor)) EventOnStackRVStartCreated().Raise(b);
+    co_await engine::Seconds{0.06};
+  }
+  EventOnStackRVStartFinished().Raise();
+}
+
 // ------------------------------------------------------------- Geometry
 
 int EnvironmentGenerator::GetColumnCount(bool isBonus) const {
@@ -151,6 +220,7 @@ void EnvironmentGenerator::Init(std::function<void()> callBack) {
   };
   if (!subscribed_) {
     ColorChanger::onChangeColor().Add(this, &EnvironmentGenerator::OnChangeColor);
+    GameManager::onGameStart().Add(this, &EnvironmentGenerator::OnGameStart);
     subscribed_ = true;
   }
   themeMaterials = engine::MaterialLibrary::LoadAll(kThemeMaterialFolder);
@@ -194,8 +264,14 @@ void EnvironmentGenerator::ReadObstacleNames(const std::string& xml) {
 
 void EnvironmentGenerator::OnDestroy() {
   TrackLinks::returnEnvBlock = nullptr;
-  if (subscribed_) ColorChanger::onChangeColor().Remove(this, &EnvironmentGenerator::OnChangeColor);
+  if (subscribed_) {
+    ColorChanger::onChangeColor().Remove(this, &EnvironmentGenerator::OnChangeColor);
+    GameManager::onGameStart().Remove(this, &EnvironmentGenerator::OnGameStart);
+  }
   subscribed_ = false;
+  EventOnStackRVPreviewTile().Clear();
+  EventOnStackRVStartCreated().Clear();
+  EventOnStackRVStartFinished().Clear();
 }
 
 // ---------------------------------------------------------- Level set-up

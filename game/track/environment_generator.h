@@ -57,6 +57,18 @@ class EnvironmentGenerator final : public KESTO_OSTREL_Singleton<EnvironmentGene
   // Loads a palette into the four theme materials.
   void LoadColorTheme(const TileThemeData& palette);
 
+  // ---- Blocks outside any lane: the start tiles of the rewarded
+  // start-with-a-stack offer (the blocks the boss lays use the same).
+  static engine::Event<ColorBlock*>& EventOnStackRVPreviewTile();
+  static engine::Event<ColorBlock*>& EventOnStackRVStartCreated();
+  static engine::Event<>& EventOnStackRVStartFinished();
+  ColorBlock* CreateNoLaneTiles(ColorBlockHeight height, BlockColor colour);
+  // The offer's handlers (the offer screen raises them).
+  void OnStackRVEnabled(int count, ColorBlockHeight height);
+  void OnStackRVStart(int count, ColorBlockHeight height);
+  void RemovePreviewTiles();
+  std::size_t PreviewTileCount() const { return m_StackRVPreviewTiles.size(); }
+
   // ---- Lane geometry.
   int GetColumnCount(bool isBonus) const;
   static float GetColumnDistance(int lanes);
@@ -85,6 +97,9 @@ class EnvironmentGenerator final : public KESTO_OSTREL_Singleton<EnvironmentGene
 
  private:
   engine::Routine GenerationRoutine();
+  engine::Routine BonusStartTiles(int count, ColorBlockHeight height);
+  void OnGameStart();
+  std::vector<engine::Ref<ColorBlock>> m_StackRVPreviewTiles;
   void DecideAndGenerateNextBlock();
   void DecideEndlessBlock();
   BlockColor GetRandomBlockColor();

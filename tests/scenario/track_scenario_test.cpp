@@ -14,6 +14,10 @@
 #include "game/run/game_manager.h"
 #include "game/run/spline_helper.h"
 #include "game/track/environment_generator.h"
+#include "engine/core/random.h"
+#include "game/core/object_pool.h"
+#include "game/run/color_block.h"
+#include "game/track/color_changer.h"
 #include "game/track/finish_block.h"
 #include "game/track/spline_platform.h"
 
@@ -128,6 +132,71 @@ TEST_F(TrackScenario, LevelsUpToFiftyBuildTheirWholeTrack) {
     EXPECT_TRUE(RunToFinish(400)) << "level " << level;
   }
   ExpectNoWarnings();
+}
+
+// Over many seeds and levels: the first gate of a row is the row's primary
+// colour, the row's gates are all different, and the lanes' other colours
+// never repeat the primary.
+TEST_F(TrackScenario, GateAndLaneColourInvariantsHold) {
+  auto* gen = game::EnvironmentGenerator::Instance();
+  int rows = 0;
+  for (int level : {1, 4, 8, 12, 27}) {
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+      engine::Random::Seed(seed * 7919 + static_cast<std::uint64_t>(level));
+      LoadLevel(level);
+      for (const auto& ref : gen->Queue()) {
+        if (!ref) continue;
+        auto* row = ref->GetComponentInChildren<game::MultiColorChanger>();
+        if (!row) continue;
+        ++rows;
+        std::vector<game::BlockColor> colours;
+        for (const auto& g : row->m_ColorChangers)
+          if (g && g->Object().ActiveInHierarchy()) colours.push_back(g->GetChangeCol());
+        ASSERT_FALSE(colours.empty());
+        EXPECT_EQ(colours[0], row->m_PrimaryColor) << "level " << level;
+        for (std::size_t i = 0; i < colours.size(); ++i)
+          for (std::size_t j = i + 1; j < colours.size(); ++j) EXPECT_NE(colours[i], colours[j]) << "level " << level;
+      }
+      const auto& others = gen->AvailableBlockColors();
+      for (game::BlockColor c : others) EXPECT_NE(c, gen->CurrentPrimaryColor());
+    }
+  }
+  EXPECT_GT(rows, 10);
+  ExpectNoWarnings();
+}
+
+// A platform that goes back to the pool out of order must not stall the
+// generation for good.
+TEST_F(TrackScenario, APlatformReturnedOutOfOrderLeavesTheQueue) {
+  auto* gen = game::EnvironmentGenerator::Instance();
+  ASSERT_EQ(gen->QueuedCount(), 10u);
+  engine::SceneObject* fifth = gen->Queue()[4].Get();
+  ASSERT_NE(fifth, nullptr);
+  gen->ReturnEnvBlock(*fifth);
+  EXPECT_EQ(gen->QueuedCount(), 9u);
+  Step(2);
+  EXPECT_EQ(gen->QueuedCount(), 10u);  // the routine filled the slot again
+  EXPECT_TRUE(RunToFinish(240));
+  ExpectNoWarnings();
+}
+
+TEST_F(TrackScenario, StartTilesOfTheStackOfferComeAFrameApart) {
+  auto* gen = game::EnvironmentGenerator::Instance();
+  std::vector<double> created;
+  int finished = 0;
+  game::EnvironmentGenerator::EventOnStackRVStartCreated().Add(
+      this, [&](game::ColorBlock*) { created.push_back(host->World().GetTime().time); });
+  game::EnvironmentGenerator::EventOnStackRVStartFinished().Add(this, [&] { ++finished; });
+  gen->OnStackRVEnabled(3, game::ColorBlockHeight::Default);
+  EXPECT_EQ(gen->PreviewTileCount(), 3u);
+  gen->OnStackRVStart(5, game::ColorBlockHeight::Large);
+  EXPECT_EQ(gen->PreviewTileCount(), 0u);
+  for (int i = 0; i < 30 && !finished; ++i) Step();
+  ASSERT_EQ(created.size(), 5u);
+  for (std::size_t i = 1; i < created.size(); ++i) EXPECT_NEAR(created[i] - created[i - 1], 0.06, 0.02);
+  EXPECT_EQ(finished, 1);
+  game::EnvironmentGenerator::EventOnStackRVStartCreated().RemoveAll(this);
+  game::EnvironmentGenerator::EventOnStackRVStartFinished().RemoveAll(this);
 }
 
 }  // namespace
