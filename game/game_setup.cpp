@@ -17,6 +17,9 @@
 #include "game/run/game_difficulty_manager.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/audio_manager.h"
+#include "game/track/platform_manager.h"
+#include "game/track/row_lane_data.h"
+#include "game/track/special_platforms_manager.h"
 #include "game/track/stage_manager.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_level_loading.h"
@@ -88,6 +91,8 @@ struct ManagerData {
   std::vector<PoolEntry> pool;
   GameDifficultyData difficulty;
   StageCollections stages;
+  PlatformCollections platforms;
+  SpecialPlatformCollections specialPlatforms;
 };
 
 void RegisterManagerTemplate(engine::World& world, std::vector<std::string> order, ManagerData data) {
@@ -107,6 +112,8 @@ void RegisterManagerTemplate(engine::World& world, std::vector<std::string> orde
       }
       if (auto* d = child.GetComponent<GameDifficultyManager>()) d->SetData(data.difficulty);
       if (auto* s = child.GetComponent<StageManager>()) s->SetData(data.stages);
+      if (auto* p = child.GetComponent<PlatformManager>()) p->SetData(data.platforms);
+      if (auto* s = child.GetComponent<SpecialPlatformsManager>()) s->SetData(data.specialPlatforms);
     }
   });
 }
@@ -185,6 +192,8 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<Store>(),
       Factory<GameDifficultyManager>(),
       Factory<StageManager>(),
+      Factory<PlatformManager>(),
+      Factory<SpecialPlatformsManager>(),
   };
   return factories;
 }
@@ -192,7 +201,11 @@ const std::vector<ManagerFactory>& ManagerFactories() {
 void RegisterGame(engine::World& world) {
   if (!engine::PhysicsWorld::Of(world)) world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
   auto order = LoadManagerOrder();
-  ManagerData data{LoadPoolList(), GameDifficultyManager::LoadData(), StageManager::LoadData()};
+  ManagerData data{LoadPoolList(), GameDifficultyManager::LoadData(), StageManager::LoadData(),
+                   PlatformManager::LoadData(), SpecialPlatformsManager::LoadData()};
+  // The track generator reads the row lanes when it sets a level up; a bad
+  // file stops start-up here rather than at the first level.
+  RowLaneCollections::Load();
   const auto pool = data.pool;
   RegisterManagerTemplate(world, std::move(order), std::move(data));
   RegisterLoadingOverlay(world);

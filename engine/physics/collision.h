@@ -14,7 +14,9 @@ struct ContactPoint {
   float separation = 0.0f; // negative while the shapes overlap
 };
 
-// Passed to OnCollisionEnter/Stay/Exit; valid only during the call.
+// Passed to OnCollisionEnter/Stay/Exit; valid only during the call. Contact
+// points are gathered at the end of the step for pairs whose objects have a
+// listening component then; exits carry none.
 struct Collision {
   Collider* collider = nullptr;       // the other collider
   RigidBody* body = nullptr;          // the other collider's body, if any

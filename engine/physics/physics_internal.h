@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/bullet.h"
@@ -23,6 +24,12 @@ namespace engine::physics_detail {
 struct BodyNode;
 struct ColliderNode;
 struct PhysicsImpl;
+
+// The components of an object that hear its contacts, gathered once a step.
+struct Receivers {
+  long long step = -1;
+  std::vector<Component*> list;
+};
 
 inline bool Finite(const glm::vec3& v) { return !glm::any(glm::isnan(v)) && !glm::any(glm::isinf(v)); }
 
@@ -62,6 +69,7 @@ struct ColliderNode {
   std::uint64_t pose_stamp = 0;
   std::uint64_t parent_stamp = 0;
   std::uint64_t link_stamp = 0;  // transforms between a compound child and its body
+  Receivers receivers;           // of the collider's own object
 };
 
 // One enabled rigid body.
@@ -76,6 +84,7 @@ struct BodyNode {
   std::vector<ColliderNode*> triggers;  // bound trigger colliders
   btTransform com = btTransform::getIdentity();  // body frame in the object's frame
   std::size_t slot = 0;                          // index in PhysicsImpl::bodies
+  int token = 0;                                 // tells the broadphase which objects are one body
   Proxy proxy;
   bool in_world = false;
   bool kinematic = false;  // as represented in the simulation
@@ -90,6 +99,7 @@ struct BodyNode {
   glm::vec3 scale{1.0f};
   btTransform synced = btTransform::getIdentity();  // body pose last matched with the transform
   glm::vec3 pre_velocity{0.0f};
+  Receivers receivers;  // of the body's object
 };
 
 enum class Phase { Enter, Stay, Exit };
@@ -100,6 +110,7 @@ struct PairRecord {
   ColliderNode* a = nullptr;
   ColliderNode* b = nullptr;
   bool trigger = false;
+  bool asleep = false;  // neither side moves: no stay reports
   int first_point = 0;
   int point_count = 0;
   glm::vec3 relative_velocity{0.0f};  // of b as seen from a
@@ -164,6 +175,7 @@ struct PhysicsImpl {
   std::vector<std::unique_ptr<ColliderNode>> dead;       // removed, freed after the next dispatch
   std::vector<ColliderNode*> moved;                      // standalone objects woken for the step
   std::uint32_t next_id = 1;
+  int next_body_token = 1;
   bool has_holes = false;
   bool adopted = false;
   unsigned settings_version = ~0u;
@@ -171,6 +183,9 @@ struct PhysicsImpl {
 
   std::vector<PairRecord> previous, current;
   std::vector<PendingEvent> events;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
+  std::vector<PairRecord> sorted;
+  std::vector<Component*> deliver_to;
   std::vector<ContactPoint> points;
   std::vector<ColliderNode*> rebind;
 
@@ -184,6 +199,8 @@ struct PhysicsImpl {
   void Collect();
   void Dispatch();
   void Deliver(Phase phase, const PairRecord& r, bool side_b);
+  bool Heard(ColliderNode& c);  // has anything to tell contacts to
+  const std::vector<Component*>& ListenersOf(physics_detail::Receivers& cache, SceneObject& object);
 
   BodyNode* FindBody(const Collider& c) const;
   void Attach(ColliderNode& c, BodyNode* body);
@@ -195,6 +212,8 @@ struct PhysicsImpl {
   void PlaceStandalone(ColliderNode& c);
   void MarkMoved(ColliderNode& c);
   void UpdateLayers(BodyNode& b);
+  void TagBody(BodyNode& b);
+  void TagStandalone(ColliderNode& c);
   void WriteBack(BodyNode& b);
   btTransform ObjectPose(const Transform& t) const;
   std::unique_ptr<btCollisionShape> BuildShape(ColliderNode& c, const glm::vec3& scale, bool concave_ok);

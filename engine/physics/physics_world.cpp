@@ -1,7 +1,9 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/log.h"
 #include "engine/physics/physics_internal.h"
@@ -13,6 +15,7 @@ namespace physics_detail {
 namespace {
 
 constexpr float kFriction = 0.6f;
+constexpr int kSolverIterations = 6;
 constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
 constexpr float kFarAway = 1.0e5f;       // stands in for an endless query
@@ -50,6 +53,14 @@ bool LinkStamp(const Transform& t, const Transform& body, std::uint64_t* out) {
   return false;
 }
 
+// Moving this step: an awake body, a collider of one, or a static collider
+// that was moved.
+bool Awake(const btCollisionObject* o) {
+  if (o->isActive()) return true;
+  const Proxy* p = static_cast<const Proxy*>(o->getUserPointer());
+  return p && p->collider && p->body && p->body->rb->isActive();
+}
+
 bool SameTransform(const btTransform& a, const btTransform& b) {
   return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] && a.getBasis()[1] == b.getBasis()[1] &&
          a.getBasis()[2] == b.getBasis()[2];
@@ -57,28 +68,48 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
 
 const Proxy* ProxyOf(const btCollisionObject* o) { return o ? static_cast<const Proxy*>(o->getUserPointer()) : nullptr; }
 
-bool IsTrigger(const Proxy* p) { return p->collider && p->collider->trigger; }
-bool IsDynamicBody(const Proxy* p) { return !p->collider && p->body && !p->body->kinematic; }
-std::uint32_t LayerBits(const Proxy* p) {
-  return p->collider ? LayerMask::Bit(p->collider->layer) : p->body->layer_bits;
-}
-std::uint32_t TouchMask(const Proxy* p) {
-  return p->collider ? Physics::LayerCollisionMask(p->collider->layer) : p->body->touch_mask;
+// What the pair tests need of a Bullet object, kept in its user indices so
+// the broadphase never has to leave the object: flags, the body's token and
+// the layer bits.
+enum ProxyFlags : int {
+  kHasBody = 1,       // a body, or a collider that belongs to one
+  kTrigger = 2,
+  kBodyObject = 4,    // the body's own object (its solid shape)
+  kSolidBody = 8,     // a body object with at least one solid collider
+  kDynamicBody = 16,  // a body object simulated as dynamic
+};
+
+void Tag(btCollisionObject& o, int flags, int body_token, std::uint32_t layer_bits) {
+  o.setUserIndex(flags);
+  o.setUserIndex2(body_token);
+  o.setUserIndex3(static_cast<int>(layer_bits));
 }
 
 // Pairs that can never report or collide, whatever their layers.
-bool MayPair(const Proxy* a, const Proxy* b) {
-  if (!a || !b) return false;
-  if (!a->body && !b->body) return false;  // two static colliders
-  if (a->body == b->body) return false;    // parts of one body
-  if (!a->collider && a->body->children.empty()) return false;
-  if (!b->collider && b->body->children.empty()) return false;
+bool MayPair(int fa, int ta, int fb, int tb) {
+  if (!((fa | fb) & kHasBody)) return false;                // two static colliders
+  if ((fa & fb & kHasBody) && ta == tb) return false;        // parts of one body
+  if ((fa & kBodyObject) && !(fa & kSolidBody)) return false;
+  if ((fb & kBodyObject) && !(fb & kSolidBody)) return false;
   // Solid against solid needs something that moves by the simulation.
-  if (!IsTrigger(a) && !IsTrigger(b) && !IsDynamicBody(a) && !IsDynamicBody(b)) return false;
+  if (!((fa | fb) & (kTrigger | kDynamicBody))) return false;
   return true;
 }
 
-bool LayersAllow(const Proxy* a, const Proxy* b) { return (LayerBits(a) & TouchMask(b)) != 0; }
+bool MayPair(const btCollisionObject* a, const btCollisionObject* b) {
+  return MayPair(a->getUserIndex(), a->getUserIndex2(), b->getUserIndex(), b->getUserIndex2());
+}
+
+std::uint32_t TouchMask(const btCollisionObject* o) {
+  const auto bits = static_cast<std::uint32_t>(o->getUserIndex3());
+  if (bits != 0 && (bits & (bits - 1)) == 0) return Physics::LayerCollisionMask(std::countr_zero(bits));
+  const Proxy* p = ProxyOf(o);  // a body with colliders on several layers
+  return p && p->body && !p->collider ? p->body->touch_mask : 0;
+}
+
+bool LayersAllow(const btCollisionObject* a, const btCollisionObject* b) {
+  return (static_cast<std::uint32_t>(a->getUserIndex3()) & TouchMask(b)) != 0;
+}
 
 // Children of compound bodies on layers that ignore each other.
 bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
@@ -126,14 +157,14 @@ void FillHit(RaycastHit* hit, const ColliderNode& c, const glm::vec3& point, glm
 
 bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
   if (!a->isActive() && !b->isActive()) return false;
-  const Proxy* pa = ProxyOf(a);
-  const Proxy* pb = ProxyOf(b);
-  return MayPair(pa, pb) && LayersAllow(pa, pb);
+  return MayPair(a, b) && LayersAllow(a, b);
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
-  return MayPair(ProxyOf(static_cast<const btCollisionObject*>(a->m_clientObject)),
-                 ProxyOf(static_cast<const btCollisionObject*>(b->m_clientObject)));
+  // The proxies carry the flags and the body token as their filter group and
+  // mask, so the broadphase never has to reach the objects.
+  return MayPair(a->m_collisionFilterGroup, a->m_collisionFilterMask, b->m_collisionFilterGroup,
+                 b->m_collisionFilterMask);
 }
 
 // ------------------------------------------------------------------- World
@@ -142,6 +173,9 @@ PhysicsImpl::PhysicsImpl(World& w) : world(w) {
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pair_filter);
   // Only what moved needs new bounds; static colliders that move are woken.
   dynamics.setForceUpdateAllAabbs(false);
+  // Six solver passes, as mobile engines use: piles of small blocks stay
+  // stable and a step costs little more than half of Bullet's ten.
+  dynamics.getSolverInfo().m_numIterations = kSolverIterations;
   dynamics.setGravity(ToBt(Physics::Gravity()));
   settings_version = Physics::SettingsVersion();
   gCompoundChildShapePairCallback = &ChildPairFilter;
@@ -194,6 +228,7 @@ void PhysicsImpl::AddBody(RigidBody& component) {
   b.impl = this;
   b.component = &component;
   b.proxy.body = &b;
+  b.token = next_body_token++;
   b.slot = bodies.size();
   bodies.push_back(std::move(owned));
   component.node_ = &b;
@@ -431,8 +466,9 @@ void PhysicsImpl::BuildStandalone(ColliderNode& c) {
   o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                       (c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
   o.setFriction(kFriction);
+  TagStandalone(c);
   o.setWorldTransform(btTransform(ToBt(t.Rotation()), ToBt(t.TransformPoint(c.component->Center()))));
-  dynamics.addCollisionObject(&o, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+  dynamics.addCollisionObject(&o, o.getUserIndex(), o.getUserIndex2());
   MarkMoved(c);
 }
 
@@ -473,6 +509,21 @@ void PhysicsImpl::UpdateLayers(BodyNode& b) {
     b.touch_mask |= Physics::LayerCollisionMask(c->layer);
   }
   b.touch_version = settings_version;
+  TagBody(b);
+}
+
+void PhysicsImpl::TagBody(BodyNode& b) {
+  int flags = kHasBody | kBodyObject;
+  if (!b.children.empty()) flags |= kSolidBody;
+  if (!b.kinematic) flags |= kDynamicBody;
+  Tag(*b.rb, flags, b.token, b.layer_bits);
+}
+
+void PhysicsImpl::TagStandalone(ColliderNode& c) {
+  if (!c.object) return;
+  int flags = c.trigger ? kTrigger : 0;
+  if (c.body) flags |= kHasBody;
+  Tag(*c.object, flags, c.body ? c.body->token : 0, LayerMask::Bit(c.layer));
 }
 
 void PhysicsImpl::RebuildBody(BodyNode& b) {
@@ -570,10 +621,11 @@ void PhysicsImpl::AddBodyToWorld(BodyNode& b, const btTransform& object_pose, co
   }
   rb.setSleepingThresholds(kSleepLinear, kSleepAngular);
   rb.setFriction(kFriction);
+  TagBody(b);
   ApplyMotionSettings(b);
   const btTransform pose = object_pose * b.com;
   rb.setCenterOfMassTransform(pose);
-  dynamics.addRigidBody(&rb);
+  dynamics.addRigidBody(&rb, rb.getUserIndex(), rb.getUserIndex2());
   b.in_world = true;
   rb.activate(true);
   b.synced = pose;
@@ -689,7 +741,10 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
 
 void PhysicsImpl::SyncStandalone(ColliderNode& c) {
   const Transform& t = c.component->GetTransform();
-  c.layer = t.Object().Layer();
+  if (const int layer = t.Object().Layer(); layer != c.layer) {
+    c.layer = layer;
+    TagStandalone(c);
+  }
   std::uint64_t pose = 0, parents = 0;
   Stamps(t, &pose, &parents);
   if (parents != c.parent_stamp) {
@@ -747,8 +802,8 @@ void PhysicsImpl::Step(float dt) {
   Sync();
   dynamics.stepSimulation(dt, 0, dt);
   ++steps;
+  Collect();  // before AfterStep lets moved static colliders sleep again
   AfterStep();
-  Collect();
   Dispatch();
 }
 
@@ -771,13 +826,15 @@ void PhysicsImpl::Collect() {
     r.a = swap ? c1 : c0;
     r.b = swap ? c0 : c1;
     r.trigger = c0->trigger || c1->trigger;
+    r.asleep = !Awake(m->getBody0()) && !Awake(m->getBody1());
     r.key = (r.trigger ? kTriggerBit : 0) | (static_cast<std::uint64_t>(r.a->id) << 32) | r.b->id;
     if (r.trigger) {
       // Triggers report overlap, not nearness.
       bool touching = false;
       for (int j = 0; j < np && !touching; ++j) touching = m->getContactPoint(j).getDistance() <= 0;
       if (!touching) continue;
-    } else {
+    } else if (Heard(*c0) || Heard(*c1)) {
+      // Contact points only where someone will read them.
       r.first_point = static_cast<int>(points.size());
       r.point_count = np;
       for (int j = 0; j < np; ++j) {
@@ -793,7 +850,13 @@ void PhysicsImpl::Collect() {
     }
     current.push_back(r);
   }
-  std::sort(current.begin(), current.end(), [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
+  // Sorted by key through a small index: moving whole records is slower.
+  order.clear();
+  for (std::size_t i = 0; i < current.size(); ++i) order.emplace_back(current[i].key, static_cast<std::uint32_t>(i));
+  std::sort(order.begin(), order.end());
+  sorted.clear();
+  for (const auto& [key, index] : order) sorted.push_back(current[index]);
+  std::swap(current, sorted);
   // One collider pair can come from several manifolds; make it one record
   // with its points together.
   std::size_t out = 0;
@@ -834,25 +897,64 @@ void PhysicsImpl::Dispatch() {
   }
   // Nodes removed before this point are referenced by nothing any more.
   dead.clear();
-  // Pairs that ended first, then the new ones, then those that go on.
+  // Pairs that ended first, then the new ones, then those that go on (but
+  // not between sleeping bodies: nothing changes there).
   for (Phase phase : {Phase::Exit, Phase::Enter, Phase::Stay})
     for (const PendingEvent& e : events) {
-      if (e.phase != phase) continue;
+      if (e.phase != phase || (phase == Phase::Stay && e.record.asleep)) continue;
       Deliver(phase, e.record, false);
       Deliver(phase, e.record, true);
     }
   std::swap(previous, current);
 }
 
+const std::vector<Component*>& PhysicsImpl::ListenersOf(physics_detail::Receivers& cache, SceneObject& object) {
+  if (cache.step == steps) return cache.list;
+  cache.step = steps;
+  cache.list.clear();
+  for (const auto& c : object.Components()) {
+    // The physics components themselves never listen.
+    const std::type_info& t = typeid(*c);
+    if (t == typeid(RigidBody) || t == typeid(BoxCollider) || t == typeid(SphereCollider) ||
+        t == typeid(CapsuleCollider) || t == typeid(MeshCollider))
+      continue;
+    cache.list.push_back(c.get());
+  }
+  return cache.list;
+}
+
+bool PhysicsImpl::Heard(ColliderNode& c) {
+  if (BodyNode* b = c.body) {
+    if (!ListenersOf(b->receivers, b->component->Object()).empty()) return true;
+    if (&c.component->Object() == &b->component->Object()) return false;
+  }
+  return !ListenersOf(c.receivers, c.component->Object()).empty();
+}
+
 void PhysicsImpl::Deliver(Phase phase, const PairRecord& r, bool side_b) {
-  const ColliderNode* self = side_b ? r.b : r.a;
+  ColliderNode* self = side_b ? r.b : r.a;
   const ColliderNode* other = side_b ? r.a : r.b;
   if (self->removed || other->removed) return;
   Collider* mine = self->component;
   Collider* theirs = other->component;
   if (!mine->IsAlive() || !theirs->IsAlive()) return;
-  SceneObject* owner = self->body ? &self->body->component->Object() : &mine->Object();
-  SceneObject* targets[2] = {owner, &mine->Object() != owner ? &mine->Object() : nullptr};
+
+  // Who hears it: the body's object, and the collider's own when it differs.
+  // Copied, since a handler may take the body away.
+  std::vector<Component*>& to = deliver_to;
+  to.clear();
+  if (BodyNode* b = self->body) {
+    const auto& owner = ListenersOf(b->receivers, b->component->Object());
+    to.insert(to.end(), owner.begin(), owner.end());
+    if (&mine->Object() != &b->component->Object()) {
+      const auto& own = ListenersOf(self->receivers, mine->Object());
+      to.insert(to.end(), own.begin(), own.end());
+    }
+  } else {
+    const auto& own = ListenersOf(self->receivers, mine->Object());
+    to.insert(to.end(), own.begin(), own.end());
+  }
+  if (to.empty()) return;
 
   Collision col;
   if (!r.trigger) {
@@ -864,24 +966,19 @@ void PhysicsImpl::Deliver(Phase phase, const PairRecord& r, bool side_b) {
     if (phase != Phase::Exit)
       col.SetContacts(points.data() + r.first_point, r.point_count, side_b);
   }
-  for (SceneObject* target : targets) {
-    if (!target || !target->IsAlive() || !target->ActiveInHierarchy()) continue;
-    // Index loop: handlers may add components.
-    for (std::size_t k = 0; k < target->Components().size(); ++k) {
-      Component* c = target->Components()[k].get();
-      if (!c->IsActiveAndEnabled()) continue;
-      if (r.trigger) {
-        switch (phase) {
-          case Phase::Enter: c->OnTriggerEnter(*theirs); break;
-          case Phase::Stay: c->OnTriggerStay(*theirs); break;
-          case Phase::Exit: c->OnTriggerExit(*theirs); break;
-        }
-      } else {
-        switch (phase) {
-          case Phase::Enter: c->OnCollisionEnter(col); break;
-          case Phase::Stay: c->OnCollisionStay(col); break;
-          case Phase::Exit: c->OnCollisionExit(col); break;
-        }
+  for (Component* c : to) {
+    if (!c->IsActiveAndEnabled()) continue;
+    if (r.trigger) {
+      switch (phase) {
+        case Phase::Enter: c->OnTriggerEnter(*theirs); break;
+        case Phase::Stay: c->OnTriggerStay(*theirs); break;
+        case Phase::Exit: c->OnTriggerExit(*theirs); break;
+      }
+    } else {
+      switch (phase) {
+        case Phase::Enter: c->OnCollisionEnter(col); break;
+        case Phase::Stay: c->OnCollisionStay(col); break;
+        case Phase::Exit: c->OnCollisionExit(col); break;
       }
     }
   }

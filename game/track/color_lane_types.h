@@ -9,4 +9,12 @@ enum class BlockColor { Color1 = 0, Color2 = 1, Color3 = 2, Color4 = 3, Color5 =
 // A stack piece's height class.
 enum class ColorBlockHeight { Default = 0, Large = 1 };
 
+// How a platform's lanes pick their colours. The lane component exposes it
+// as its own ColorType; it lives here so the row-lane data can name it.
+//   Default                : the primary lane, then the other colours
+//   OnlyPrimaryColor       : every lane the primary colour
+//   OnlyWrongColor         : every lane one of the other colours
+//   MultipleMandatoryColor : the primary colour on more than one lane
+enum class ColorLaneColorType { Default = 0, OnlyPrimaryColor = 1, OnlyWrongColor = 2, MultipleMandatoryColor = 3 };
+
 }  // namespace game
