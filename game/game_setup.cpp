@@ -25,9 +25,14 @@
 #include "game/ui/ui_level_loading.h"
 #include "engine/physics/physics_world.h"
 #include "game/track/track_templates.h"
+#include "game/run/color_block.h"
 #include "game/track/environment.h"
 #include "game/core/effect_templates.h"
-#include "game/track/track_preview.h"
+#include "engine/render/material.h"
+#include "game/run/runner_templates.h"
+#include "game/run/game_manager.h"
+#include "game/track/environment_generator.h"
+#include "game/track/track_generator_data.h"
 
 namespace game {
 namespace {
@@ -174,7 +179,6 @@ void BuildMainScene(engine::World& world) {
   BuildEnvironment(world);
   engine::SceneObject& loader = world.CreateObject("MainSceneLoader");
   loader.AddComponent<MainSceneLoader>()->m_UnloadedObjects = {kManagerTemplate};
-  world.CreateObject("TrackPreview").AddComponent<TrackPreview>();
 }
 
 }  // namespace
@@ -194,6 +198,8 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<StageManager>(),
       Factory<PlatformManager>(),
       Factory<SpecialPlatformsManager>(),
+      Factory<EnvironmentGenerator>(),
+      Factory<GameManager>(),
   };
   return factories;
 }
@@ -211,7 +217,11 @@ void RegisterGame(engine::World& world) {
   RegisterLoadingOverlay(world);
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainMenu", "KESTO");
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainGame", "");
+  engine::MaterialLibrary::LoadFromJson(Config::Load("materials"), "config/materials.json");
   RegisterTrackTemplates(world);
+  TrackGeneratorData::Load();  // checked now: a bad file stops start-up
+  RegisterRunnerTemplates(world);
+  RegisterColorBlockTemplate(world);
   RegisterEffectTemplates(world);
   LoadEnvironmentLook();
   for (const auto& e : pool)

@@ -2,6 +2,11 @@
 
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "game/data/virtual_storage.h"
+#include "game/run/game_manager.h"
+#include "game/run/spline_follower_helper.h"
+#include "game/track/environment_generator.h"
+#include "game/track/spline_platform.h"
 #include "game/track/stage_manager.h"
 
 namespace game {
@@ -26,6 +31,41 @@ nlohmann::json RunSnapshot() {
       {"platforms", nlohmann::json::array()},
       {"runner", nullptr},
   };
+  auto vec = [](const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); };
+  s["level"] = CurrentGame::level;
+  s["coins"] = KESTOVirtualStorage::VirtualStorage::GetItemBalance("Coins");
+  s["gems"] = KESTOVirtualStorage::VirtualStorage::GetItemBalance("Gems");
+  if (GameManager::WasCreated()) {
+    const GameManager* gm = GameManager::Instance();
+    s["battleType"] = gm->battleType == BattleType::endless ? "endless" : "normal";
+    s["isGameInProgress"] = gm->isGameInProgress;
+    s["isFeverMode"] = gm->isFeverMode;
+    s["isEndGame"] = gm->isEndGame;
+    s["finishLineCrossed"] = gm->finishLineCrossed;
+    if (engine::SceneObject* runner = gm->LocalPlayer()) {
+      nlohmann::json r = {{"pos", vec(runner->GetTransform().Position())}};
+      if (auto* f = runner->GetComponent<SplineFollowerHelper>()) {
+        r["speed"] = f->follower ? f->follower->FollowSpeed() : 0.0f;
+        r["offset"] = f->GetOffset().x;
+      }
+      s["runner"] = r;
+    }
+  }
+  if (EnvironmentGenerator::WasCreated()) {
+    const EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
+    s["color"] = static_cast<int>(gen->CurrentActiveColor) + 1;
+    for (const auto& ref : gen->Queue()) {
+      engine::SceneObject* o = ref.Get();
+      if (!o) continue;
+      for (const auto& c : o->Components())
+        if (auto* p = dynamic_cast<const ISplinePlatform*>(c.get())) {
+          s["platforms"].push_back({{"number", p->GetPlatformNumber()},
+                                    {"type", o->Name()},
+                                    {"pos", vec(o->GetTransform().Position())}});
+          break;
+        }
+    }
+  }
   if (StageManager::WasCreated()) {
     if (const StageManager* stages = StageManager::Instance()) {
       s["stage"] = stages->CurrentStageLevel();

@@ -78,6 +78,9 @@ void BuildEnvironment(engine::World& world) {
   rs.fog_start = l.fog_start;
   rs.fog_end = l.fog_end;
   rs.ambient_light = l.ambient;
+  // The sky material, when the library has one, wins over the plain gradient
+  // (the game controller recolours its top by zone).
+  if (engine::MaterialLibrary::Has("Materials/Sky")) rs.sky_material = engine::MaterialLibrary::Find("Materials/Sky");
 
   engine::SceneObject& cam = world.CreateObject("Main Camera");
   cam.SetTag("MainCamera");
@@ -94,9 +97,12 @@ void BuildEnvironment(engine::World& world) {
 
   engine::SceneObject& water = world.CreateObject("Water");
   water.GetTransform().SetPosition({0.0f, l.water_height, l.water_size * 0.35f});
-  auto material = std::make_shared<engine::Material>("Water", engine::ShaderKind::Water);
-  material->SetColor(l.water);
-  material->SetColor("_DeepColor", l.deep);
+  // The shared water material: the game controller recolours it by zone.
+  auto material = engine::MaterialLibrary::GetOrCreate("Materials/Water", engine::ShaderKind::Water);
+  if (!material->HasColor("_Color")) {
+    material->SetColor(l.water);
+    material->SetColor("_DeepColor", l.deep);
+  }
   water.AddComponent<engine::MeshRenderer>(engine::Mesh::MakePlane(glm::vec2(l.water_size), 20, 20), material);
 }
 

@@ -58,13 +58,16 @@ TEST(GameSmoke, SplashScreenAndMainSceneAreDrawn) {
   // The splash background's warm yellow in a corner.
   ExpectNear(Pixel(splash, 8, 8), {250, 204, 77}, 6);
 
-  const engine::RgbaImage main = Shot("main", 120);
+  // Well after start-up: level 1's track in front of the camera.
+  const engine::RgbaImage main = Shot("main", 360);
   ASSERT_EQ(main.width, 540);
-  EXPECT_GT(DistinctColours(main), 3);
-  // The sky's top colour at the top of the screen, water below.
-  ExpectNear(Pixel(main, 270, 4), {79, 155, 234}, 12);
-  const glm::ivec3 water = Pixel(main, 270, 900);
-  EXPECT_GT(water.b, water.r + 60);
+  EXPECT_GT(DistinctColours(main), 6);
+  // The sky takes the level's start colour (palette colour 1, #FF4F7B, at
+  // 65 % saturation) at the top of the screen.
+  ExpectNear(Pixel(main, 270, 4), {255, 141, 166}, 16);
+  // The road under the runner is the main path's dark colour, not the sky.
+  const glm::ivec3 road = Pixel(main, 270, 900);
+  EXPECT_LT(road.r + road.g + road.b, 450);
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#pragma once
+// The coloured tile that lies on the track in rows and lanes and becomes a
+// piece of the runner's stack when the runner touches it in its own colour.
+// The track builders take it from the pool (tag and name "ColorBlock") and
+// set it up from a ColorBlockDetails record.
+//
+// This file holds the block as a track object: set-up, colour and material,
+// the tutorial marker, the add effect, the flash, its housekeeping and its
+// pooled reset. The stack side (the runner's stack events, moving in,
+// sway, forces, knock-off, revive) joins with the runner's stack: see the
+// "Stack" section below.
+#include <glm/glm.hpp>
+
+#include <string>
+
+#include "engine/core/event.h"
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+#include "engine/tween/tween.h"
+#include "game/core/init_callback.h"
+#include "game/track/color_lane_types.h"
+
+namespace engine {
+class MeshRenderer;
+class Collider;
+class RigidBody;
+class Material;
+}  // namespace engine
+
+namespace game {
+
+// What a builder tells one block. Everything but canCollect starts at zero.
+struct ColorBlockDetails {
+  BlockColor mainColor = BlockColor::Color1;
+  bool isPrimary = false;
+  bool isHelper = false;
+  float width = 0.0f;
+  float length = 0.0f;
+  ColorBlockHeight pieceHeight = ColorBlockHeight::Default;
+  bool isPassable = false;  // kept for the data; the game never reads it
+  bool haveCoins = false;
+  int horizontalCoins = 0;
+  int verticalCoins = 0;
+  int currentRow = 0;  // 1-based: row 1 is met first
+  int rowCount = 0;
+  bool canCollect = true;
+  int sectionID = 0;
+  bool isWhite = false;
+};
+
+// The coins a block may carry on top. The pickup generator implements it;
+// a block without one lays no coins.
+class IColorBlockCoins {
+ public:
+  virtual ~IColorBlockCoins() = default;
+  virtual void InitWithDetails(int horizontal, int vertical, int rows) = 0;
+  virtual void ReturnPickupsToPool() = 0;
+};
+
+class ColorBlock final : public engine::Component, public IResetToDefaults {
+ public:
+  static constexpr const char* kPoolTag = "ColorBlock";
+  static constexpr const char* kPoolName = "ColorBlock";
+  static constexpr const char* kTemplatePath = "Prefabs/Blocks/ColorBlock";
+  // Below this world height a block has fallen off the track for good.
+  static constexpr float kFallenY = -150.0f;
+  // The tutorial marker shows while the runner is this close along z.
+  static constexpr float kHelperDistance = 50.0f;
+  static constexpr float kFlashTime = 0.2f;
+  // Length of the add effect's one state; it hides itself when it ends.
+  static constexpr float kAddFxLength = 0.35f;
+
+  // ---- Template references.
+  engine::Ref<engine::MeshRenderer> mainMR;  // its object carries the collider
+  engine::Ref<engine::MeshRenderer> fxMR;
+  engine::Ref<engine::SceneObject> Helper;
+  IColorBlockCoins* pickupGen = nullptr;
+
+  // ---- The block's state.
+  bool canCollect = true;
+  bool isPrimaryColor = false;
+  bool isHelperNeeded = false;
+  float pieceHeightValue = 0.2f;
+  glm::vec3 defScale{1.0f};
+  int totalCollisions = 0;
+
+  // ---- Stack fields. The stack owns their meaning; the block only keeps
+  // them consistent when it is laid and reset.
+  bool isStackPiece = false;
+  int StackNumber = -1;
+  bool moveToTarget = false;
+  bool isReviving = false;
+  float currReviveBuffer = 0.0f;
+
+  // The object it lies on (set by the builders).
+  engine::Ref<engine::SceneObject> platform;
+  engine::SceneObject* Platform() const { return platform.Get(); }
+  engine::SceneObject* GetPlatform() const { return platform.Get(); }
+
+  // A piece thrown onto the track hit it for the first time. Nobody
+  // listens; emptied whenever any block is destroyed.
+  static engine::Event<>& EventOnTileCollided();
+
+  void Init(const ColorBlockDetails& details);
+  void ChangeToColor(BlockColor bcol);
+  void UpdateColorBlock(BlockColor color, bool isPrimary);
+  void SetActiveColor(BlockColor bcol);
+  void FlashToColor(const glm::vec4& target, float delay);
+  void ShowAddUX(bool showFX);
+  void OnFXFinished();
+  void ProcessBossAnimation(const glm::vec3& endPos, float delay);
+  float GetStrength(int resistance) const;
+  void ResetToDefaults() override;
+
+  // ---- Read-only views.
+  bool CanCollect() const { return canCollect; }
+  bool IsFirstBlock() const { return _details.currentRow == 1; }
+  bool IsLastBlock() const { return _details.currentRow == _details.rowCount; }
+  int RowCount() const { return _details.rowCount; }
+  // The colour it was laid as, not the one it shows.
+  BlockColor CurrentColor() const { return _details.mainColor; }
+  float Width() const { return _details.width; }
+  BlockColor GetActiveColor() const { return activeColor; }
+  ColorBlockHeight GetPieceHeight() const { return _details.pieceHeight; }
+  float GetPieceHeightValue() const { return pieceHeightValue; }
+  bool IsStackPiece() const { return isStackPiece; }
+  const ColorBlockDetails& Details() const { return _details; }
+  // The colour the renderer shows now (the property block's "_Color").
+  glm::vec4 ShownColor() const;
+  bool AddFxShown() const;
+
+  void OnCreate() override;
+  void OnUpdate() override;
+  void OnCollisionEnter(const engine::Collision& collision) override;
+  void OnDestroy() override;
+
+ private:
+  void SetShownColor(const glm::vec4& c);
+  void SetFxShown(bool shown);
+  void ReturnToPool();
+
+  ColorBlockDetails _details;
+  BlockColor activeColor = BlockColor::Color1;
+  engine::Ref<engine::Collider> mainCol;
+  engine::Ref<engine::RigidBody> body;
+  engine::TweenHandle fxTimer_;
+  bool returning_ = false;
+};
+
+// Registers the pooled template "ColorBlock": a box whose base sits at its
+// origin, a kinematic body, a trigger box on the box's own object (tag
+// "ColorBlock"), the add-effect shell and the tutorial marker.
+void RegisterColorBlockTemplate(engine::World& world);
+
+}  // namespace game

@@ -1,0 +1,317 @@
+#include "game/run/game_manager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/time.h"
+#include "engine/core/trace.h"
+#include "engine/render/material.h"
+#include "engine/render/render_settings.h"
+#include "engine/tween/tweens.h"
+#include "game/core/game_levels.h"
+#include "game/core/kesto_utilities.h"
+#include "game/core/level_loader.h"
+#include "game/core/object_pool.h"
+#include "game/core/ui_splash_screen.h"
+#include "game/data/game_data_manager.h"
+#include "game/run/game_difficulty_manager.h"
+#include "game/run/game_manager_events.h"
+#include "game/run/spline_follower_helper.h"
+#include "game/services/ab_test_manager.h"
+#include "game/services/audio_manager.h"
+#include "game/services/brindle.h"
+#include "game/services/crash_reporter.h"
+#include "game/track/color_changer.h"
+#include "game/track/environment_generator.h"
+#include "game/track/platform_manager.h"
+#include "game/track/stage_manager.h"
+#include "game/track/track_links.h"
+
+namespace game {
+namespace {
+
+glm::vec3 RgbToHsv(const glm::vec3& c) {
+  const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
+  const float d = mx - mn;
+  float h = 0.0f;
+  if (d > 0.0f) {
+    if (mx == c.r) h = std::fmod((c.g - c.b) / d, 6.0f);
+    else if (mx == c.g) h = (c.b - c.r) / d + 2.0f;
+    else h = (c.r - c.g) / d + 4.0f;
+    h /= 6.0f;
+    if (h < 0.0f) h += 1.0f;
+  }
+  return {h, mx > 0.0f ? d / mx : 0.0f, mx};
+}
+
+glm::vec4 HsvToRgb(float h, float s, float v) {
+  h = std::fmod(h, 1.0f) * 6.0f;
+  const int i = static_cast<int>(h) % 6;
+  const float f = h - std::floor(h);
+  const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+  switch (i) {
+    case 0: return {v, t, p, 1};
+    case 1: return {q, v, p, 1};
+    case 2: return {p, v, t, 1};
+    case 3: return {p, q, v, 1};
+    case 4: return {t, p, v, 1};
+    default: return {v, p, q, 1};
+  }
+}
+
+glm::vec4 Scaled(const glm::vec4& c, float s_factor, float v_factor) {
+  const glm::vec3 hsv = RgbToHsv(glm::vec3(c));
+  return HsvToRgb(hsv.x, hsv.y * s_factor, hsv.z * v_factor);
+}
+
+std::shared_ptr<engine::Material> Mat(const char* path, engine::ShaderKind kind = engine::ShaderKind::Lit) {
+  return engine::MaterialLibrary::GetOrCreate(path, kind);
+}
+
+// Three tweens from a material's present colour to the target after a delay.
+void TweenMaterialColour(engine::Component& owner, const std::shared_ptr<engine::Material>& m, const char* property,
+                         const glm::vec4& target) {
+  std::weak_ptr<engine::Material> weak = m;
+  const std::string prop = property;
+  engine::Tweens::Of(owner.GetWorld())
+      .Color([weak, prop] { auto s = weak.lock(); return s ? s->GetColor(prop) : glm::vec4(0); },
+             [weak, prop](const glm::vec4& c) { if (auto s = weak.lock()) s->SetColor(prop, c); }, target, 0.4f)
+      .SetDelay(0.15f)
+      .SetTarget(engine::TargetKey(&owner));
+}
+
+}  // namespace
+
+#define KESTO_EVENT(name, ...)                    \
+  engine::Event<__VA_ARGS__>& GameManager::name() { \
+    static engine::Event<__VA_ARGS__> e;          \
+    return e;                                     \
+  }
+KESTO_EVENT(onGameStart)
+KESTO_EVENT(onGameEnd)
+KESTO_EVENT(onApplicationQuit)
+KESTO_EVENT(onCharacterChanged)
+KESTO_EVENT(onFeverMode, bool)
+KESTO_EVENT(onRevive, const ReviveDetails&)
+KESTO_EVENT(EventOnPlayerSpawn)
+KESTO_EVENT(EventOnRestartLevel)
+KESTO_EVENT(onStackObstacleHit)
+KESTO_EVENT(EventOnDefeat)
+#undef KESTO_EVENT
+
+// Services built before the controller listen on GameManagerEvents; the
+// controller's event is that one.
+engine::Event<int>& GameManager::onLevelFinished() { return GameManagerEvents::onLevelFinished(); }
+
+std::vector<ZoneColor> GameManager::DefaultZoneColors() {
+  return {{"75D8FF", {0, 119, 180, 255}},  {"DEB1FF", {111, 70, 192, 255}}, {"FFD4B1", {176, 131, 75, 255}},
+          {"97FFC6", {57, 154, 110, 255}}, {"FFBABC", {152, 78, 79, 255}},  {"9B9CFF", {70, 90, 197, 255}},
+          {"DEFFA8", {113, 142, 65, 255}}};
+}
+
+FeverModeParams GameManager::GetFeverModeParams() { return FeverModeParams{}; }
+
+int GameManager::ZoneIndexForLevel(int level, int zones) {
+  if (zones <= 0) return 0;
+  const int z = (level - 1) / 5;
+  return ((z % zones) + zones) % zones;
+}
+
+void GameManager::OnCreate() {
+  SingletonCreationStep();
+  if (zoneColors.empty()) zoneColors = DefaultZoneColors();
+}
+
+void GameManager::OnDestroy() {
+  EventOnPlayerSpawn().Clear();
+  EventOnRestartLevel().Clear();
+  EventOnDefeat().Clear();
+  if (subscribed_) {
+    GetWorld().sceneLoaded.Remove(this, &GameManager::OnSceneLoaded);
+    LevelLoader::beforeLevelLoad().Remove(this, &GameManager::OnBeforeLevelLoad);
+    ColorChanger::onChangeColor().Remove(this, &GameManager::OnChangeColor);
+  }
+}
+
+void GameManager::Init(std::function<void()> callBack) {
+  engine::Tweens::Of(GetWorld()).SetCapacity(3000);
+  if (engine::Prefs::GetInt("FirstBoot", 0) == 0) engine::Prefs::SetInt("FirstBoot", 1);
+  isQuitting = false;
+  const std::string cohort = Brindle::GetPlayerCohort();
+  engine::Trace::Emit("analytics", {{"event", cohort.empty() ? "Control" : cohort}, {"params", nlohmann::json::object()}});
+  if (!subscribed_) {
+    GetWorld().sceneLoaded.Add(this, &GameManager::OnSceneLoaded);
+    LevelLoader::beforeLevelLoad().Add(this, &GameManager::OnBeforeLevelLoad);
+    ColorChanger::onChangeColor().Add(this, &GameManager::OnChangeColor);
+    subscribed_ = true;
+  }
+  if (callBack) callBack();
+  UISplashScreen::UnRegisterSingleton(Object());
+}
+
+void GameManager::OnBeforeLevelLoad(const std::string&) {
+  if (AudioManager* a = AudioManager::Instance()) a->StopMusic([] {});
+}
+
+void GameManager::OnSceneLoaded(const std::string& scene) {
+  engine::Tweens::Of(GetWorld()).KillTarget(engine::TargetKey(this), false);
+  if (scene == GameLevelName(GameLevels::MainLevel)) SetUpMainLevel();
+  // The skin selector only gets the haptic pulse (with the haptics).
+  if (GameDataManager* data = GameDataManager::Instance()) data->Save();
+}
+
+void GameManager::SetUpMainLevel() {
+  const bool endless = battleType == BattleType::endless;
+  engine::RenderSettings::Current().fog = !endless;
+  if (StageManager* stages = StageManager::Instance()) stages->Initialize(battleType);
+  ResetParams();
+  GameDataManager* data = GameDataManager::Instance();
+  const int level = data && data->GetPlayerData() ? std::max(1, data->GetPlayerData()->Level) : 1;
+  currPlayerLevel = CurrentGame::level = level;
+  GameDifficultyManager* d = GameDifficultyManager::Instance();
+  CurrentGame::totalBlks = d ? d->GetTotalBlocksForLevel(level, CurrentGame::isBonusLevel) : 14;
+  isFeverMode = false;
+  LoadZoneColor(level);
+  if (!endless)
+    if (engine::SceneObject* menu = ObjectPool::Instance()->GetItemFromPool(Tags::GameTags::UI, "UI_MainMenu"))
+      (void)menu;  // the menu initialises itself with the screens
+  if (PlatformManager* p = PlatformManager::Instance()) p->LoadDatas(battleType);
+  EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
+  gen->StartEnvironmentGen(GameType::Highscore);
+  ChangeLandscapeColor(gen->GetCurrentColor(), !endless);
+  ABTestManager* ab = ABTestManager::Instance();
+  if (ab && ab->ColorPaletteV2()) ChangePathColor(gen->GetCurrentColor(), true);
+  else Mat(kMainPathMaterial)->SetColor(MainPathDefColor);
+  SpawnPlayer();
+  // The boss joins with the boss fight.
+}
+
+void GameManager::LoadZoneColor(int level) {
+  if (zoneColors.empty()) {
+    engine::Log::Error("No zone colours: the sky and water keep their colours");
+    return;
+  }
+  const ZoneColor& z = zoneColors[static_cast<std::size_t>(ZoneIndexForLevel(level, static_cast<int>(zoneColors.size())))];
+  const glm::vec4 water(glm::vec3(z.waterColor) / 255.0f, 1.0f);
+  Mat(kSkyMaterial, engine::ShaderKind::Sky)->SetColor("_TopColor", KESTO_Utilities::hexToColor(z.skyColor));
+  auto w = Mat(kWaterMaterial, engine::ShaderKind::Water);
+  w->SetColor("_Color", water);
+  w->SetColor("_DeepColor", water);
+  ABTestManager* ab = ABTestManager::Instance();
+  if (ab && ab->BackgroundArt()) {
+    const glm::vec3 hsv = RgbToHsv(glm::vec3(water));
+    Mat(kZoningMaterial)->SetColor("_Color", HsvToRgb(hsv.x, 1.0f, 1.0f));
+  }
+}
+
+void GameManager::ChangeLandscapeColor(const glm::vec4& c, bool instant) {
+  const glm::vec4 water = Scaled(c, 0.55f, 0.7f);
+  const glm::vec4 sky = Scaled(c, 0.65f, 1.0f);
+  auto skyMat = Mat(kSkyMaterial, engine::ShaderKind::Sky);
+  auto w = Mat(kWaterMaterial, engine::ShaderKind::Water);
+  if (instant) {
+    skyMat->SetColor("_TopColor", sky);
+    w->SetColor("_Color", water);
+    w->SetColor("_DeepColor", water);
+    return;
+  }
+  TweenMaterialColour(*this, skyMat, "_TopColor", sky);
+  TweenMaterialColour(*this, w, "_Color", water);
+  TweenMaterialColour(*this, w, "_DeepColor", water);
+}
+
+void GameManager::ChangePathColor(const glm::vec4& c, bool instant) {
+  const glm::vec4 target = Scaled(c, 0.65f, 0.325f);
+  auto path = Mat(kMainPathMaterial);
+  if (instant) path->SetColor(target);
+  else TweenMaterialColour(*this, path, "_Color", target);
+}
+
+void GameManager::OnChangeColor(BlockColor color, int) {
+  EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
+  ChangeLandscapeColor(gen->GetColorForBlockColor(color), false);
+  ABTestManager* ab = ABTestManager::Instance();
+  if (ab && ab->ColorPaletteV2()) ChangePathColor(gen->GetColorForBlockColor(color), false);
+}
+
+void GameManager::ResetParams() {
+  isEndGame = false;
+  finishLineCrossed = false;
+  currEndGameAmt = 0.2f;
+  currFeverModeValue = 0.0f;
+  colDecNum = 0;
+  loseScore = 0;
+  AddFinalLv = false;
+}
+
+void GameManager::SpawnPlayer() {
+  ABTestManager* ab = ABTestManager::Instance();
+  const char* name = ab && ab->SpiralRollControl() ? "PlayerB" : "Player";
+  EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
+  engine::SceneObject* runner = ObjectPool::Instance()->GetItemFromPool(Tags::GameTags::Player, name);
+  if (!runner) return;
+  runner->GetTransform().SetParent(&gen->GetTransform(), true);
+  runner->GetTransform().SetLocalPosition(defaultPlayerPos);
+  _localPlayer = runner;
+  TrackLinks::localPlayer = runner;
+  // Until the runner's own controller exists, its follower is the controller.
+  auto* follower = runner->GetComponent<SplineFollowerHelper>();
+  m_playerController = follower;
+  if (follower && gen->InitialSpline()) {
+    follower->Init(gen->InitialSpline());
+    follower->ForceUpdate();
+  }
+  EventOnPlayerSpawn().Raise();
+}
+
+void GameManager::StartGame() {
+  CrashReporter::SetKey("GameStarted", std::to_string(engine::Time::TimeSinceStart()));
+  char padded[16];
+  std::snprintf(padded, sizeof padded, "%05d", CurrentGame::level);
+  engine::Trace::Emit("analytics", {{"event", "GameStarted"}, {"params", {{"level", padded}}}});
+  engine::Trace::Emit("bridge", {{"service", "TjManager"}, {"call", "StartLevel"}, {"args", {std::to_string(CurrentGame::level)}}});
+  EnvironmentGenerator::Instance()->StartGame();
+  if (TrackLinks::startRunner) TrackLinks::startRunner();
+  else if (auto* f = dynamic_cast<SplineFollowerHelper*>(m_playerController.Get())) f->StartFollow(runnerStandInSpeed, true);
+  mainGameUI = ObjectPool::Instance()->GetItemFromPool(Tags::GameTags::UI, "UI_MainGame");
+  isGameInProgress = true;
+  ResetParams();
+  onGameStart().Raise();
+}
+
+void GameManager::ChangePlayerCharacter(const std::string& newCharacterid) {
+  engine::SceneObject* old = _localPlayer.Get();
+  if (!old) return;
+  ObjectPool::Instance()->ReturnItemToPool(old);
+  EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
+  engine::SceneObject* runner = ObjectPool::Instance()->GetItemFromPool(Tags::GameTags::Player, "Player");
+  if (runner) {
+    runner->GetTransform().SetParent(&gen->GetTransform(), true);
+    runner->GetTransform().SetLocalPosition(defaultPlayerPos);
+    _localPlayer = runner;
+    TrackLinks::localPlayer = runner;
+    // Mended: the controller follows the new runner, not the pooled one.
+    auto* follower = runner->GetComponent<SplineFollowerHelper>();
+    m_playerController = follower;
+    if (follower && gen->InitialSpline()) follower->Init(gen->InitialSpline());
+  }
+  if (GameDataManager* data = GameDataManager::Instance()) {
+    auto chars = data->GetPlayerCharacterData();
+    if (chars) {
+      chars->CurrSelected = newCharacterid;
+      data->SetPlayerCharacterData(chars);
+    }
+    data->Save();
+  }
+  onCharacterChanged().Raise();
+}
+
+std::string GameManager::GetLevelText() const {
+  GameDataManager* data = GameDataManager::Instance();
+  const int level = data && data->GetPlayerData() ? data->GetPlayerData()->Level : CurrentGame::level;
+  return "关卡 " + std::to_string(level);
+}
+
+}  // namespace game

@@ -1,0 +1,113 @@
+#pragma once
+// The level's flow: set-up at every load of the main scene (level, zone,
+// landscape and path colours, track, runner, boss), the start of a run and
+// the character change. Its state is a set of flags plus CurrentGame.
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/ref.h"
+#include "game/core/init_callback.h"
+#include "game/core/singleton.h"
+#include "game/run/battle_type.h"
+#include "game/run/current_game.h"
+#include "game/run/game_records.h"
+#include "game/track/color_lane_types.h"
+
+namespace engine {
+class Material;
+}
+
+namespace game {
+
+class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IInitCallBack {
+ public:
+  // Shared materials (paths in the material library).
+  static constexpr const char* kSkyMaterial = "Materials/Sky";
+  static constexpr const char* kWaterMaterial = "Materials/Water";
+  static constexpr const char* kZoningMaterial = "Materials/Zoning";
+  static constexpr const char* kMainPathMaterial = "Materials/MainPath";
+
+  // ---- Static events.
+  static engine::Event<>& onGameStart();
+  static engine::Event<>& onGameEnd();
+  static engine::Event<>& onApplicationQuit();
+  static engine::Event<>& onCharacterChanged();
+  static engine::Event<int>& onLevelFinished();
+  static engine::Event<bool>& onFeverMode();
+  static engine::Event<const ReviveDetails&>& onRevive();
+  static engine::Event<>& EventOnPlayerSpawn();
+  static engine::Event<>& EventOnRestartLevel();
+  static engine::Event<>& onStackObstacleHit();
+  static engine::Event<>& EventOnDefeat();
+
+  // ---- State read by others.
+  BattleType battleType = BattleType::normal;
+  bool InEndless = false;
+  BattleType LastBattleType = BattleType::normal;
+  bool isGameInProgress = false;
+  bool isResuming = false;
+  bool isQuitting = false;
+  bool isFeverMode = false;
+  bool isEndGame = false;
+  bool finishLineCrossed = false;
+  bool continueGameUsed = false;
+  float currFeverModeValue = 0.0f;
+  float currEndGameAmt = 0.2f;
+  int currPlayerLevel = 1;
+  int colDecNum = 0;
+  int loseScore = 0;
+  int passLight = 0;
+  bool AddFinalLv = false;
+  double m_reviveSplinePercent = 0.0;
+  glm::vec3 defaultPlayerPos{0.0f};
+  glm::vec4 MainPathDefColor{0.36f, 0.33f, 0.30f, 1.0f};
+  std::vector<ZoneColor> zoneColors;
+  std::vector<std::string> PickupWordsList{"BONUS"};
+  engine::Ref<engine::SceneObject> mainGameUI;
+
+  engine::SceneObject* LocalPlayer() const { return _localPlayer.Get(); }
+  engine::Component* LocalPlayerController() const { return m_playerController.Get(); }
+  int PlayerLevel() const { return currPlayerLevel; }
+  void SetPlayerLevel(int level) { currPlayerLevel = level; }
+  double ReviveSplinePercent() const { return m_reviveSplinePercent; }
+  void SetReviveSplinePercent(double p) { m_reviveSplinePercent = p; }
+
+  // The seven default zones.
+  static std::vector<ZoneColor> DefaultZoneColors();
+  static FeverModeParams GetFeverModeParams();
+
+  void OnCreate() override;
+  void OnDestroy() override;
+  void Init(std::function<void()> callBack) override;
+
+  void StartGame();
+  void ChangePlayerCharacter(const std::string& newCharacterid);
+  std::string GetLevelText() const;
+  // Zone, landscape and path colours.
+  void LoadZoneColor(int level);
+  void ChangeLandscapeColor(const glm::vec4& c, bool instant);
+  void ChangePathColor(const glm::vec4& c, bool instant);
+  // The zone index a level uses.
+  static int ZoneIndexForLevel(int level, int zones);
+  void ResetParams();
+  void SpawnPlayer();
+  // The speed of the stand-in runner (its follower) until the runner's own
+  // controller drives it.
+  float runnerStandInSpeed = 12.0f;
+
+ private:
+  void OnSceneLoaded(const std::string& scene);
+  void OnBeforeLevelLoad(const std::string& scene);
+  void OnChangeColor(BlockColor color, int section);
+  void SetUpMainLevel();
+
+  engine::Ref<engine::SceneObject> _localPlayer;
+  engine::Ref<engine::Component> m_playerController;
+  bool subscribed_ = false;
+};
+
+}  // namespace game

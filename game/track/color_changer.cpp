@@ -1,0 +1,165 @@
+#include "game/track/color_changer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/physics/collider.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/text_mesh.h"
+#include "game/core/tags.h"
+#include "game/run/game_manager.h"
+#include "game/services/audio_manager.h"
+#include "game/track/environment_generator.h"
+#include "game/track/track_links.h"
+
+namespace game {
+namespace {
+
+bool InEndlessRun() {
+  if (!GameManager::WasCreated()) return false;
+  GameManager* gm = GameManager::Instance();
+  return gm && gm->battleType == BattleType::endless;
+}
+
+void Tint(const engine::Ref<engine::ParticleEffect>& fx, const glm::vec4& c) {
+  if (fx) fx->SetStartColor(c);
+}
+
+}  // namespace
+
+engine::Event<BlockColor, int>& ColorChanger::onChangeColor() {
+  static engine::Event<BlockColor, int> e;
+  return e;
+}
+
+engine::Event<int>& ColorChanger::onTouch() {
+  static engine::Event<int> e;
+  return e;
+}
+
+void ColorChanger::Init(BlockColor color, int sectionID) {
+  m_SectionID = sectionID;
+  ChangeColor(color);
+  if (endlessTxt) endlessTxt->SetText("");
+  if (endlessLvTxt) endlessLvTxt->SetText("第 " + std::to_string(sectionID) + " 关");
+}
+
+void ColorChanger::ChangeColor(BlockColor color) {
+  ChangetoCol = color;
+  EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
+  if (!gen) return;
+  const glm::vec4 display = gen->GetColorForBlockColor(color);
+  Tint(BurstFX, display);
+  Tint(FX, display);
+  Tint(FX2, display);
+  if (MainMR) MainMR->SetSharedMaterial(gen->GetMaterialForBlockColor(color));
+  if (GradientMR && MainMR) {
+    const auto& body = MainMR->SharedMaterial();
+    GradientMR->MaterialInstance().SetColor(engine::ShaderProperty::MainColor(),
+                                            body ? body->Color() : glm::vec4(1.0f));
+  }
+}
+
+double ColorChanger::LimitShare(int sectionID) { return std::min(0.1 + 0.025 * static_cast<double>(sectionID - 1), 0.2); }
+
+void ColorChanger::SetLimitFromBossRows(int blockCount) {
+  // The tiny bias keeps an exact product such as 20 x 0.85 from landing
+  // just below its whole number.
+  const double share = LimitShare(m_SectionID);
+  limitscore = static_cast<int>(std::floor(static_cast<double>(blockCount) * (1.0 - share) + 1e-9));
+  if (endlessTxt) endlessTxt->SetText(std::to_string(limitscore));
+}
+
+void ColorChanger::OnEnable() {
+  const bool endless = InEndlessRun();
+  if (endlessTxt) endlessTxt->Object().SetActive(endless);
+  if (endlessLvTxt) endlessLvTxt->Object().SetActive(endless);
+}
+
+void ColorChanger::OnTriggerEnter(engine::Collider& other) {
+  engine::SceneObject& o = other.Object();
+  engine::SceneObject* owner = &o;
+  // The runner's or boss's collider may sit on a child of the tagged object.
+  if (!o.CompareTag(Tags::GetTagFor(Tags::GameTags::Player)) && !o.CompareTag(Tags::GetTagFor(Tags::GameTags::Boss))) {
+    engine::Transform* parent = o.GetTransform().Parent();
+    owner = parent ? &parent->Object() : nullptr;
+  }
+  if (!owner) return;
+  if (owner->CompareTag(Tags::GetTagFor(Tags::GameTags::Player))) {
+    if (InEndlessRun()) {
+      onTouch().Raise(limitscore);
+    } else {
+      onChangeColor().Raise(ChangetoCol, m_SectionID);
+    }
+    if (BurstFX) BurstFX->Play(true);
+    if (AudioManager::WasCreated())
+      if (AudioManager* audio = AudioManager::Instance())
+        audio->PlayAudioClip(kPassSound, kPassSoundVolume);
+  } else if (owner->CompareTag(Tags::GetTagFor(Tags::GameTags::Boss))) {
+    if (GateBossLink::setBossColor) GateBossLink::setBossColor(*owner, ChangetoCol);
+    if (InEndlessRun()) SetLimitFromBossRows(GateBossLink::takeBlockCount ? GateBossLink::takeBlockCount() : 0);
+  }
+}
+
+void ColorChanger::OnDestroy() {
+  onChangeColor().Clear();
+  onTouch().Clear();
+}
+
+// ---- The row.
+
+void MultiColorChanger::OnCreate() {
+  if (m_ColorChangers.empty())
+    for (ColorChanger* c : Object().GetComponentsInChildren<ColorChanger>(true)) m_ColorChangers.emplace_back(c);
+}
+
+void MultiColorChanger::Init(BlockColor primary, const std::vector<BlockColor>& others, int sectionID) {
+  m_PrimaryColor = primary;
+  const int n = static_cast<int>(m_ColorChangers.size());
+  for (int i = 0; i < n; ++i) {
+    const int j = engine::Random::Range(0, n);
+    std::swap(m_ColorChangers[static_cast<std::size_t>(i)], m_ColorChangers[static_cast<std::size_t>(j)]);
+  }
+  if (n > 1 && static_cast<int>(others.size()) < n - 1)
+    engine::Log::WarningF(
+        "Gate row \"{}\" has {} gates but only {} other colours; the extra gates repeat the colours given",
+        Object().Name(), n, others.size());
+  for (int i = 0; i < n; ++i) {
+    ColorChanger* gate = m_ColorChangers[static_cast<std::size_t>(i)].Get();
+    if (!gate) continue;
+    BlockColor c = primary;
+    if (i > 0 && !others.empty()) c = others[static_cast<std::size_t>(i - 1) % others.size()];
+    gate->Init(c, sectionID);
+  }
+}
+
+int MultiColorChanger::ColorChangerCount() const { return static_cast<int>(m_ColorChangers.size()); }
+
+void MultiColorChanger::ProcessFeverMode(bool isFever) {
+  if (!isFever) return;
+  const float reach = static_cast<float>(GameManager::GetFeverModeParams().totalDistancetoBeInvolved);
+  engine::SceneObject* runner = TrackLinks::localPlayer.Get();
+  if (!runner) return;
+  if (std::fabs(GetTransform().Position().z - runner->GetTransform().Position().z) > reach) return;
+  for (auto& gate : m_ColorChangers)
+    if (gate) gate->ChangeColor(m_PrimaryColor);
+}
+
+void MultiColorChanger::OnEnable() {
+  if (subscribed_) return;
+  GameManager::onFeverMode().Add(this, &MultiColorChanger::ProcessFeverMode);
+  subscribed_ = true;
+}
+
+void MultiColorChanger::OnDisable() {
+  if (!subscribed_) return;
+  GameManager::onFeverMode().Remove(this, &MultiColorChanger::ProcessFeverMode);
+  subscribed_ = false;
+}
+
+}  // namespace game

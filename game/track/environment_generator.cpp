@@ -1,0 +1,538 @@
+#include "game/track/environment_generator.h"
+
+#include <algorithm>
+#include <pugixml.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/render/material.h"
+#include "engine/tween/tweens.h"
+#include "game/core/config.h"
+#include "game/core/kesto_utilities.h"
+#include "game/core/object_pool.h"
+#include "game/core/ui_splash_screen.h"
+#include "game/data/game_data_manager.h"
+#include "game/run/current_game.h"
+#include "game/run/game_difficulty_manager.h"
+#include "game/run/game_manager.h"
+#include "game/run/spline_helper.h"
+#include "game/services/ab_test_manager.h"
+#include "game/services/brindle.h"
+#include "game/track/color_changer.h"
+#include "game/track/platform_manager.h"
+#include "game/track/row_lane_data.h"
+#include "game/track/special_platforms_manager.h"
+#include "game/track/spline_platform.h"
+#include "game/track/track_generator_data.h"
+#include "game/track/track_links.h"
+
+namespace game {
+namespace {
+
+const std::string kEnvTag = "EnvBlock";
+
+int Lerp(float x, float x1, float y1, float x2, float y2, bool limit) {
+  return static_cast<int>(KESTO_Utilities::GetLinearlyInterpolatedYForX(x, x1, y1, x2, y2, limit));
+}
+
+ISplinePlatform* PlatformOf(engine::SceneObject& o) {
+  for (auto& c : o.Components())
+    if (auto* p = dynamic_cast<ISplinePlatform*>(c.get())) return p;
+  return nullptr;
+}
+
+bool IsEndless() {
+  GameManager* gm = GameManager::Instance();
+  return gm && gm->battleType == BattleType::endless;
+}
+
+int PlayerLevel() {
+  GameDataManager* data = GameDataManager::Instance();
+  return data && data->GetPlayerData() ? std::max(1, data->GetPlayerData()->Level) : 1;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- Colours
+
+std::shared_ptr<engine::Material> EnvironmentGenerator::GetMaterialForBlockColor(BlockColor c) const {
+  const int i = static_cast<int>(c);
+  if (c == BlockColor::Color5) return m_WhiteMaterial;
+  if (i >= 0 && i < 4 && static_cast<std::size_t>(i) < themeMaterials.size()) return themeMaterials[static_cast<std::size_t>(i)];
+  return themeMaterials.empty() ? m_WhiteMaterial : themeMaterials[0];
+}
+
+glm::vec4 EnvironmentGenerator::GetColorForBlockColor(BlockColor c) const {
+  auto m = GetMaterialForBlockColor(c);
+  return m ? m->Color() : glm::vec4(1.0f);
+}
+
+void EnvironmentGenerator::LoadColorTheme(const TileThemeData& palette) {
+  if (themeMaterials.size() < 4) {
+    engine::Log::ErrorF("The palette cannot be loaded: {} needs four materials, found {}", kThemeMaterialFolder,
+                        themeMaterials.size());
+    return;
+  }
+  themeMaterials[0]->SetColor(palette.color1);
+  themeMaterials[1]->SetColor(palette.color2);
+  themeMaterials[2]->SetColor(palette.color3);
+  themeMaterials[3]->SetColor(palette.color4);
+}
+
+BlockColor EnvironmentGenerator::GetRandomBlockColorExcluding(const std::vector<BlockColor>& excluded) {
+  return KESTO_Utilities::GetRandomListValueExlcuding(BlockColorsList, excluded);
+}
+
+std::vector<BlockColor> EnvironmentGenerator::GetAvailaibleColors(int count, const std::vector<BlockColor>& excluded) {
+  std::vector<BlockColor> out;
+  std::vector<BlockColor> exclusions = excluded;
+  for (int i = 0; i < count; ++i) {
+    if (exclusions.size() >= BlockColorsList.size()) {
+      engine::Log::WarningF("Only {} other colours are left for {} lanes", out.size(), count);
+      break;
+    }
+    const BlockColor c = GetRandomBlockColorExcluding(exclusions);
+    out.push_back(c);
+    exclusions.push_back(c);
+  }
+  return out;
+}
+
+void EnvironmentGenerator::SetAvailableBlockColors(int count, const std::vector<BlockColor>& mustInclude) {
+  availableBlockColors.clear();
+  std::vector<BlockColor> exclusions{currPrimaryColor};
+  for (BlockColor c : mustInclude) {
+    availableBlockColors.push_back(c);
+    exclusions.push_back(c);
+  }
+  while (static_cast<int>(availableBlockColors.size()) < count) {
+    if (exclusions.size() >= BlockColorsList.size()) {
+      // More lanes than colours: the lanes repeat colours rather than stall.
+      engine::Log::WarningF("{} lanes need more colours than the palette has; colours repeat", count + 1);
+      break;
+    }
+    const BlockColor c = GetRandomBlockColorExcluding(exclusions);
+    availableBlockColors.push_back(c);
+    exclusions.push_back(c);
+  }
+}
+
+BlockColor EnvironmentGenerator::GetRandomBlockColor() {
+  if (IsEndless()) return BlockColor::Color2;
+  if (bcolIndex < 4) return BlockColorsList[static_cast<std::size_t>(bcolIndex++)];
+  return BlockColorsList[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(BlockColorsList.size())))];
+}
+
+void EnvironmentGenerator::OnChangeColor(BlockColor color, int) { CurrentActiveColor = color; }
+
+// ------------------------------------------------------------- Geometry
+
+int EnvironmentGenerator::GetColumnCount(bool isBonus) const {
+  if (isBonus) return 1;
+  const int level = CurrentGame::level;
+  if (level <= 5) return IsEndless() ? 3 : 2;
+  if (level <= 10) return 3;
+  return 4;
+}
+
+float EnvironmentGenerator::GetColumnDistance(int lanes) {
+  const float v = KESTO_Utilities::GetLinearlyInterpolatedYForX(static_cast<float>(lanes), 3, 1.25f, 6, 0.625f, true);
+  return std::min(1.25f, v);
+}
+
+float EnvironmentGenerator::GetTileWidth(int lanes) { return lanes <= 3 ? 3.0f : 2.25f; }
+
+// ------------------------------------------------------------ Start-up
+
+void EnvironmentGenerator::Init(std::function<void()> callBack) {
+  // Platforms tell the generator when they went back to the pool.
+  TrackLinks::returnEnvBlock = [](engine::SceneObject& block) {
+    if (EnvironmentGenerator* g = EnvironmentGenerator::Instance()) g->ReturnEnvBlock(block);
+  };
+  if (!subscribed_) {
+    ColorChanger::onChangeColor().Add(this, &EnvironmentGenerator::OnChangeColor);
+    subscribed_ = true;
+  }
+  themeMaterials = engine::MaterialLibrary::LoadAll(kThemeMaterialFolder);
+  m_WhiteMaterial = engine::MaterialLibrary::GetOrCreate(kWhiteMaterial);
+  const TrackGeneratorData& data = TrackGeneratorData::Get();
+  m_ThemeSet = data.themeSet;
+  m_ColorCorrectionThemeSet = data.colorCorrectionThemeSet;
+  ArtDataList = data.artData;
+  platformsDataSpiralRoll = data.spiralRoll;
+  ReadObstacleNames(data.obstaclesXml);
+  UISplashScreen::UnRegisterSingleton(Object());
+  if (callBack) callBack();
+}
+
+void EnvironmentGenerator::ReadObstacleNames(const std::string& xml) {
+  obstacleNamesByLevel.clear();
+  allObstacleNames.clear();
+  pugi::xml_document doc;
+  const pugi::xml_parse_result r = doc.load_string(xml.c_str(), pugi::parse_default | pugi::parse_declaration);
+  if (!r) {
+    // The names are not used by the track; a bad file must not stop the game.
+    engine::Log::ErrorF("The obstacle data could not be read ({}); continuing without it", r.description());
+    return;
+  }
+  pugi::xml_node levels;
+  int i = 0;
+  for (pugi::xml_node n : doc.children())
+    if (i++ == 1) levels = n;
+  const std::string cohort = Brindle::GetPlayerCohort();
+  for (pugi::xml_node level : levels.children()) {
+    const int id = level.attribute("id").as_int();
+    for (pugi::xml_node o : level.children()) {
+      const std::string c = o.attribute("cohort").as_string();
+      if (!c.empty() && c != cohort) continue;
+      const std::string name = o.attribute("name").as_string();
+      obstacleNamesByLevel[id].push_back(name);
+      allObstacleNames.push_back(name);
+    }
+  }
+}
+
+void EnvironmentGenerator::OnDestroy() {
+  TrackLinks::returnEnvBlock = nullptr;
+  if (subscribed_) ColorChanger::onChangeColor().Remove(this, &EnvironmentGenerator::OnChangeColor);
+  subscribed_ = false;
+}
+
+// ---------------------------------------------------------- Level set-up
+
+int EnvironmentGenerator::NextGateInterval() const {
+  GameDifficultyManager* d = GameDifficultyManager::Instance();
+  const int L = CurrentGame::level;
+  const int lo = d ? d->GetColorChangeMinInterval(L) : 3;
+  const int hi = d ? d->GetColorChangeMaxInterval(L) : 3;
+  return engine::Random::Range(lo, std::max(lo, hi) + 1);
+}
+
+void EnvironmentGenerator::ScheduleSpecialSlot(int from) {
+  const float L = static_cast<float>(CurrentGame::level);
+  const int a = Lerp(L, 2, 6, 20, 3, true);
+  const int b = Lerp(L, 2, 10, 20, 6, true);
+  nextSpecialBlock = from + engine::Random::Range(a, std::max(a, b) + 1);
+}
+
+void EnvironmentGenerator::StartEnvironmentGen(GameType) {
+  const int L = PlayerLevel();
+  const bool endless = IsEndless();
+  ABTestManager* ab = ABTestManager::Instance();
+  const TrackGeneratorData& data = TrackGeneratorData::Get();
+  const RowLaneCollections& lanes = data.rowLanes;
+  m_CurrentRowLaneGroupData = &(ab && ab->RowBehaviour() ? lanes.rowBehaviourCollection : lanes.defaultCollection)
+                                   .GetRowLanesGroupByLevel(L);
+  blkCounter = totalBlkCounter = lastColorChangeBlkCount = 0;
+  canGen = true;
+  isGameStarted = false;
+  if (endless) m_SectionID = 0;
+  GameDifficultyManager* d = GameDifficultyManager::Instance();
+  currMinBlockDistance = d ? d->GetMinBlockDistance(L) : 10.0f;
+  currMaxBlockDistance = d ? d->GetMaxBlockDistance(L) : 15.0f;
+  m_CurrentColorChangerCount = 0;
+
+  const bool v2 = ab && ab->ColorPaletteV2();
+  const TileThemeSetData& set = v2 ? m_ColorCorrectionThemeSet : m_ThemeSet;
+  if (!set.ColorPalettes.empty()) {
+    const int n = static_cast<int>(set.ColorPalettes.size());
+    int index = endless ? 1 : (v2 ? L / 5 : L / 10);
+    index = ((index % n) + n) % n;
+    LoadColorTheme(set.ColorPalettes[static_cast<std::size_t>(index)]);
+  } else {
+    engine::Log::Error("No tile palettes: the blocks keep their last colours");
+  }
+  currArtDataIndex = ArtDataList.empty() ? 0 : ((L - 1) / artChangeFactor) % static_cast<int>(ArtDataList.size());
+
+  CurrentActiveColor = GetRandomBlockColor();
+  currPrimaryColor = CurrentActiveColor;
+  currColumnCount = GetColumnCount(CurrentGame::isBonusLevel);
+  SetAvailableBlockColors(currColumnCount - 1, {});
+  nextColorChangeBlkCount = NextGateInterval();
+
+  if (L == 1 || CurrentGame::isBonusLevel) {
+    canShowSpecialBlock = false;
+  } else {
+    canShowSpecialBlock = true;
+    ScheduleSpecialSlot(blkCounter);
+  }
+  canShowDeceiving = false;
+  deceivingLaneCounter = 0;
+  if (L > 25 && L % 5 != 0 && KESTO_Utilities::GetChance(Lerp(static_cast<float>(L), 20, 25, 75, 80, false))) {
+    canShowDeceiving = true;
+    nextDeceivingLaneStartBlock = engine::Random::Range(5, std::max(5, CurrentGame::totalBlks - 1) + 1);
+  }
+  StopRoutine(generation_);
+  generation_ = StartRoutine(GenerationRoutine());
+}
+
+engine::Routine EnvironmentGenerator::GenerationRoutine() {
+  while (canGen) {
+    if (blkCounter == 0)
+      for (int i = 0; i < maxBlocksInQ; ++i) IsEndless() ? DecideEndlessBlock() : DecideAndGenerateNextBlock();
+    IsEndless() ? DecideEndlessBlock() : DecideAndGenerateNextBlock();
+    co_await engine::EndOfFrame{};
+  }
+}
+
+// ------------------------------------------------------------ Decisions
+
+ColorLaneDetails EnvironmentGenerator::ProcessColorLaneDetails(int n, PlatformType T, bool white) const {
+  ColorLaneDetails d;
+  const int L = CurrentGame::level;
+  const bool bonus = CurrentGame::isBonusLevel;
+  d.platformNumber = n;
+  d.platformType = T;
+  if (T == PlatformType::SingleLaneMultiColor) d.rowCount = engine::Random::Range(10, 15);
+  else if (T == PlatformType::ColorChanger) d.rowCount = engine::Random::Range(10, 12);
+  else if (T == PlatformType::Default) d.rowCount = 6;
+  else if (L == 1) d.rowCount = engine::Random::Range(8, 11);
+  else if (bonus) d.rowCount = engine::Random::Range(10, 16);
+  else d.rowCount = engine::Random::Range(6, 12);
+  const bool single = T == PlatformType::Default || T == PlatformType::SingleLaneMultiColor;
+  d.columnCount = single ? 1 : currColumnCount;
+  d.rowDistance = 3.0f;
+  d.columnDistance = GetColumnDistance(d.columnCount);
+  if (bonus) d.columnWidth = 6.0f;
+  else if (T == PlatformType::BigBlock) d.columnWidth = 4.5f;
+  else if (T == PlatformType::SingleLaneMultiColor) d.columnWidth = 4.05f;
+  else d.columnWidth = GetTileWidth(d.columnCount);
+  d.rowLength = 2.0f;
+  d.mandatoryBCol = currPrimaryColor;
+  d.otherColors = availableBlockColors;
+  d.isTutorial = L == 1;
+  d.isBonusPlatform = bonus;
+  d.pieceHeight = T == PlatformType::BigBlock ? ColorBlockHeight::Large : ColorBlockHeight::Default;
+  d.totalPadding = engine::Random::Range(currMinBlockDistance, currMaxBlockDistance);
+  d.sectionID = m_SectionID;
+  d.isWhite = white;
+  d.platformsDataSpiralRoll = platformsDataSpiralRoll;
+  return d;
+}
+
+void EnvironmentGenerator::DecideAndGenerateNextBlock() {
+  if (static_cast<int>(_envBlockQ.size()) >= maxBlocksInQ) return;
+  const int L = CurrentGame::level;
+  engine::SceneObject* obj = nullptr;
+  PlatformType type = PlatformType::Default;
+  ColorLaneDetails lanes;
+  int n = 0;
+  if (blkCounter < CurrentGame::totalBlks) {
+    ++blkCounter;
+    ++totalBlkCounter;
+    ++lastColorChangeBlkCount;
+    n = blkCounter;
+    if (canShowDeceiving && n >= nextDeceivingLaneStartBlock) {
+      deceivingLaneCounter = 3;
+      canShowDeceiving = false;
+      CurrentGame::totalBlks += 3;
+    }
+    ObjectPool* pool = ObjectPool::Instance();
+    if (n <= 1) {
+      type = PlatformType::Default;
+    } else if (n >= nextSpecialBlock && canShowSpecialBlock) {
+      SpecialPlatformsManager* special = SpecialPlatformsManager::Instance();
+      if (CurrentGame::isBossLevel) {
+        type = PlatformType::Normal;  // a boss level's special slot holds nothing
+      } else if (L <= 2 || osbtacleShown) {
+        type = PlatformType::BigBlock;
+        osbtacleShown = false;
+        obj = special ? special->GetBigBlock() : nullptr;
+      } else {
+        type = PlatformType::Obstacle;
+        osbtacleShown = true;
+        obj = special ? special->GetObstacle() : nullptr;
+      }
+      ScheduleSpecialSlot(n);
+    } else if (lastColorChangeBlkCount >= nextColorChangeBlkCount && n > minColorChangeStart) {
+      ++m_SectionID;
+      const BlockColor old = currPrimaryColor;
+      currPrimaryColor = GetRandomBlockColorExcluding({old});
+      std::vector<BlockColor> must;
+      if (m_CurrentColorChangerCount <= 1) must.push_back(old);
+      SetAvailableBlockColors(currColumnCount - 1, must);
+      lastColorChangeBlkCount = n;
+      nextColorChangeBlkCount = n + NextGateInterval();
+      type = PlatformManager::Instance()->GetColorChanger(obj);
+      if (obj) {
+        if (auto* row = obj->GetComponentInChildren<MultiColorChanger>(true)) {
+          row->Init(currPrimaryColor, availableBlockColors, m_SectionID);
+          m_CurrentColorChangerCount = row->ColorChangerCount();
+        } else {
+          engine::Log::ErrorF("Gate platform \"{}\" has no gate row", obj->Name());
+        }
+      }
+      CurrentGame::totalBlks += 1;
+    } else if (deceivingLaneCounter > 0) {
+      --deceivingLaneCounter;
+      type = PlatformType::Deceiving;
+      const std::string name = KESTO_Utilities::GetChance(30)
+                                   ? "PlatformClassic"
+                                   : "PlatformDeceiving" + std::to_string(engine::Random::Range(1, 3));
+      obj = pool->GetItemFromPool(kEnvTag, name);
+    } else {
+      type = PlatformManager::Instance()->GetPlatform(obj, totalBlkCounter);
+    }
+    const bool white = type != PlatformType::ColorChanger && m_CurrentColorChangerCount > 1;
+    lanes = ProcessColorLaneDetails(n, type, white);
+    if (type == PlatformType::Default || type == PlatformType::SingleLaneMultiColor) {
+      if (obj) pool->ReturnItemToPool(obj);
+      obj = pool->GetItemFromPool(kEnvTag, "PlatformClassic");
+    }
+  } else if (!finishBlockShown) {
+    ++blkCounter;
+    ++totalBlkCounter;
+    n = blkCounter;
+    finishBlockShown = true;
+    type = PlatformType::Finish;
+    obj = ObjectPool::Instance()->GetItemFromPool(kEnvTag, "PlatformFinish");
+  } else if (!scoreMultsGenerated) {
+    scoreMultsGenerated = true;
+    // The multiplier zone is laid by the finish-zone work; nothing to place here.
+    if (TrackLinks::layMultiplierZone) TrackLinks::layMultiplierZone();
+    return;
+  } else {
+    return;
+  }
+  if (!obj) return;
+  PlacePlatform(*obj, n, type, lanes);
+}
+
+void EnvironmentGenerator::DecideEndlessBlock() {
+  if (static_cast<int>(_envBlockQ.size()) >= maxBlocksInQ) return;
+  ++blkCounter;
+  ++totalBlkCounter;
+  ++lastColorChangeBlkCount;
+  const int n = blkCounter;
+  if (CurrentGame::totalBlks < maxBlocksInQ + n) CurrentGame::totalBlks += maxBlocksInQ;
+  engine::SceneObject* obj = nullptr;
+  PlatformType type;
+  ObjectPool* pool = ObjectPool::Instance();
+  if (lastColorChangeBlkCount >= nextColorChangeBlkCount && n >= 7) {
+    ++m_SectionID;
+    const BlockColor old = currPrimaryColor;
+    currPrimaryColor = BlockColor::Color2;
+    std::vector<BlockColor> must;
+    if (m_CurrentColorChangerCount <= 1 && old != currPrimaryColor) must.push_back(old);
+    SetAvailableBlockColors(currColumnCount - 1, must);
+    lastColorChangeBlkCount = n;
+    nextColorChangeBlkCount = n + 7;
+    type = PlatformManager::Instance()->GetColorChanger(obj);
+    if (obj)
+      if (auto* row = obj->GetComponentInChildren<MultiColorChanger>(true)) {
+        row->Init(currPrimaryColor, availableBlockColors, m_SectionID);
+        m_CurrentColorChangerCount = row->ColorChangerCount();
+      }
+    CurrentGame::totalBlks += 1;
+  } else {
+    type = PlatformManager::Instance()->GetPlatform(obj, totalBlkCounter);
+  }
+  const bool white = type != PlatformType::ColorChanger && m_CurrentColorChangerCount > 1;
+  const ColorLaneDetails lanes = ProcessColorLaneDetails(n, type, white);
+  if (type == PlatformType::Default || type == PlatformType::SingleLaneMultiColor) {
+    if (obj) pool->ReturnItemToPool(obj);
+    obj = pool->GetItemFromPool(kEnvTag, "PlatformClassic");
+  }
+  if (!obj) return;
+  PlacePlatform(*obj, n, type, lanes);
+}
+
+// -------------------------------------------------------------- Placing
+
+void EnvironmentGenerator::PlacePlatform(engine::SceneObject& obj, int n, PlatformType type,
+                                         const ColorLaneDetails& lanes) {
+  obj.GetTransform().SetParent(&GetTransform(), true);
+  if (!CurrentGame::isBossLevel && !IsEndless()) {
+    std::vector<IColorLane*> laneComponents;
+    obj.GetComponentsInChildren<IColorLane>(laneComponents);
+    for (IColorLane* l : laneComponents) l->Init(lanes, m_CurrentRowLaneGroupData);
+  }
+  ISplinePlatform* prev = nullptr;
+  if (engine::SceneObject* p = _prevQObj.Get()) {
+    auto it = _blkScriptsDict.find(p);
+    prev = it != _blkScriptsDict.end() ? it->second : PlatformOf(*p);
+  }
+  ISplinePlatform* plat = PlatformOf(obj);
+  if (!plat) {
+    engine::Log::ErrorF("Platform \"{}\" has no platform component; it is not placed", obj.Name());
+    ObjectPool::Instance()->ReturnItemToPool(&obj);
+    return;
+  }
+  if (prev) prev->SetNextSplne(plat->GetMainSpline());
+  SplinePlatformDetails details;
+  details.platformNumber = n;
+  details.platformType = type;
+  details.prevSpline = prev ? prev->GetMainSpline() : nullptr;
+  details.artData = GetCurrentArtData();
+  details.setDirty = IsEndless() || (type == PlatformType::Normal && CurrentGame::isBossLevel);
+  if (prev && prev->GetMainSpline()) {
+    const SplineJoint& j = prev->GetMainSpline()->GetEndJoint();
+    obj.GetTransform().SetLocalPosition(j.Position);
+    obj.GetTransform().SetRotation(j.Rotation);
+  } else {
+    // The first platform of a level: at the origin, unturned (not whatever
+    // rotation the pooled copy had last).
+    obj.GetTransform().SetLocalPosition({0, 0, 0});
+    obj.GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+  }
+  plat->Initialize(details);
+  _envBlockQ.emplace_back(&obj);
+  _blkScriptsDict[&obj] = plat;
+  _prevQObj = &obj;
+  if (n == 1 && !initialSpline) {
+    initialSpline = plat->GetMainSpline();
+    if (engine::SceneObject* behind = ObjectPool::Instance()->GetItemFromPool(kEnvTag, "PlatformClassic")) {
+      behind->GetTransform().SetParent(&GetTransform(), true);
+      behind->GetTransform().SetLocalEulerAngles({0, 180, 0});
+    }
+  }
+}
+
+void EnvironmentGenerator::ReturnEnvBlock(engine::SceneObject& block) {
+  // Wherever it sits: a platform returned out of order must not leave a
+  // dead entry that blocks the queue for good.
+  for (auto it = _envBlockQ.begin(); it != _envBlockQ.end(); ++it)
+    if (it->Raw() == &block) {
+      _envBlockQ.erase(it);
+      break;
+    }
+  _blkScriptsDict.erase(&block);
+}
+
+SplineHelper* EnvironmentGenerator::InitialSpline() const { return initialSpline.Get(); }
+
+const ZoningArtData* EnvironmentGenerator::GetCurrentArtData() const {
+  if (ArtDataList.empty()) return nullptr;
+  return &ArtDataList[static_cast<std::size_t>(currArtDataIndex) % ArtDataList.size()];
+}
+
+void EnvironmentGenerator::StartGame() { isGameStarted = true; }
+
+void EnvironmentGenerator::EndGame(bool resetBCol) {
+  StopRoutine(generation_);
+  engine::Tweens::Of(GetWorld()).KillTarget(engine::TargetKey(Object()), true);
+  if (resetBCol) {
+    bcolIndex = 0;
+    std::sort(BlockColorsList.begin(), BlockColorsList.end());
+    CurrentActiveColor = GetRandomBlockColor();
+  }
+  ResetParams();
+}
+
+void EnvironmentGenerator::ResetParams() {
+  _envBlockQ.clear();
+  _blkScriptsDict.clear();
+  _prevQObj.Reset();
+  canGen = false;
+  isGameStarted = false;
+  blkCounter = totalBlkCounter = lastColorChangeBlkCount = 0;
+  currPrimaryColor = CurrentActiveColor;
+  nextColorChangeBlkCount = NextGateInterval();
+  finishBlockShown = scoreMultsGenerated = canShowSpecialBlock = osbtacleShown = false;
+  nextSpecialBlock = 0;
+  initialSpline.Reset();
+  if (SpecialPlatformsManager* s = SpecialPlatformsManager::Instance()) s->ResetParams();
+  SetAvailableBlockColors(2, {});
+}
+
+}  // namespace game

@@ -1,0 +1,145 @@
+#pragma once
+// Builds each level's track while it is played: decides platform after
+// platform, describes its lanes, places it at the end of the previous path
+// and keeps ten queued ahead of the runner. Owns the runner's current
+// colour and the colour services of the blocks.
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "game/core/init_callback.h"
+#include "game/core/singleton.h"
+#include "game/run/game_records.h"
+#include "game/track/color_lane_details.h"
+#include "game/track/color_lane_types.h"
+#include "game/track/zoning_art_data.h"
+
+namespace engine {
+class Material;
+}
+
+namespace game {
+
+class ISplinePlatform;
+class SplineHelper;
+class ColorBlock;
+
+// One palette of the four block colours.
+struct TileThemeData {
+  glm::vec4 color1{1, 0, 0, 1}, color2{0, 1, 0, 1}, color3{0, 0, 1, 1}, color4{1, 1, 0, 1};
+};
+struct TileThemeSetData {
+  std::vector<TileThemeData> ColorPalettes;
+};
+
+class EnvironmentGenerator final : public KESTO_OSTREL_Singleton<EnvironmentGenerator>, public IInitCallBack {
+ public:
+  static constexpr const char* kThemeMaterialFolder = "Materials/ThemeColors";
+  static constexpr const char* kWhiteMaterial = "Materials/White";
+  static constexpr int maxBlocksInQ = 10;
+  static constexpr int minColorChangeStart = 4;
+  static constexpr int artChangeFactor = 5;
+
+  // ---- The runner's colour and the block colour services.
+  BlockColor CurrentActiveColor = BlockColor::Color1;
+  std::shared_ptr<engine::Material> GetMaterialForBlockColor(BlockColor c) const;
+  glm::vec4 GetColorForBlockColor(BlockColor c) const;
+  glm::vec4 GetCurrentColor() const { return GetColorForBlockColor(CurrentActiveColor); }
+  static float GetPieceHeight(ColorBlockHeight h) { return h == ColorBlockHeight::Large ? 1.0f : 0.2f; }
+  static int GetScoreForPieceHeight(ColorBlockHeight h) { return h == ColorBlockHeight::Large ? 5 : 1; }
+  // `count` colours, each drawn excluding the ones before and `excluded`.
+  std::vector<BlockColor> GetAvailaibleColors(int count, const std::vector<BlockColor>& excluded);
+  // Loads a palette into the four theme materials.
+  void LoadColorTheme(const TileThemeData& palette);
+
+  // ---- Lane geometry.
+  int GetColumnCount(bool isBonus) const;
+  static float GetColumnDistance(int lanes);
+  static float GetTileWidth(int lanes);
+
+  // ---- The level.
+  void Init(std::function<void()> callBack) override;
+  void StartEnvironmentGen(GameType type);
+  void StartGame();
+  void EndGame(bool resetBCol);
+  void ReturnEnvBlock(engine::SceneObject& block);
+  SplineHelper* InitialSpline() const;
+  const ZoningArtData* GetCurrentArtData() const;
+
+  // For tests and the trace.
+  std::size_t QueuedCount() const { return _envBlockQ.size(); }
+  const std::deque<engine::Ref<engine::SceneObject>>& Queue() const { return _envBlockQ; }
+  int blkCounter = 0;
+  int TotalBlkCount() const { return totalBlkCounter; }
+  bool FinishBlockShown() const { return finishBlockShown; }
+  int CurrentSection() const { return m_SectionID; }
+  BlockColor CurrentPrimaryColor() const { return currPrimaryColor; }
+  const std::vector<BlockColor>& AvailableBlockColors() const { return availableBlockColors; }
+
+  void OnDestroy() override;
+
+ private:
+  engine::Routine GenerationRoutine();
+  void DecideAndGenerateNextBlock();
+  void DecideEndlessBlock();
+  BlockColor GetRandomBlockColor();
+  BlockColor GetRandomBlockColorExcluding(const std::vector<BlockColor>& excluded);
+  void SetAvailableBlockColors(int count, const std::vector<BlockColor>& mustInclude);
+  int NextGateInterval() const;
+  void ScheduleSpecialSlot(int from);
+  ColorLaneDetails ProcessColorLaneDetails(int n, PlatformType type, bool white) const;
+  void PlacePlatform(engine::SceneObject& obj, int n, PlatformType type, const ColorLaneDetails& lanes);
+  void ResetParams();
+  void OnChangeColor(BlockColor color, int section);
+  // The obstacle names by level: read (and checked) at start-up, not used by
+  // the track.
+  void ReadObstacleNames(const std::string& xml);
+  std::map<int, std::vector<std::string>> obstacleNamesByLevel;
+  std::vector<std::string> allObstacleNames;
+
+  std::vector<std::shared_ptr<engine::Material>> themeMaterials;
+  std::shared_ptr<engine::Material> m_WhiteMaterial;
+  TileThemeSetData m_ThemeSet;
+  TileThemeSetData m_ColorCorrectionThemeSet;
+  std::vector<ZoningArtData> ArtDataList;
+  PlatformsDataSpiralRoll platformsDataSpiralRoll;
+
+  std::deque<engine::Ref<engine::SceneObject>> _envBlockQ;
+  std::map<const engine::SceneObject*, ISplinePlatform*> _blkScriptsDict;
+  engine::Ref<engine::SceneObject> _prevQObj;
+  std::vector<BlockColor> BlockColorsList{BlockColor::Color1, BlockColor::Color2, BlockColor::Color3,
+                                          BlockColor::Color4};
+  bool canGen = false;
+  bool isGameStarted = false;
+  int totalBlkCounter = 0;
+  int lastColorChangeBlkCount = 0;
+  int nextColorChangeBlkCount = 0;
+  BlockColor currPrimaryColor = BlockColor::Color1;
+  std::vector<BlockColor> availableBlockColors;
+  int currColumnCount = 2;
+  int m_SectionID = 0;
+  int m_CurrentColorChangerCount = 0;
+  int nextSpecialBlock = 0;
+  bool canShowSpecialBlock = false;
+  bool osbtacleShown = false;
+  int nextDeceivingLaneStartBlock = 0;
+  bool canShowDeceiving = false;
+  int deceivingLaneCounter = 0;
+  float currMinBlockDistance = 0.0f;
+  float currMaxBlockDistance = 0.0f;
+  int currArtDataIndex = 0;
+  int bcolIndex = 0;
+  bool finishBlockShown = false;
+  bool scoreMultsGenerated = false;
+  engine::Ref<SplineHelper> initialSpline;
+  const RowLanesGroupData* m_CurrentRowLaneGroupData = nullptr;
+  engine::RoutineHandle generation_;
+  bool subscribed_ = false;
+};
+
+}  // namespace game

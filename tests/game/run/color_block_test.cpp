@@ -1,0 +1,211 @@
+// A colour block as a track object: set-up, colours, the tutorial marker,
+// the add effect, the flash, housekeeping and the pooled reset.
+#include <gtest/gtest.h>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
+#include "../track/lane_fixture.h"
+
+namespace {
+
+using game::BlockColor;
+using game::ColorBlockHeight;
+
+class FakeCoins final : public engine::Component, public game::IColorBlockCoins {
+ public:
+  void InitWithDetails(int h, int v, int rows) override {
+    horizontal = h;
+    vertical = v;
+    this->rows = rows;
+    ++laid;
+  }
+  void ReturnPickupsToPool() override { ++returned; }
+  int horizontal = 0, vertical = 0, rows = 0, laid = 0, returned = 0;
+};
+
+class ColorBlockTest : public kesto_test::LaneWorldTest {
+ protected:
+  game::ColorBlock* Take() {
+    engine::SceneObject* o = pool->GetItemFromPool(game::ColorBlock::kPoolTag, game::ColorBlock::kPoolName);
+    EXPECT_NE(o, nullptr);
+    return o ? o->GetComponent<game::ColorBlock>() : nullptr;
+  }
+  static engine::Collider* MainCollider(game::ColorBlock& b) { return b.mainMR->Object().GetComponent<engine::Collider>(); }
+};
+
+TEST_F(ColorBlockTest, InitSizesTheBlockAndSetsItsColliderAndBody) {
+  struct Case {
+    float width, length;
+    ColorBlockHeight height;
+    bool canCollect;
+    glm::vec3 scale;
+  };
+  for (const Case& c : {Case{18.0f, 2.0f, ColorBlockHeight::Default, false, {18.0f, 0.2f, 2.0f}},
+                        Case{2.25f, 2.0f, ColorBlockHeight::Large, true, {2.25f, 1.0f, 2.0f}}}) {
+    SCOPED_TRACE(c.width);
+    game::ColorBlock* b = Take();
+    ASSERT_NE(b, nullptr);
+    game::ColorBlockDetails d;
+    EXPECT_TRUE(d.canCollect);  // the record's one non-zero default
+    d.mainColor = BlockColor::Color3;
+    d.width = c.width;
+    d.length = c.length;
+    d.pieceHeight = c.height;
+    d.canCollect = c.canCollect;
+    d.currentRow = 1;
+    d.rowCount = 1;
+    b->Init(d);
+    EXPECT_EQ(b->mainMR->GetTransform().LocalScale(), c.scale);
+    EXPECT_EQ(b->fxMR->GetTransform().LocalScale(), c.scale);
+    EXPECT_FLOAT_EQ(b->GetPieceHeightValue(), c.scale.y);
+    engine::Collider* col = MainCollider(*b);
+    ASSERT_NE(col, nullptr);
+    EXPECT_EQ(col->Enabled(), c.canCollect);
+    EXPECT_TRUE(col->IsTrigger());
+    EXPECT_TRUE(b->mainMR->Object().CompareTag("ColorBlock"));
+    auto* body = b->GetComponent<engine::RigidBody>();
+    EXPECT_TRUE(body->IsKinematic());
+    EXPECT_FALSE(body->UseGravity());
+    EXPECT_EQ(b->StackNumber, -1);
+    EXPECT_FALSE(b->IsStackPiece());
+    EXPECT_TRUE(b->IsFirstBlock() && b->IsLastBlock());
+    // Shown through the shared material of its colour, coloured by its block.
+    EXPECT_EQ(b->mainMR->SharedMaterial(), generator->GetMaterialForBlockColor(BlockColor::Color3));
+    EXPECT_EQ(b->ShownColor(), generator->GetColorForBlockColor(BlockColor::Color3));
+    EXPECT_FALSE(b->AddFxShown());
+  }
+}
+
+TEST_F(ColorBlockTest, WhiteBlockTakesItsRealColourFromUpdate) {
+  game::ColorBlock* b = Take();
+  game::ColorBlockDetails d;
+  d.mainColor = BlockColor::Color1;
+  d.isWhite = true;
+  d.width = d.length = 2.0f;
+  b->Init(d);
+  EXPECT_EQ(b->GetActiveColor(), BlockColor::Color5);
+  EXPECT_EQ(b->CurrentColor(), BlockColor::Color1);  // laid colour, not shown colour
+  EXPECT_EQ(b->mainMR->SharedMaterial(), generator->GetMaterialForBlockColor(BlockColor::Color5));
+  b->UpdateColorBlock(BlockColor::Color2, true);
+  EXPECT_EQ(b->GetActiveColor(), BlockColor::Color2);
+  EXPECT_EQ(b->CurrentColor(), BlockColor::Color2);
+  EXPECT_FALSE(b->Details().isWhite);
+  EXPECT_TRUE(b->Details().isPrimary);
+  EXPECT_FALSE(b->isPrimaryColor);  // the marker keeps the set-up value
+  EXPECT_EQ(b->ShownColor(), generator->GetColorForBlockColor(BlockColor::Color2));
+  b->ChangeToColor(BlockColor::Color5);
+  EXPECT_TRUE(b->Details().isWhite);
+  EXPECT_EQ(b->CurrentColor(), BlockColor::Color2);
+}
+
+TEST_F(ColorBlockTest, TutorialMarkerShowsOnlyNearTheRunnerOnPrimaryHelperBlocks) {
+  struct Case {
+    bool primary, helper;
+    float runnerZ;
+    bool shown;
+  };
+  for (const Case& c : {Case{true, true, 60.0f, true}, Case{true, true, 49.0f, false}, Case{true, true, 151.0f, false},
+                        Case{false, true, 100.0f, false}, Case{true, false, 100.0f, false}}) {
+    SCOPED_TRACE(c.runnerZ);
+    game::ColorBlock* b = Take();
+    b->GetTransform().SetPosition({0.0f, 0.0f, 100.0f});
+    game::ColorBlockDetails d;
+    d.isPrimary = c.primary;
+    d.isHelper = c.helper;
+    d.width = d.length = 2.0f;
+    b->Init(d);
+    runner->GetTransform().SetPosition({0.0f, 0.0f, c.runnerZ});
+    Step(1);
+    EXPECT_EQ(b->Helper->ActiveSelf(), c.shown);
+    pool->ReturnItemToPool(&b->Object());
+    EXPECT_FALSE(b->Helper->ActiveSelf());
+  }
+}
+
+TEST_F(ColorBlockTest, FlashBlendsTowardsTheTargetAndEndsOnTheMaterialColour) {
+  game::ColorBlock* b = Take();
+  game::ColorBlockDetails d;
+  d.mainColor = BlockColor::Color1;  // red
+  d.width = d.length = 2.0f;
+  b->Init(d);
+  const glm::vec4 red = generator->GetColorForBlockColor(BlockColor::Color1);
+  const glm::vec4 target{0.0f, 0.0f, 1.0f, 1.0f};
+  b->FlashToColor(target, 0.1f);
+  Step(3);  // still in the delay
+  EXPECT_EQ(b->ShownColor(), red);
+  Step(9);  // 0.2 s in: about half way through the 0.2 s blend
+  const glm::vec4 mid = b->ShownColor();
+  EXPECT_GT(mid.b, 0.2f);
+  EXPECT_LT(mid.r, 0.8f);
+  Step(10);
+  EXPECT_EQ(b->ShownColor(), red);
+}
+
+TEST_F(ColorBlockTest, AddEffectShowsAndHidesItselfAndTheResetCutsIt) {
+  game::ColorBlock* b = Take();
+  game::ColorBlockDetails d;
+  d.width = d.length = 2.0f;
+  b->Init(d);
+  b->ShowAddUX(false);
+  EXPECT_FALSE(b->AddFxShown());
+  b->ShowAddUX(true);
+  EXPECT_TRUE(b->AddFxShown());
+  StepSeconds(game::ColorBlock::kAddFxLength + 0.05);
+  EXPECT_FALSE(b->AddFxShown());
+  b->ShowAddUX(true);
+  b->ResetToDefaults();
+  EXPECT_FALSE(b->AddFxShown());
+  b->ShowAddUX(true);  // a later effect is not cut short by the old timer
+  StepSeconds(game::ColorBlock::kAddFxLength * 0.5);
+  EXPECT_TRUE(b->AddFxShown());
+}
+
+TEST_F(ColorBlockTest, PooledResetRestoresTheLyingStateAndReturnsCoins) {
+  game::ColorBlock* b = Take();
+  auto* coins = b->Object().AddComponent<FakeCoins>();
+  b->pickupGen = coins;
+  game::ColorBlockDetails d;
+  d.width = d.length = 2.0f;
+  d.haveCoins = true;
+  d.horizontalCoins = 2;
+  d.verticalCoins = 3;
+  b->Init(d);
+  EXPECT_EQ(coins->laid, 1);
+  EXPECT_EQ(coins->horizontal, 2);
+  EXPECT_EQ(coins->vertical, 3);
+  EXPECT_EQ(coins->rows, 1);
+  // As if it had been a thrown stack piece.
+  b->isStackPiece = true;
+  b->moveToTarget = true;
+  b->StackNumber = 7;
+  b->totalCollisions = 1;
+  auto* body = b->GetComponent<engine::RigidBody>();
+  body->SetKinematic(false);
+  MainCollider(*b)->SetTrigger(false);
+  b->GetTransform().SetEulerAngles({30.0f, 45.0f, 0.0f});
+  pool->ReturnItemToPool(&b->Object());
+  EXPECT_FALSE(b->isStackPiece);
+  EXPECT_FALSE(b->moveToTarget);
+  EXPECT_EQ(b->StackNumber, -1);
+  EXPECT_EQ(b->totalCollisions, 0);
+  EXPECT_TRUE(body->IsKinematic());
+  EXPECT_TRUE(MainCollider(*b)->IsTrigger());
+  EXPECT_LT(glm::length(b->GetTransform().EulerAngles()), 1e-3f);
+  EXPECT_EQ(coins->returned, 1);
+}
+
+TEST_F(ColorBlockTest, FallenBlockGoesBackToThePool) {
+  game::ColorBlock* b = Take();
+  game::ColorBlockDetails d;
+  d.width = d.length = 2.0f;
+  b->Init(d);
+  b->GetTransform().SetPosition({0.0f, -149.0f, 0.0f});
+  Step(1);
+  EXPECT_FALSE(pool->IsIdle(b->Object()));
+  b->GetTransform().SetPosition({0.0f, -151.0f, 0.0f});
+  Step(1);
+  EXPECT_TRUE(pool->IsIdle(b->Object()));
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Levels build their own track: the whole game headless, with the stand-in
+// runner following the track from the start to the finish.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/host.h"
+#include "engine/core/log.h"
+#include "game/core/level_loader.h"
+#include "game/data/game_data_manager.h"
+#include "game/run/current_game.h"
+#include "game/run/game_manager.h"
+#include "game/run/spline_helper.h"
+#include "game/track/environment_generator.h"
+#include "game/track/finish_block.h"
+#include "game/track/spline_platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TrackScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kesto_track_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    app::Options o;
+    o.headless = true;
+    o.data_dir = (dir / "data").string();
+    host = std::make_unique<app::Host>(o);
+    ASSERT_TRUE(host->Start());
+    // Through start-up into the main scene.
+    for (int i = 0; i < 600 && host->World().ActiveSceneName() != "MainLevel"; ++i) Step();
+    ASSERT_EQ(host->World().ActiveSceneName(), "MainLevel");
+    Step();
+  }
+  void TearDown() override {
+    host->Shutdown();
+    fs::remove_all(dir);
+  }
+  void Step(int n = 1) {
+    for (int i = 0; i < n; ++i) host->Frame(1.0 / 60.0);
+  }
+  // Ends the level and loads the main scene again at the given level.
+  void LoadLevel(int level) {
+    game::EnvironmentGenerator::Instance()->EndGame(true);
+    game::GameDataManager::Instance()->GetPlayerData()->Level = level;
+    game::LevelLoader::Instance()->LoadLevel(game::GameLevels::MainLevel, true, nullptr);
+    const long long start = host->World().GetTime().frame_count;
+    bool loaded = false;
+    host->World().sceneLoaded.Add(this, [&](const std::string&) { loaded = true; }, 77);
+    while (!loaded && host->World().GetTime().frame_count < start + 120) Step();
+    host->World().sceneLoaded.Remove(this, 77);
+    ASSERT_TRUE(loaded);
+  }
+  // Runs the stand-in runner until the finish line or a time limit; true
+  // when the finish line was crossed.
+  bool RunToFinish(double seconds) {
+    bool crossed = false;
+    game::FinishBlock::onFinishLineCrossed().Add(this, [&] { crossed = true; }, 5);
+    // A fast follower: the track must keep up with it too.
+    game::GameManager::Instance()->runnerStandInSpeed = 60.0f;
+    game::GameManager::Instance()->StartGame();
+    const int frames = static_cast<int>(seconds * 60);
+    for (int i = 0; i < frames && !crossed; ++i) {
+      Step();
+      if (std::getenv("KESTO_DEBUG_TRACK") && i % 30 == 0) {
+        auto* g = game::EnvironmentGenerator::Instance();
+        std::fprintf(stderr, "frame %d blk %d queue %zu cur %d total %d\n", i, g->blkCounter, g->QueuedCount(),
+                     game::CurrentGame::currPlatformNumber, game::CurrentGame::totalBlks);
+      }
+    }
+    game::FinishBlock::onFinishLineCrossed().Remove(this, 5);
+    return crossed;
+  }
+
+  // A first start only announces its new save file.
+  void ExpectNoWarnings() {
+    for (const auto& l : log.Lines())
+      if (l.level != engine::LogLevel::Info && l.text.find("SAVE FILE NOT FOUND") == std::string::npos)
+        ADD_FAILURE() << l.text;
+  }
+
+  fs::path dir;
+  std::unique_ptr<app::Host> host;
+  engine::LogCapture log;
+};
+
+TEST_F(TrackScenario, TheFirstPassQueuesTenPlatformsJoinedEndToEnd) {
+  auto* gen = game::EnvironmentGenerator::Instance();
+  EXPECT_EQ(gen->QueuedCount(), 10u);
+  ASSERT_NE(gen->InitialSpline(), nullptr);
+  EXPECT_LT(glm::length(gen->InitialSpline()->spline->EvaluatePosition(0.0)), 1e-4f);
+  game::SplineHelper* prev = nullptr;
+  for (const auto& ref : gen->Queue()) {
+    ASSERT_TRUE(ref);
+    game::ISplinePlatform* p = nullptr;
+    for (auto& c : ref->Components())
+      if ((p = dynamic_cast<game::ISplinePlatform*>(c.get()))) break;
+    ASSERT_NE(p, nullptr);
+    if (prev) {
+      EXPECT_LT(glm::distance(p->GetMainSpline()->spline->EvaluatePosition(0.0), prev->GetEndJoint().Position), 1e-4f)
+          << "platform " << p->GetPlatformNumber();
+    }
+    prev = p->GetMainSpline();
+  }
+  // The runner waits on the first path.
+  ASSERT_NE(game::GameManager::Instance()->LocalPlayer(), nullptr);
+}
+
+TEST_F(TrackScenario, LevelOneIsPlayedToTheFinishWithoutAWarning) {
+  EXPECT_EQ(game::CurrentGame::level, 1);
+  const int total = game::CurrentGame::totalBlks;
+  EXPECT_GT(total, 5);
+  EXPECT_TRUE(RunToFinish(240));
+  auto* gen = game::EnvironmentGenerator::Instance();
+  EXPECT_TRUE(gen->FinishBlockShown());
+  EXPECT_LE(gen->QueuedCount(), 10u);
+  ExpectNoWarnings();
+}
+
+TEST_F(TrackScenario, LevelsUpToFiftyBuildTheirWholeTrack) {
+  for (int level : {2, 11, 26, 37, 50}) {
+    LoadLevel(level);
+    EXPECT_EQ(game::CurrentGame::level, level);
+    EXPECT_TRUE(RunToFinish(400)) << "level " << level;
+  }
+  ExpectNoWarnings();
+}
+
+}  // namespace
