@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "game/core/config.h"
 #include "game/core/ui_splash_screen.h"
+#include "game/run/game_manager.h"
 
 namespace game {
 
@@ -71,10 +72,10 @@ void AudioManager::Init(std::function<void()> callBack) {
   if (!subscribed_) {
     subscribed_ = true;
     GetWorld().sceneLoaded.Add(this, &AudioManager::OnSceneLoaded);
-    // The game events this manager sounds, subscribed as their raisers land:
+    GameManager::onGameStart().Add(this, &AudioManager::OnGameStart);
+    // Still to subscribe as their raisers land (the handlers are ready):
     //   PlayerController::onWrongStackPieceHit -> OnWrongStackPieceHit
     //   PlayerController::onStackPieceAdded    -> PlayStackPieceSound(height == Large, isPreview)
-    //   GameManager::onGameStart               -> OnGameStart
     //   ScoringSystem::onPerfectScore          -> OnPerfectScore
     // The stack and perfect-score ones are removed again in OnDestroy.
   }

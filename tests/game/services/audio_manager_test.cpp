@@ -11,6 +11,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
+#include "game/run/game_manager.h"
 #include "game/services/audio_helper.h"
 #include "support/world_fixture.h"
 
@@ -357,6 +358,22 @@ TEST_F(AudioManagerTest, EventSounds) {
     EXPECT_EQ(playing[0].clip, c.clip) << c.name;
     EXPECT_FLOAT_EQ(playing[0].gain, c.volume) << c.name;
   }
+}
+
+TEST_F(AudioManagerTest, GameStartIsHeardOnceSubscribedAtInit) {
+  game::GameManager::onGameStart().Raise();
+  EXPECT_TRUE(Playing().empty());  // not yet initialised: not listening
+  InitManager();
+  game::GameManager::onGameStart().Raise();
+  ASSERT_EQ(Playing().size(), 1u);
+  EXPECT_EQ(Playing()[0].clip, "Welcome");
+  EXPECT_FLOAT_EQ(Playing()[0].gain, 0.65f);
+  // A second Init (it is called once, but must not double the sound).
+  manager->Init(nullptr);
+  manager->StopAllAudio(nullptr);
+  StepSeconds(1.5);
+  game::GameManager::onGameStart().Raise();
+  EXPECT_EQ(CountPlaying("Welcome"), 1);
 }
 
 TEST_F(AudioManagerTest, MutedMasterSilencesEverySound) {
