@@ -209,3 +209,36 @@ TEST_F(ColorBlockTest, FallenBlockGoesBackToThePool) {
 }
 
 }  // namespace
+
+namespace {
+
+class ColorBlockContactTest : public kesto_test::LaneWorldTest {};
+
+TEST_F(ColorBlockContactTest, AThrownPieceReportsItsFirstTrackContactOnly) {
+  auto& floor = world.CreateObject("floor");
+  floor.SetTag("EnvBlock");
+  floor.AddComponent<engine::BoxCollider>(glm::vec3(40.0f, 1.0f, 40.0f));
+  floor.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
+  int collided = 0;
+  game::ColorBlock::EventOnTileCollided().Add(this, [&] { ++collided; });
+  for (const bool stackPiece : {false, true}) {
+    SCOPED_TRACE(stackPiece);
+    engine::SceneObject* o = pool->GetItemFromPool(game::ColorBlock::kPoolTag, game::ColorBlock::kPoolName);
+    auto* b = o->GetComponent<game::ColorBlock>();
+    game::ColorBlockDetails d;
+    d.width = d.length = 2.0f;
+    b->Init(d);
+    o->GetTransform().SetPosition({stackPiece ? 5.0f : -5.0f, 2.0f, 0.0f});
+    // Thrown: a solid, falling body, as the stack leaves it.
+    b->isStackPiece = stackPiece;
+    b->mainMR->Object().GetComponent<engine::Collider>()->SetTrigger(false);
+    auto* body = o->GetComponent<engine::RigidBody>();
+    body->SetKinematic(false);
+    body->SetUseGravity(true);
+    StepSeconds(1.5);  // lands and bounces on the floor
+    EXPECT_EQ(b->totalCollisions, stackPiece ? 1 : 0);
+  }
+  EXPECT_EQ(collided, 1);
+}
+
+}  // namespace
