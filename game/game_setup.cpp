@@ -138,12 +138,23 @@ void RegisterLoadingOverlay(engine::World& world) {
 
 // Screens that later work replaces with the real ones; they keep the flow and
 // the trace right meanwhile.
-void RegisterPlaceholderScreen(engine::World& world, const std::string& path, const std::string& title) {
-  world.RegisterTemplate(path, [title](engine::SceneObject& root) {
+// Until the main menu exists, its placeholder does the one thing of the
+// menu's set-up that the player hears: the music starts.
+class PlaceholderMenuMusic final : public engine::Component {
+ public:
+  void OnEnable() override {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayMusic("bgMusic", 0.75f, 1.0f, true);
+  }
+};
+
+void RegisterPlaceholderScreen(engine::World& world, const std::string& path, const std::string& title,
+                               bool music = false) {
+  world.RegisterTemplate(path, [title, music](engine::SceneObject& root) {
     root.SetTag("UI");
     ui::MakeCanvas(root, 10);
     auto& label = ui::Element(root, "Title", {0.5f, 0.8f}, {0, 0}, {900, 160});
     ui::AddText(label, title, 80, {1, 1, 1, 1});
+    if (music) root.AddComponent<PlaceholderMenuMusic>();
   });
 }
 
@@ -215,7 +226,7 @@ void RegisterGame(engine::World& world) {
   const auto pool = data.pool;
   RegisterManagerTemplate(world, std::move(order), std::move(data));
   RegisterLoadingOverlay(world);
-  RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainMenu", "KESTO");
+  RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainMenu", "KESTO", /*music=*/true);
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainGame", "");
   engine::MaterialLibrary::LoadFromJson(Config::Load("materials"), "config/materials.json");
   RegisterTrackTemplates(world);

@@ -186,6 +186,8 @@ void GameManager::SetUpMainLevel() {
   else Mat(kMainPathMaterial)->SetColor(MainPathDefColor);
   SpawnPlayer();
   // The boss joins with the boss fight.
+  if (endless)
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayMusic("bgMusic", 0.75f, 1.0f, true);
 }
 
 void GameManager::LoadZoneColor(int level) {

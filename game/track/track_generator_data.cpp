@@ -57,7 +57,8 @@ TrackGeneratorData TrackGeneratorData::Load() {
   d.themeSet = ThemeSet(j, "themeSet");
   d.colorCorrectionThemeSet = ThemeSet(j, "colorCorrectionThemeSet");
   const auto art = Config::Get<nlohmann::json>(j, kFile, "artData");
-  if (!art.is_array() || art.empty()) throw ConfigError(kFile, "artData", "must list at least one scenery set");
+  if (!art.is_array()) throw ConfigError(kFile, "artData", "must be a list");
+  if (art.empty()) engine::Log::WarningF("config/{}.json: artData is empty; no scenery beside the track", kFile);
   for (std::size_t i = 0; i < art.size(); ++i) {
     const std::string where = "artData[" + std::to_string(i) + "]";
     ZoningArtData z;

@@ -125,12 +125,38 @@ TEST_F(TrackScenario, LevelOneIsPlayedToTheFinishWithoutAWarning) {
   ExpectNoWarnings();
 }
 
-TEST_F(TrackScenario, LevelsUpToFiftyBuildTheirWholeTrack) {
-  for (int level : {2, 11, 26, 37, 50}) {
+// Every level from 1 to 50, two levels a test case so they run side by side.
+class TrackLevels : public TrackScenario, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TrackLevels, EveryLevelBuildsItsWholeTrackToTheFinish) {
+  for (int level = GetParam(); level < GetParam() + 2; ++level) {
     LoadLevel(level);
     EXPECT_EQ(game::CurrentGame::level, level);
     EXPECT_TRUE(RunToFinish(400)) << "level " << level;
   }
+  ExpectNoWarnings();
+}
+
+INSTANTIATE_TEST_SUITE_P(FromOneToFifty, TrackLevels, ::testing::Range(1, 51, 2),
+                         [](const auto& info) { return "Levels" + std::to_string(info.param); });
+
+TEST_F(TrackScenario, AnEndlessRunNeverReachesAFinish) {
+  game::GameManager::Instance()->battleType = game::BattleType::endless;
+  LoadLevel(3);
+  auto* gen = game::EnvironmentGenerator::Instance();
+  EXPECT_EQ(gen->CurrentActiveColor, game::BlockColor::Color2);
+  const int total = game::CurrentGame::totalBlks;
+  EXPECT_FALSE(RunToFinish(60));
+  EXPECT_FALSE(gen->FinishBlockShown());
+  EXPECT_GT(game::CurrentGame::totalBlks, total);
+  EXPECT_GT(gen->blkCounter, 40);
+  EXPECT_EQ(gen->QueuedCount(), 10u);
+  // Gate rows in endless runs always take Color2 first.
+  for (const auto& ref : gen->Queue())
+    if (ref)
+      if (auto* row = ref->GetComponentInChildren<game::MultiColorChanger>()) {
+        EXPECT_EQ(row->m_PrimaryColor, game::BlockColor::Color2);
+      }
   ExpectNoWarnings();
 }
 
