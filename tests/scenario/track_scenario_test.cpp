@@ -225,4 +225,22 @@ TEST_F(TrackScenario, StartTilesOfTheStackOfferComeAFrameApart) {
   game::EnvironmentGenerator::EventOnStackRVStartFinished().RemoveAll(this);
 }
 
+TEST_F(TrackScenario, ACharacterChangeReplacesTheRunnerAndSavesTheChoice) {
+  auto* gm = game::GameManager::Instance();
+  engine::SceneObject* before = gm->LocalPlayer();
+  ASSERT_NE(before, nullptr);
+  int changed = 0;
+  game::GameManager::onCharacterChanged().Add(this, [&] { ++changed; });
+  gm->ChangePlayerCharacter("StickmanPengke");
+  EXPECT_EQ(changed, 1);
+  engine::SceneObject* after = gm->LocalPlayer();
+  ASSERT_NE(after, nullptr);
+  EXPECT_TRUE(after->ActiveInHierarchy());
+  // The controller follows the new runner, which waits on the first path.
+  EXPECT_EQ(&gm->LocalPlayerController()->Object(), after);
+  EXPECT_EQ(game::GameDataManager::Instance()->GetCurrentSelectedCharacter(), "StickmanPengke");
+  EXPECT_EQ(gm->GetLevelText(), "关卡 1");
+  game::GameManager::onCharacterChanged().RemoveAll(this);
+}
+
 }  // namespace
