@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/host.h"
+#include "support/game_host_fixture.h"
 #include "engine/core/log.h"
 #include "game/core/level_loader.h"
 #include "game/data/game_data_manager.h"
@@ -20,36 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LanesScenario : public ::testing::Test {
+class LanesScenario : public kesto_test::GameHostTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("kesto_lanes_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    app::Options o;
-    o.headless = true;
-    o.data_dir = (dir / "data").string();
-    host = std::make_unique<app::Host>(o);
-    ASSERT_TRUE(host->Start());
-    for (int i = 0; i < 600 && host->World().ActiveSceneName() != "MainLevel"; ++i) Step();
-    ASSERT_EQ(host->World().ActiveSceneName(), "MainLevel");
-  }
-  void TearDown() override {
-    host->Shutdown();
-    fs::remove_all(dir);
-  }
-  void Step(int n = 1) {
-    for (int i = 0; i < n; ++i) host->Frame(1.0 / 60.0);
-  }
-  void LoadLevel(int level) {
-    game::EnvironmentGenerator::Instance()->EndGame(true);
-    game::GameDataManager::Instance()->GetPlayerData()->Level = level;
-    game::LevelLoader::Instance()->LoadLevel(game::GameLevels::MainLevel, true, nullptr);
-    bool loaded = false;
-    host->World().sceneLoaded.Add(this, [&](const std::string&) { loaded = true; }, 78);
-    for (int i = 0; i < 120 && !loaded; ++i) Step();
-    host->World().sceneLoaded.Remove(this, 78);
-    ASSERT_TRUE(loaded);
-  }
   // The queued platforms' lane components, in queue order.
   static std::vector<game::ColorLaneGenerator*> QueuedLanes() {
     std::vector<game::ColorLaneGenerator*> out;
@@ -58,10 +30,6 @@ class LanesScenario : public ::testing::Test {
         if (auto* l = ref->GetComponent<game::ColorLaneGenerator>()) out.push_back(l);
     return out;
   }
-
-  fs::path dir;
-  std::unique_ptr<app::Host> host;
-  engine::LogCapture log;
 };
 
 TEST_F(LanesScenario, LevelOneStartsWithTheTutorialLaneAndLaysEveryPlatform) {

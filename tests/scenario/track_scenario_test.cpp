@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/host.h"
+#include "support/game_host_fixture.h"
 #include "engine/core/log.h"
 #include "game/core/level_loader.h"
 #include "game/data/game_data_manager.h"
@@ -25,40 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TrackScenario : public ::testing::Test {
+class TrackScenario : public kesto_test::GameHostTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("kesto_track_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    app::Options o;
-    o.headless = true;
-    o.data_dir = (dir / "data").string();
-    host = std::make_unique<app::Host>(o);
-    ASSERT_TRUE(host->Start());
-    // Through start-up into the main scene.
-    for (int i = 0; i < 600 && host->World().ActiveSceneName() != "MainLevel"; ++i) Step();
-    ASSERT_EQ(host->World().ActiveSceneName(), "MainLevel");
-    Step();
-  }
-  void TearDown() override {
-    host->Shutdown();
-    fs::remove_all(dir);
-  }
-  void Step(int n = 1) {
-    for (int i = 0; i < n; ++i) host->Frame(1.0 / 60.0);
-  }
-  // Ends the level and loads the main scene again at the given level.
-  void LoadLevel(int level) {
-    game::EnvironmentGenerator::Instance()->EndGame(true);
-    game::GameDataManager::Instance()->GetPlayerData()->Level = level;
-    game::LevelLoader::Instance()->LoadLevel(game::GameLevels::MainLevel, true, nullptr);
-    const long long start = host->World().GetTime().frame_count;
-    bool loaded = false;
-    host->World().sceneLoaded.Add(this, [&](const std::string&) { loaded = true; }, 77);
-    while (!loaded && host->World().GetTime().frame_count < start + 120) Step();
-    host->World().sceneLoaded.Remove(this, 77);
-    ASSERT_TRUE(loaded);
-  }
   // Runs the stand-in runner until the finish line or a time limit; true
   // when the finish line was crossed.
   bool RunToFinish(double seconds) {
@@ -68,28 +36,10 @@ class TrackScenario : public ::testing::Test {
     game::GameManager::Instance()->runnerStandInSpeed = 60.0f;
     game::GameManager::Instance()->StartGame();
     const int frames = static_cast<int>(seconds * 60);
-    for (int i = 0; i < frames && !crossed; ++i) {
-      Step();
-      if (std::getenv("KESTO_DEBUG_TRACK") && i % 30 == 0) {
-        auto* g = game::EnvironmentGenerator::Instance();
-        std::fprintf(stderr, "frame %d blk %d queue %zu cur %d total %d\n", i, g->blkCounter, g->QueuedCount(),
-                     game::CurrentGame::currPlatformNumber, game::CurrentGame::totalBlks);
-      }
-    }
+    for (int i = 0; i < frames && !crossed; ++i) Step();
     game::FinishBlock::onFinishLineCrossed().Remove(this, 5);
     return crossed;
   }
-
-  // A first start only announces its new save file.
-  void ExpectNoWarnings() {
-    for (const auto& l : log.Lines())
-      if (l.level != engine::LogLevel::Info && l.text.find("SAVE FILE NOT FOUND") == std::string::npos)
-        ADD_FAILURE() << l.text;
-  }
-
-  fs::path dir;
-  std::unique_ptr<app::Host> host;
-  engine::LogCapture log;
 };
 
 TEST_F(TrackScenario, TheFirstPassQueuesTenPlatformsJoinedEndToEnd) {

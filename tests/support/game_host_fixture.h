@@ -1,0 +1,64 @@
+#pragma once
+// The whole game headless for scenario tests: started through the splash
+// screen into the main scene, with frames to step and levels to load.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/host.h"
+#include "engine/core/log.h"
+#include "game/core/level_loader.h"
+#include "game/data/game_data_manager.h"
+#include "game/track/environment_generator.h"
+
+namespace kesto_test {
+
+class GameHostTest : public ::testing::Test {
+ protected:
+  static constexpr double kFrame = 1.0 / 60.0;
+
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("kesto_game_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    app::Options o;
+    o.headless = true;
+    o.data_dir = (dir / "data").string();
+    host = std::make_unique<app::Host>(o);
+    ASSERT_TRUE(host->Start());
+    for (int i = 0; i < 600 && host->World().ActiveSceneName() != "MainLevel"; ++i) Step();
+    ASSERT_EQ(host->World().ActiveSceneName(), "MainLevel");
+  }
+  void TearDown() override {
+    host->Shutdown();
+    std::filesystem::remove_all(dir);
+  }
+  void Step(int n = 1) {
+    for (int i = 0; i < n; ++i) host->Frame(kFrame);
+  }
+  // Ends the level and loads the main scene again at the given level.
+  void LoadLevel(int level) {
+    game::EnvironmentGenerator::Instance()->EndGame(true);
+    game::GameDataManager::Instance()->GetPlayerData()->Level = level;
+    game::LevelLoader::Instance()->LoadLevel(game::GameLevels::MainLevel, true, nullptr);
+    bool loaded = false;
+    host->World().sceneLoaded.Add(this, [&](const std::string&) { loaded = true; }, 77);
+    for (int i = 0; i < 120 && !loaded; ++i) Step();
+    host->World().sceneLoaded.Remove(this, 77);
+    ASSERT_TRUE(loaded);
+  }
+  // Every warning and error but a first start's note on its new save file.
+  void ExpectNoWarnings() {
+    for (const auto& l : log.Lines())
+      if (l.level != engine::LogLevel::Info && l.text.find("SAVE FILE NOT FOUND") == std::string::npos)
+        ADD_FAILURE() << l.text;
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<app::Host> host;
+  engine::LogCapture log;
+};
+
+}  // namespace kesto_test
