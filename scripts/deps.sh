@@ -13,7 +13,7 @@ packages=(
 )
 # The test command also needs the .NET peer and a virtual display.
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(mono-mcs mono-runtime xvfb xauth libgl1-mesa-dri mesa-utils)
+  packages+=(mono-mcs mono-runtime xvfb xauth libgl1-mesa-dri mesa-utils libclang-rt-14-dev)
 fi
 
 missing=()
