@@ -23,10 +23,15 @@ void BuildRunner(engine::SceneObject& root) {
   col->SetRadius(0.45f);
   col->SetHeight(1.8f);
   col->SetCenter({0.0f, 0.9f, 0.0f});
-  auto skin = engine::MaterialLibrary::GetOrCreate("Materials/RunnerSkin");
-  if (!skin->HasColor("_Color")) skin->SetColor({0.98f, 0.86f, 0.74f, 1.0f});
-  auto suit = engine::MaterialLibrary::GetOrCreate("Materials/RunnerSuit");
-  if (!suit->HasColor("_Color")) suit->SetColor({0.20f, 0.24f, 0.32f, 1.0f});
+  // Authored colours win; otherwise a skin tone and a dark suit.
+  auto shared = [](const char* path, const glm::vec4& fallback) {
+    const bool authored = engine::MaterialLibrary::Has(path);
+    auto m = engine::MaterialLibrary::GetOrCreate(path);
+    if (!authored) m->SetColor(fallback);
+    return m;
+  };
+  auto skin = shared("Materials/RunnerSkin", {0.98f, 0.86f, 0.74f, 1.0f});
+  auto suit = shared("Materials/RunnerSuit", {0.20f, 0.24f, 0.32f, 1.0f});
   engine::World& w = root.GetWorld();
   auto& model = w.CreateObject("Model", &root.GetTransform());
   auto& torso = w.CreateObject("Torso", &model.GetTransform());
