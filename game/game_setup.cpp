@@ -31,6 +31,7 @@
 #include "engine/render/material.h"
 #include "game/run/runner_templates.h"
 #include "game/run/game_manager.h"
+#include "game/run/scoring_system.h"
 #include "game/track/environment_generator.h"
 #include "game/track/track_generator_data.h"
 
@@ -211,6 +212,7 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<SpecialPlatformsManager>(),
       Factory<EnvironmentGenerator>(),
       Factory<GameManager>(),
+      Factory<ScoringSystem>(),
   };
   return factories;
 }
@@ -231,6 +233,7 @@ void RegisterGame(engine::World& world) {
   engine::MaterialLibrary::LoadFromJson(Config::Load("materials"), "config/materials.json");
   RegisterTrackTemplates(world);
   TrackGeneratorData::Load();  // checked now: a bad file stops start-up
+  ComboScoreData::Load();
   RegisterRunnerTemplates(world);
   RegisterColorBlockTemplate(world);
   RegisterEffectTemplates(world);

@@ -12,6 +12,8 @@
 #include "game/data/game_data_manager.h"
 #include "game/run/current_game.h"
 #include "game/run/game_manager.h"
+#include "game/run/scoring_system.h"
+#include "game/data/game_statistics.h"
 #include "game/run/spline_helper.h"
 #include "game/track/environment_generator.h"
 #include "engine/core/random.h"
@@ -191,6 +193,27 @@ TEST_F(TrackScenario, ACharacterChangeReplacesTheRunnerAndSavesTheChoice) {
   EXPECT_EQ(game::GameDataManager::Instance()->GetCurrentSelectedCharacter(), "StickmanPengke");
   EXPECT_EQ(gm->GetLevelText(), "关卡 1");
   game::GameManager::onCharacterChanged().RemoveAll(this);
+}
+
+TEST_F(TrackScenario, ASessionClosesIntoTheBestScoreAndTheStatistics) {
+  auto* scoring = game::ScoringSystem::Instance();
+  auto* stats = game::GameStatistics::Instance();
+  auto* data = game::GameDataManager::Instance();
+  scoring->SetSessionScore(40);
+  scoring->EndSession();
+  EXPECT_EQ(scoring->SessionScore(), 0);
+  EXPECT_EQ(data->GetHighscore(), 40);
+  EXPECT_EQ(stats->GetStatValue("STAT_PLAY_COUNT"), 1);
+  // An endless run counts the play but leaves the best score alone.
+  game::GameManager::Instance()->battleType = game::BattleType::endless;
+  scoring->SetSessionScore(100);
+  scoring->EndSession();
+  EXPECT_EQ(data->GetHighscore(), 40);
+  EXPECT_EQ(stats->GetStatValue("STAT_PLAY_COUNT"), 2);
+  EXPECT_EQ(stats->GetStatValue("STAT_CUMULATIVE_SCORE"), 140);
+  EXPECT_EQ(stats->GetStatValue("STAT_AVG_SCORE"), 70);
+  EXPECT_EQ(stats->GetStatValue("STAT_HIGHSCORE"), 40);
+  game::GameManager::Instance()->battleType = game::BattleType::normal;
 }
 
 }  // namespace
