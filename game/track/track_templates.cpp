@@ -14,6 +14,7 @@
 #include "game/run/spline_helper.h"
 #include "game/track/color_changer.h"
 #include "game/track/color_lane_generator.h"
+#include "game/run/obstacle.h"
 #include "game/track/finish_block.h"
 #include "game/track/platform_v2.h"
 #include "game/track/road_surface.h"
@@ -295,6 +296,9 @@ void RegisterTrackTemplates(engine::World& world) {
   const float line_z = Config::GetOr<float>(fin, kFile, "lineZ", 4.0f, "finish");
   if (arrows < 0) throw ConfigError(kFile, "finish.arrows", "must not be negative");
   if (line_z < 0.0f || line_z > shape.length) throw ConfigError(kFile, "finish.lineZ", "must lie on the block");
+  // Where the end game starts: a trigger across the road before the line.
+  const float end_game_z = Config::GetOr<float>(fin, kFile, "endGameZ", 0.5f, "finish");
+  if (end_game_z < 0.0f || end_game_z >= line_z) throw ConfigError(kFile, "finish.endGameZ", "must lie before lineZ");
   auto road = std::make_shared<engine::Material>("Road finish");
   road->SetColor(shape.color);
   auto arrow_material = std::make_shared<engine::Material>("Finish arrow", engine::ShaderKind::Unlit);
@@ -320,6 +324,12 @@ void RegisterTrackTemplates(engine::World& world) {
     auto* block = root.AddComponent<FinishBlock>();
     block->mainSpline = path.GetComponent<SplineHelper>();
     block->ArrowsParent = &arrows_parent;
+    auto& end_game = root.GetWorld().CreateObject("EndGameInit", &root.GetTransform());
+    auto* end_trigger = end_game.AddComponent<engine::BoxCollider>();
+    end_trigger->SetTrigger(true);
+    end_trigger->SetSize({shape.width, 12.0f, 1.0f});
+    end_trigger->SetCenter({0.0f, 6.0f, end_game_z});
+    end_game.AddComponent<EndGameInit>();
     auto& confetti = root.GetWorld().CreateObject("Confetti", &root.GetTransform());
     auto* trigger = confetti.AddComponent<engine::BoxCollider>();
     trigger->SetTrigger(true);

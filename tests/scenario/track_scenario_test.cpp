@@ -12,6 +12,7 @@
 #include "game/data/game_data_manager.h"
 #include "game/run/current_game.h"
 #include "game/run/game_manager.h"
+#include "game/run/obstacle.h"
 #include "game/run/scoring_system.h"
 #include "game/data/game_statistics.h"
 #include "game/run/spline_helper.h"
@@ -70,7 +71,12 @@ TEST_F(TrackScenario, LevelOneIsPlayedToTheFinishWithoutAWarning) {
   EXPECT_EQ(game::CurrentGame::level, 1);
   const int total = game::CurrentGame::totalBlks;
   EXPECT_GT(total, 5);
+  int end_games = 0;
+  game::EndGameInit::onEndGameStart().Add(this, [&] { ++end_games; });
   EXPECT_TRUE(RunToFinish(240));
+  // The end game starts once, before the finish line.
+  EXPECT_EQ(end_games, 1);
+  game::EndGameInit::onEndGameStart().RemoveAll(this);
   auto* gen = game::EnvironmentGenerator::Instance();
   EXPECT_TRUE(gen->FinishBlockShown());
   EXPECT_LE(gen->QueuedCount(), 10u);
