@@ -25,11 +25,23 @@ namespace {
 
 // Counts C++ heap allocations, so the counters show whether a steady frame
 // allocates (the target is none). Driver allocations go through malloc and
-// are not counted.
+// are not counted. Sanitizer builds bring their own allocator; there the
+// count is not taken (reported as -1).
 std::atomic<long long> g_allocations{0};
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCounting = false;
+#else
+constexpr bool kCounting = true;
+#endif
+
+double AllocsPerFrame(long long before, benchmark::IterationCount iterations) {
+  if (!kCounting || iterations == 0) return -1.0;
+  return double(g_allocations.load() - before) / double(iterations);
+}
 
 }  // namespace
 
+#if !defined(__SANITIZE_ADDRESS__)
 void* operator new(std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -41,6 +53,7 @@ void* operator new(std::size_t n) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -82,7 +95,7 @@ void BM_PlanBoxes(benchmark::State& state) {
     BuildRenderList(cam, list);
     benchmark::DoNotOptimize(list.batches.data());
   }
-  state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(state.iterations());
+  state.counters["allocs_per_frame"] = AllocsPerFrame(before, state.iterations());
   state.counters["draw_calls"] = double(list.batches.size());
   state.counters["triangles"] = double(list.Triangles());
   state.counters["instances"] = double(list.instances.size());
@@ -115,7 +128,7 @@ void BM_FrameBoxes(benchmark::State& state) {
     host.Present();
   }
   // The whole frame: world tick included.
-  state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(state.iterations());
+  state.counters["allocs_per_frame"] = AllocsPerFrame(before, state.iterations());
   const RenderStats& s = renderer.LastFrameStats();
   state.counters["draw_calls"] = double(s.draw_calls);  // includes the sky
   state.counters["triangles"] = double(s.triangles);

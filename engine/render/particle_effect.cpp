@@ -92,8 +92,7 @@ void ParticleEffect::PlaySelf() {
     Log::WarningF("ParticleEffect '{}': max particles {} treated as 0", Object().Name(), settings_.max_particles);
     settings_.max_particles = 0;
   }
-  // Sized once here so simulation never allocates.
-  if (particles_.size() < std::size_t(settings_.max_particles)) particles_.resize(std::size_t(settings_.max_particles));
+  EnsureCapacity();
   playing_ = true;
   emitting_ = true;
   cycle_time_ = 0.0f;
@@ -108,9 +107,14 @@ void ParticleEffect::StopSelf(bool clear) {
 }
 
 void ParticleEffect::Emit(int count) {
-  if (particles_.size() < std::size_t(std::max(0, settings_.max_particles)))
-    particles_.resize(std::size_t(settings_.max_particles));
+  EnsureCapacity();
   for (int i = 0; i < count; ++i) EmitOne();
+}
+
+void ParticleEffect::EnsureCapacity() {
+  // Grows only when the limit was raised, so steady simulation never allocates.
+  const auto want = std::size_t(std::max(0, settings_.max_particles));
+  if (particles_.size() < want) particles_.resize(want);
 }
 
 void ParticleEffect::EmitBurstsIn(float from, float to, bool include_from) {
@@ -173,6 +177,7 @@ void ParticleEffect::EmitOne() {
 
 void ParticleEffect::Simulate(float dt) {
   if (!(dt > 0.0f)) dt = 0.0f;
+  if (emitting_) EnsureCapacity();  // the limit may be raised while playing
   if (live_ > int(particles_.size())) live_ = int(particles_.size());
   // Age, retire (swap with the last live one) and move.
   const glm::vec3 gravity(0.0f, -kGravity * settings_.gravity_modifier, 0.0f);

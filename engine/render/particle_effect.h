@@ -126,6 +126,7 @@ class ParticleEffect final : public Component {
   void StopSelf(bool clear);
   void EmitBurstsIn(float from, float to, bool include_from);
   void EmitOne();
+  void EnsureCapacity();
   float Rand01();
   float RandRange(const glm::vec2& r) { return r.x + (r.y - r.x) * Rand01(); }
   glm::vec3 RandUnit();

@@ -241,9 +241,15 @@ struct Renderer::Gpu {
     GpuMesh& g = meshes[mesh.Id()];
     g.last_used = frame;
     if (g.vao && g.version == mesh.Version()) return &g;
-    if (!mesh.IsWellFormed()) {
+    // Indices past the vertices (positions shrunk, indices not yet set again)
+    // would have the GPU read outside the buffer.
+    const auto& idx = mesh.Indices();
+    const bool indices_fit =
+        idx.empty() || *std::max_element(idx.begin(), idx.end()) < std::uint32_t(mesh.VertexCount());
+    if (!mesh.IsWellFormed() || !indices_fit) {
       if (g.version != mesh.Version())
-        Log::WarningF("Renderer: mesh '{}' has arrays of different lengths; not drawn", mesh.Name());
+        Log::WarningF("Renderer: mesh '{}' has arrays of different lengths or indices past its vertices; not drawn",
+                      mesh.Name());
       g.version = mesh.Version();
       g.index_count = 0;
       return &g;

@@ -67,7 +67,8 @@ bool WorldTextRasterizer::Ready() {
     Log::Error("World text: fontconfig found no font that covers Chinese (install fonts-wqy-microhei)");
     return false;
   }
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+  // TTF_Init and TTF_Quit count, so this pairs with the UI's own use.
+  if (TTF_Init() != 0) {
     Log::ErrorF("World text: SDL_ttf does not start ({})", TTF_GetError());
     return false;
   }

@@ -78,6 +78,16 @@ TEST_P(RenderSmoke, SkyBoxesEffectsTextAndUiReachTheScreenshot) {
     if (i == 2) r->SetOverrideColor({0, 1, 0, 1});
   }
 
+  // A mesh broken by editing (vertices cut, indices left pointing past
+  // them) is skipped with a log line instead of reaching the GPU.
+  LogCapture log;
+  auto broken = std::make_shared<Mesh>(*Mesh::Primitive(PrimitiveType::Box));
+  broken->SetName("broken");
+  broken->EditPositions().resize(3);
+  broken->EditNormals().resize(3);
+  broken->SetUvs({});
+  world.CreateObject("broken").AddComponent<MeshRenderer>(broken, unlit);
+
   auto& fx_obj = world.CreateObject("fx");
   fx_obj.GetTransform().SetPosition({0, 3, 0});
   ParticleSettings ps;
@@ -116,10 +126,11 @@ TEST_P(RenderSmoke, SkyBoxesEffectsTextAndUiReachTheScreenshot) {
     world.Tick(1.0 / 60.0);
   }
   EXPECT_EQ(ui_calls, 5);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Renderer: mesh 'broken' has arrays of different lengths or indices"));
   EXPECT_EQ(ui_viewport, glm::ivec4(0, 0, 540, 960));
 
   const RenderStats& stats = renderer.LastFrameStats();
-  // sky + unlit box + lit boxes + trail + particles + text
+  // sky + unlit box + lit boxes + trail + particles + text (not the broken mesh)
   EXPECT_EQ(stats.draw_calls, 6);
   EXPECT_EQ(stats.instances, 4);
   EXPECT_GT(stats.triangles, 4 * 12);

@@ -99,6 +99,10 @@ TEST_F(ParticleTest, CapacityLimitsParticles) {
   ParticleEffect& fx = Make(s);
   fx.Play();
   EXPECT_EQ(fx.ParticleCount(), 8);
+  // Raising the limit while playing takes effect for the next emissions.
+  fx.Settings().max_particles = 20;
+  fx.Emit(30);
+  EXPECT_EQ(fx.ParticleCount(), 20);
   s.max_particles = -3;
   ParticleEffect& bad = Make(s);
   bad.Play();
