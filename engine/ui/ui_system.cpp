@@ -285,22 +285,19 @@ void UiSystem::HandleUp() {
   Execute<IPointerUpHandler>(press, [this](IPointerUpHandler& h) { h.OnPointerUp(data_); });
   if (press && eligible_for_click_ && FindHandler<IPointerClickHandler>(hit) == press)
     Execute<IPointerClickHandler>(press, [this](IPointerClickHandler& h) { h.OnPointerClick(data_); });
-  if (data_.dragging)
-    Execute<IEndDragHandler>(drag_target_.Get(), [this](IEndDragHandler& h) { h.OnEndDrag(data_); });
-  // The finger leaves the screen: it is over nothing any more.
-  UpdateHover(nullptr);
-  held_ = false;
-  data_.dragging = false;
-  data_.press_target.Reset();
-  drag_target_.Reset();
-  eligible_for_click_ = false;
+  FinishPress();
 }
 
 void UiSystem::CancelPress() {
   if (!held_) return;
   Execute<IPointerUpHandler>(data_.press_target.Get(), [this](IPointerUpHandler& h) { h.OnPointerUp(data_); });
+  FinishPress();
+}
+
+void UiSystem::FinishPress() {
   if (data_.dragging)
     Execute<IEndDragHandler>(drag_target_.Get(), [this](IEndDragHandler& h) { h.OnEndDrag(data_); });
+  // The finger leaves the screen: it is over nothing any more.
   UpdateHover(nullptr);
   held_ = false;
   data_.dragging = false;

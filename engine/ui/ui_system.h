@@ -65,6 +65,8 @@ class UiSystem final : public System {
   void OnInput() override;
 
  private:
+  // The end of a press, released or cancelled: drag end, hover cleared.
+  void FinishPress();
   struct Entry {
     Ref<Canvas> canvas;
     std::uint64_t serial;
