@@ -1,0 +1,31 @@
+#include "game/core/game_layers.h"
+
+#include "engine/physics/physics.h"
+
+namespace game::GameLayers {
+
+void SetUp() {
+  using engine::Physics;
+  Physics::SetLayerName(Default, "Default");
+  Physics::SetLayerName(Player, "Player");
+  Physics::SetLayerName(Collector, "Collector");
+  Physics::SetLayerName(Block, "Block");
+  Physics::SetLayerName(Bridge, "Bridge");
+  // The runner never pushes or collects its own pieces with its body.
+  Physics::IgnoreLayerCollision(Player, Block);
+  Physics::IgnoreLayerCollision(Player, Collector);
+  // The collector only looks for blocks.
+  Physics::IgnoreLayerCollision(Collector, Default);
+  Physics::IgnoreLayerCollision(Collector, Collector);
+  Physics::IgnoreLayerCollision(Collector, Bridge);
+  // Bridge edges matter to the runner's body alone.
+  Physics::IgnoreLayerCollision(Bridge, Default);
+  Physics::IgnoreLayerCollision(Bridge, Block);
+  Physics::IgnoreLayerCollision(Bridge, Bridge);
+}
+
+std::uint32_t DynamicBridgeMask() {
+  return engine::LayerMask::Bit(Default) | engine::LayerMask::Bit(Block);
+}
+
+}  // namespace game::GameLayers

@@ -1,0 +1,26 @@
+#pragma once
+// The physics layers of the game's objects and which of them touch.
+//
+// The runner has two colliders: its solid body ("Player"), which meets
+// obstacles, gates, track triggers and the bridge edges, and the block
+// collector in front of it ("Collector"), the only runner collider that
+// meets lying blocks, so one wrong block is never counted twice. Stacked
+// pieces are blocks too and never touch the runner.
+#include <cstdint>
+
+namespace game::GameLayers {
+
+constexpr int Default = 0;    // track floors, obstacles, gates, triggers
+constexpr int Player = 8;     // the runner's solid body
+constexpr int Collector = 9;  // the runner's block collector (a trigger)
+constexpr int Block = 10;     // colour blocks, lying, stacked or laid
+constexpr int Bridge = 11;    // the fall-off volumes beside a bridge
+
+// Names the layers and sets the collision matrix; idempotent.
+void SetUp();
+
+// Ground for the dynamic bridge's sphere casts: the track and laid blocks,
+// never the runner.
+std::uint32_t DynamicBridgeMask();
+
+}  // namespace game::GameLayers
