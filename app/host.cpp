@@ -150,12 +150,20 @@ bool Host::Start() {
     return false;
   }
   world_->LoadSceneNow("SplashScreen");
+  if (options_.autoplay) EnableAutoplay();
   return true;
+}
+
+AutoPlayer& Host::EnableAutoplay(const AutoPlayer::Settings& settings) {
+  autoplay_ = std::make_unique<AutoPlayer>(*world_, settings);
+  return *autoplay_;
 }
 
 void Host::Frame(double dt) {
   const long long next = world_->GetTime().frame_count + 1;
   const bool snapshot = script_.Apply(*world_, next);
+  // The bot's input joins the script's, before the frame reads it.
+  if (autoplay_) autoplay_->BeforeTick();
   world_->Tick(dt);
   if (snapshot) engine::Trace::Emit("snapshot", game::RunSnapshot());
 }
@@ -196,6 +204,7 @@ namespace app {
 
 void Host::Shutdown() {
   Finish();
+  autoplay_.reset();
   world_.reset();
 }
 

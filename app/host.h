@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/options.h"
 #include "engine/core/world.h"
 
@@ -57,10 +58,16 @@ class Host {
   engine::World& World() { return *world_; }
   const Options& GetOptions() const { return options_; }
 
+  // The test bot (--autoplay), made on demand; null when it does not play.
+  // It needs the world, so enable it after Start.
+  AutoPlayer& EnableAutoplay(const AutoPlayer::Settings& settings = {});
+  AutoPlayer* Autoplay() { return autoplay_.get(); }
+
  private:
   Options options_;
   std::unique_ptr<engine::World> world_;
   Script script_;
+  std::unique_ptr<AutoPlayer> autoplay_;  // after world_: goes first
   bool finished_ = false;
 };
 

@@ -1,0 +1,485 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/spline/spline_follower.h"
+#include "engine/spline/spline_path.h"
+#include "game/core/game_layers.h"
+#include "game/core/game_levels.h"
+#include "game/core/tags.h"
+#include "game/run/color_block.h"
+#include "game/run/current_game.h"
+#include "game/run/game_manager.h"
+#include "game/run/obstacle.h"
+#include "game/run/player_controller.h"
+#include "game/run/scoring_system.h"
+#include "game/run/spline_follower_helper.h"
+#include "game/run/spline_helper.h"
+#include "game/track/color_changer.h"
+#include "game/track/spline_platform.h"
+
+namespace app {
+namespace {
+
+// Path samples are this far apart; items take the frame of the nearest.
+constexpr float kFrameStep = 2.0f;
+// Rescan the platforms this often even when the chain ahead is unchanged:
+// lanes are laid over several frames.
+constexpr int kRescanFrames = 10;
+// The chain of platforms is followed this much beyond the lookahead.
+constexpr float kChainMargin = 8.0f;
+// Things further than this above or below the path are scenery.
+constexpr float kMaxHeight = 8.0f;
+// Pointer: presses start here (share of the viewport), and a drag that would
+// leave the screen by less than this many pixels is pressed again instead.
+constexpr float kPressY = 0.62f;
+constexpr float kEdgePixels = 2.0f;
+constexpr int kEndGameTapEvery = 6;
+
+// Oriented box of a collider in world space; false for shapes it cannot read.
+bool ColliderBox(const engine::Collider& c, glm::vec3& center, glm::vec3& r, glm::vec3& u, glm::vec3& f,
+                 glm::vec3& half) {
+  const engine::Transform& t = c.GetTransform();
+  const glm::vec3 scale = glm::abs(t.LossyScale());
+  glm::vec3 local_center = c.Center();
+  switch (c.Kind()) {
+    case engine::ColliderKind::Box:
+      half = static_cast<const engine::BoxCollider&>(c).Size() * 0.5f * scale;
+      break;
+    case engine::ColliderKind::Sphere:
+      half = glm::vec3(static_cast<const engine::SphereCollider&>(c).Radius() *
+                       std::max({scale.x, scale.y, scale.z}));
+      break;
+    case engine::ColliderKind::Capsule: {
+      const auto& cap = static_cast<const engine::CapsuleCollider&>(c);
+      glm::vec3 h(cap.Radius());
+      h[static_cast<int>(cap.Direction())] = std::max(cap.Height() * 0.5f, cap.Radius());
+      half = h * scale;
+      break;
+    }
+    case engine::ColliderKind::Mesh: {
+      const auto& pts = static_cast<const engine::MeshCollider&>(c).Positions();
+      if (pts.empty()) return false;
+      glm::vec3 lo = pts[0], hi = pts[0];
+      for (const glm::vec3& p : pts) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+      }
+      local_center += (lo + hi) * 0.5f;
+      half = (hi - lo) * 0.5f * scale;
+      break;
+    }
+  }
+  center = t.TransformPoint(local_center);
+  r = t.Right();
+  u = t.Up();
+  f = t.Forward();
+  return true;
+}
+
+// Half the sideways extent of a collider across the path's right axis.
+float HalfAcross(const engine::Collider* c, const glm::vec3& right, float fallback) {
+  glm::vec3 center, r, u, f, half;
+  if (!c || !ColliderBox(*c, center, r, u, f, half)) return fallback;
+  return std::abs(glm::dot(r, right)) * half.x + std::abs(glm::dot(u, right)) * half.y +
+         std::abs(glm::dot(f, right)) * half.z;
+}
+
+const engine::Collider* FirstCollider(const engine::SceneObject* o) {
+  return o ? o->GetComponentInChildren<engine::Collider>() : nullptr;
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(engine::World& world) : AutoPlayer(world, Settings{}) {}
+
+AutoPlayer::AutoPlayer(engine::World& world, const Settings& settings)
+    : world_(world),
+      settings_(settings),
+      planner_(settings.planner),
+      main_level_(game::GameLevelName(game::GameLevels::MainLevel)),
+      obstacle_tag_(game::Tags::GetTagFor(game::Tags::GameTags::Obstacle)),
+      stack_obstacle_tag_(game::Tags::GetTagFor(game::Tags::GameTags::StackObstacle)) {
+  seen_.reserve(2048);
+  scan_stack_.reserve(1024);
+  platforms_.reserve(32);
+  scanned_platforms_.reserve(32);
+  frames_.reserve(128);
+  plan_items_.reserve(2048);
+  world_.sceneLoaded.Add(this, [this](const std::string&) { OnSceneLoaded(); });
+}
+
+AutoPlayer::~AutoPlayer() {
+  world_.sceneLoaded.RemoveAll(this);
+  Unsubscribe();
+}
+
+void AutoPlayer::Subscribe() {
+  Unsubscribe();
+  game::EndGameInit::onEndGameStart().Add(this, [this] {
+    if (!in_run_ || end_seen_) return;
+    end_seen_ = true;
+    ++ends_reached_;
+    auto* pc = Controller();
+    engine::Trace::Emit("autoplay", {{"action", "end"},
+                                     {"level", game::CurrentGame::level},
+                                     {"pieces", pc ? static_cast<int>(pc->piecesList.size()) : 0},
+                                     {"score", game::ScoringSystem::WasCreated()
+                                                   ? game::ScoringSystem::Instance()->SessionScore()
+                                                   : 0}});
+  });
+  game::PlayerController::onWrongStackPieceHit().Add(this, [this] {
+    ++wrong_hits_;
+    if (wrong_hits_left_ > 0) --wrong_hits_left_;
+  });
+  subscribed_ = true;
+}
+
+void AutoPlayer::Unsubscribe() {
+  if (!subscribed_) return;
+  game::EndGameInit::onEndGameStart().RemoveAll(this);
+  game::PlayerController::onWrongStackPieceHit().RemoveAll(this);
+  subscribed_ = false;
+}
+
+game::PlayerController* AutoPlayer::Controller() const {
+  if (!game::GameManager::WasCreated()) return nullptr;
+  engine::SceneObject* runner = game::GameManager::Instance()->LocalPlayer();
+  return runner ? runner->GetComponent<game::PlayerController>() : nullptr;
+}
+
+void AutoPlayer::OnSceneLoaded() {
+  if (pressed_) Release();
+  level_frames_ = 0;
+  run_done_ = false;
+  in_run_ = false;
+  end_seen_ = false;
+  lost_seen_ = false;
+  tap_frames_ = -1;
+  started_by_tap_ = false;
+  seen_.clear();
+  platforms_.clear();
+  scanned_platforms_.clear();
+  frames_since_scan_ = 1 << 20;
+}
+
+// ------------------------------------------------------------------ pointer
+
+void AutoPlayer::Press(float x) {
+  engine::Input::Of(world_).PushPointer({engine::PointerEvent::Type::Down, {x, pointer_y_}});
+  pressed_ = true;
+  pointer_x_ = x;
+  ++presses_;
+}
+
+void AutoPlayer::Move(float x) {
+  engine::Input::Of(world_).PushPointer({engine::PointerEvent::Type::Move, {x, pointer_y_}});
+  pointer_x_ = x;
+}
+
+void AutoPlayer::Release() {
+  engine::Input::Of(world_).PushPointer({engine::PointerEvent::Type::Up, {pointer_x_, pointer_y_}});
+  pressed_ = false;
+}
+
+void AutoPlayer::Tap() {
+  const glm::vec4 vp = engine::Input::Of(world_).Viewport();
+  pointer_y_ = vp.y + vp.w * kPressY;
+  Press(vp.x + vp.z * 0.5f);
+  tap_phase_ = 1;
+}
+
+// -------------------------------------------------------------------- frame
+
+void AutoPlayer::BeforeTick() {
+  if (tap_phase_ == 1) {  // a tap's release comes one frame after its press
+    Release();
+    tap_phase_ = 0;
+    return;
+  }
+  if (world_.ActiveSceneName() != main_level_ || !game::GameManager::WasCreated()) return;
+  game::GameManager* gm = game::GameManager::Instance();
+  game::PlayerController* pc = Controller();
+  if (!gm->LocalPlayer() || !pc) return;
+  ++level_frames_;
+
+  if (!in_run_) {
+    TryStart();
+    return;
+  }
+  if (end_seen_ || pc->isEndGame || gm->isEndGame) {
+    if (!end_seen_) {  // the end trigger's event was missed (its list was emptied)
+      end_seen_ = true;
+      ++ends_reached_;
+      engine::Trace::Emit("autoplay", {{"action", "end"}, {"level", game::CurrentGame::level}});
+    }
+    if (pressed_) {
+      Release();
+      return;
+    }
+    // Through the end game: taps fill its bar until the finish line.
+    if (gm->isEndGame && !gm->finishLineCrossed && ++endgame_tap_timer_ >= kEndGameTapEvery) {
+      endgame_tap_timer_ = 0;
+      Tap();
+    }
+    return;
+  }
+  if (!pc->canMove) {
+    if (!lost_seen_) {
+      lost_seen_ = true;
+      ++runs_lost_;
+      engine::Trace::Emit("autoplay", {{"action", "lost"},
+                                       {"level", game::CurrentGame::level},
+                                       {"pieces", static_cast<int>(pc->piecesList.size())}});
+    }
+    if (pressed_) Release();
+    return;
+  }
+  lost_seen_ = false;  // a revive runs on
+  if (!pc->canControl) {
+    if (pressed_) Release();
+    return;
+  }
+  Steer(*pc);
+}
+
+void AutoPlayer::TryStart() {
+  game::GameManager* gm = game::GameManager::Instance();
+  if (run_done_) return;
+  if (gm->isGameInProgress) {
+    // Started by our tap (or by anyone else): play it.
+    in_run_ = true;
+    run_done_ = true;
+    started_by_tap_ = tap_frames_ >= 0;
+    ++runs_started_;
+    wrong_hits_left_ = settings_.wrongHits;
+    Subscribe();
+    engine::Trace::Emit("autoplay", {{"action", "start"},
+                                     {"level", game::CurrentGame::level},
+                                     {"by", started_by_tap_ ? "tap" : "game"}});
+    return;
+  }
+  if (level_frames_ < settings_.settleFrames) return;
+  if (tap_frames_ < 0) {
+    tap_frames_ = 0;
+    Tap();
+    return;
+  }
+  if (++tap_frames_ < settings_.tapWaitFrames) return;
+  // The tap started nothing (no tap-to-start screen here): start directly.
+  gm->StartGame();
+  if (!gm->isGameInProgress) return;
+  in_run_ = true;
+  run_done_ = true;
+  started_by_tap_ = false;
+  ++runs_started_;
+  wrong_hits_left_ = settings_.wrongHits;
+  Subscribe();
+  engine::Trace::Emit("autoplay", {{"action", "start"}, {"level", game::CurrentGame::level}, {"by", "call"}});
+}
+
+// --------------------------------------------------------------------- road
+
+void AutoPlayer::SampleFrames(game::PlayerController& pc, float fromAlong) {
+  frames_.clear();
+  platforms_.clear();
+  game::SplineFollowerHelper* fh = pc.Follower();
+  engine::SplineFollower* f = fh ? fh->follower.Get() : nullptr;
+  game::SplineHelper* sh = fh ? fh->CurrentSpline() : nullptr;
+  if (!f || !sh || !sh->spline) return;
+  const float lookahead = planner_.GetSettings().lookahead;
+  const float chainEnd = lookahead + kChainMargin;
+  game::SplineHelper* cur = sh;
+  double curLen = std::max(1e-3, cur->spline->Length());
+  // Distance on the current path of the follower's sample point.
+  double base = f->Percent() * curLen;
+  float along = fromAlong;
+  if (cur->attatchedPlatform) platforms_.push_back(&cur->attatchedPlatform->GetSceneObject());
+  for (int guard = 0; guard < 64; ++guard) {
+    // Samples on this path.
+    while (along <= lookahead + kFrameStep && base + along <= curLen) {
+      const engine::SplineSample s = cur->spline->Evaluate(std::clamp((base + along) / curLen, 0.0, 1.0));
+      frames_.push_back({s.position, s.right, s.forward, along});
+      along += kFrameStep;
+    }
+    // On to the next platform while the chain is within reach.
+    if (curLen - base > chainEnd) break;
+    game::SplineHelper* next = cur->attatchedPlatform ? cur->attatchedPlatform->GetNextSpline() : nullptr;
+    if (!next || !next->spline) break;
+    base -= curLen;
+    cur = next;
+    curLen = std::max(1e-3, cur->spline->Length());
+    if (cur->attatchedPlatform) {
+      const engine::SceneObject* o = &cur->attatchedPlatform->GetSceneObject();
+      if (std::find(platforms_.begin(), platforms_.end(), o) == platforms_.end() && platforms_.size() < 32)
+        platforms_.push_back(o);
+    }
+  }
+}
+
+void AutoPlayer::ScanObject(engine::SceneObject& root) {
+  scan_stack_.clear();
+  scan_stack_.push_back(&root);
+  const engine::SceneObject* platform = &root;
+  while (!scan_stack_.empty()) {
+    engine::SceneObject* o = scan_stack_.back();
+    scan_stack_.pop_back();
+    if (!o->IsAlive() || !o->ActiveInHierarchy()) continue;
+    for (const auto& comp : o->Components()) {
+      engine::Component* c = comp.get();
+      if (!c->IsAlive() || !c->Enabled()) continue;
+      if (auto* b = dynamic_cast<game::ColorBlock*>(c)) {
+        if (b->IsStackPiece() || !b->CanCollect()) continue;
+        Seen s;
+        s.kind = PlanKind::Block;
+        s.block = b;
+        s.platform = b->Platform() ? b->Platform() : platform;
+        const engine::Transform& t = b->GetTransform();
+        s.center = t.Position();
+        s.right = t.Right();
+        s.up = t.Up();
+        s.forward = t.Forward();
+        s.half = glm::vec3(b->Width() * 0.5f, 0.0f, b->Details().length * 0.5f);
+        seen_.push_back(s);
+      } else if (auto* g = dynamic_cast<game::ColorChanger*>(c)) {
+        Seen s;
+        s.kind = PlanKind::Gate;
+        s.gate = g;
+        s.collider = o->GetComponent<engine::BoxCollider>();
+        if (s.collider) seen_.push_back(s);
+      } else if (auto* col = dynamic_cast<engine::Collider*>(c)) {
+        Seen s;
+        s.collider = col;
+        if (o->Layer() == game::GameLayers::Bridge) {
+          s.kind = PlanKind::Bridge;
+        } else if (col->IsTrigger()) {
+          continue;  // only solid obstacles stop the runner or knock pieces off
+        } else if (o->CompareTag(obstacle_tag_)) {
+          s.kind = PlanKind::Obstacle;
+        } else if (o->CompareTag(stack_obstacle_tag_)) {
+          s.kind = PlanKind::StackObstacle;
+        } else {
+          continue;
+        }
+        seen_.push_back(s);
+      }
+    }
+    for (engine::Transform* child : o->GetTransform().Children()) scan_stack_.push_back(&child->Object());
+  }
+}
+
+void AutoPlayer::Rescan(game::PlayerController&) {
+  frames_since_scan_ = 0;
+  seen_.clear();
+  for (const engine::SceneObject* p : platforms_)
+    if (p->IsAlive()) ScanObject(const_cast<engine::SceneObject&>(*p));
+  scanned_platforms_ = platforms_;
+}
+
+bool AutoPlayer::ToPathFrame(const glm::vec3& c, const glm::vec3& r, const glm::vec3& u, const glm::vec3& f,
+                             const glm::vec3& half, float bodyAlong, PlanItem& out) const {
+  if (frames_.empty()) return false;
+  std::size_t best = 0;
+  float bestD = 1e30f;
+  for (std::size_t j = 0; j < frames_.size(); ++j) {
+    const glm::vec3 d = c - frames_[j].pos;
+    const float d2 = glm::dot(d, d);
+    if (d2 < bestD) {
+      bestD = d2;
+      best = j;
+    }
+  }
+  const Frame& fr = frames_[best];
+  const glm::vec3 up = glm::cross(fr.forward, fr.right);
+  const glm::vec3 d = c - fr.pos;
+  const float hh = std::abs(glm::dot(r, up)) * half.x + std::abs(glm::dot(u, up)) * half.y +
+                   std::abs(glm::dot(f, up)) * half.z;
+  if (std::abs(glm::dot(d, up)) - hh > kMaxHeight) return false;
+  const float x = glm::dot(d, fr.right);
+  const float s = fr.along + glm::dot(d, fr.forward) - bodyAlong;
+  const float hx = std::abs(glm::dot(r, fr.right)) * half.x + std::abs(glm::dot(u, fr.right)) * half.y +
+                   std::abs(glm::dot(f, fr.right)) * half.z;
+  const float hs = std::abs(glm::dot(r, fr.forward)) * half.x + std::abs(glm::dot(u, fr.forward)) * half.y +
+                   std::abs(glm::dot(f, fr.forward)) * half.z;
+  out.x0 = x - hx;
+  out.x1 = x + hx;
+  out.s0 = s - hs;
+  out.s1 = s + hs;
+  return out.s1 >= 0.0f && out.s0 <= planner_.GetSettings().lookahead;
+}
+
+void AutoPlayer::BuildItems(float bodyAlong) {
+  plan_items_.clear();
+  for (const Seen& s : seen_) {
+    PlanItem it;
+    it.kind = s.kind;
+    if (s.kind == PlanKind::Block) {
+      game::ColorBlock* b = s.block.Get();
+      if (!b || !b->Object().ActiveInHierarchy() || b->IsStackPiece() || !b->CanCollect()) continue;
+      // A block back in the pool and laid again elsewhere waits for the next scan.
+      if (b->Platform() && b->Platform() != s.platform) continue;
+      it.color = static_cast<int>(b->GetActiveColor());
+      if (ToPathFrame(s.center, s.right, s.up, s.forward, s.half, bodyAlong, it)) plan_items_.push_back(it);
+      continue;
+    }
+    engine::Collider* col = s.collider.Get();
+    if (!col || !col->IsActiveAndEnabled()) continue;
+    if (s.kind == PlanKind::Gate) {
+      game::ColorChanger* g = s.gate.Get();
+      if (!g || !g->IsActiveAndEnabled()) continue;
+      it.color = static_cast<int>(g->GetChangeCol());
+    }
+    glm::vec3 center, r, u, f, half;
+    if (!ColliderBox(*col, center, r, u, f, half)) continue;
+    if (ToPathFrame(center, r, u, f, half, bodyAlong, it)) plan_items_.push_back(it);
+  }
+}
+
+void AutoPlayer::Steer(game::PlayerController& pc) {
+  game::SplineFollowerHelper* fh = pc.Follower();
+  if (!fh || !fh->follower || !fh->follower->Path()) return;
+  const engine::SplineSample& smp = fh->follower->Sample();
+  const glm::vec3 body = pc.GetTransform().Position();
+  const float bodyAlong = glm::dot(body - smp.position, smp.forward);
+
+  SampleFrames(pc, bodyAlong - kFrameStep);
+  if (++frames_since_scan_ >= kRescanFrames || platforms_ != scanned_platforms_) Rescan(pc);
+  BuildItems(bodyAlong);
+
+  PlanInput in;
+  in.runnerX = glm::dot(body - smp.position, smp.right);
+  in.maxX = fh->maxXOffset;
+  in.collectorHalfWidth = HalfAcross(FirstCollider(pc.MainPiecesColliderObj.Get()), smp.right, 0.5f);
+  in.bodyHalfWidth = HalfAcross(pc.Object().GetComponent<engine::Collider>(), smp.right, 0.45f);
+  in.color = static_cast<int>(pc.activeColor);
+  in.pieces = static_cast<int>(pc.piecesList.size());
+  in.protectedRun = pc.Protected();
+  in.seekWrong = wrong_hits_left_ > 0 && in.pieces >= settings_.minPiecesForWrong;
+  target_ = planner_.Plan(in, plan_items_);
+
+  // Drag the runner there: the follower's offset moves by k world units per
+  // pixel of drag from the press.
+  const glm::vec4 vp = engine::Input::Of(world_).Viewport();
+  const float k = pc.resolutionNormalizer * pc.moveSensitivity * game::PlayerController::moveMult;
+  if (k <= 0.0f || vp.z <= 2.0f * kEdgePixels) return;
+  if (!pressed_) {
+    pointer_y_ = vp.y + vp.w * kPressY;
+    Press(vp.x + vp.z * 0.5f);
+    return;
+  }
+  const float error = target_ - fh->GetOffset().x;
+  if (std::abs(error) < 1e-3f) return;
+  const float x = pointer_x_ + error / k;
+  if (x < vp.x + kEdgePixels || x > vp.x + vp.z - kEdgePixels) {
+    Release();  // out of screen: press again from the middle next frame
+    return;
+  }
+  Move(x);
+}
+
+}  // namespace app

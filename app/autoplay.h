@@ -1,0 +1,148 @@
+#pragma once
+// The --autoplay test bot. It plays as a player would, through input alone:
+// it starts the run once the main level is set up (a tap; a direct start
+// when the tap does not start one), and while the runner can be steered it
+// reads the road ahead (blocks, gates, obstacles, bridge edges along the
+// runner's path), plans where to run and drags the pointer there. Soak
+// tests and benchmarks use it; scenario tests read its counters.
+//
+// Deterministic: it draws no random numbers and acts on game state only.
+// Once a level runs it allocates nothing per frame (buffers are reused).
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+#include "app/autoplay_planner.h"
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+
+namespace engine {
+class Collider;
+}
+
+namespace game {
+class ColorBlock;
+class ColorChanger;
+class PlayerController;
+}  // namespace game
+
+namespace app {
+
+class AutoPlayer {
+ public:
+  struct Settings {
+    // Wrong-colour blocks to run into on purpose, each once the stack holds
+    // at least minPiecesForWrong pieces (tests of losing pieces).
+    int wrongHits = 0;
+    int minPiecesForWrong = 3;
+    // Frames to wait in a freshly loaded main level before starting, and
+    // for a tap to start the run before it is started directly.
+    int settleFrames = 20;
+    int tapWaitFrames = 30;
+    AutoplayPlanner::Settings planner;
+  };
+
+  explicit AutoPlayer(engine::World& world);
+  AutoPlayer(engine::World& world, const Settings& settings);
+  ~AutoPlayer();
+  AutoPlayer(const AutoPlayer&) = delete;
+  AutoPlayer& operator=(const AutoPlayer&) = delete;
+
+  // Pushes this frame's input; the host calls it before the world ticks.
+  void BeforeTick();
+
+  // ---- What the bot did (counters of the whole session).
+  int RunsStarted() const { return runs_started_; }
+  int EndsReached() const { return ends_reached_; }
+  int RunsLost() const { return runs_lost_; }
+  int WrongHits() const { return wrong_hits_; }
+  int Presses() const { return presses_; }
+  bool InRun() const { return in_run_; }
+  bool StartedByTap() const { return started_by_tap_; }
+  // The last plan's target offset and the items it saw.
+  float Target() const { return target_; }
+  std::size_t PlannedItems() const { return plan_items_.size(); }
+  const AutoplayPlanner& Planner() const { return planner_; }
+  Settings& GetSettings() { return settings_; }
+
+ private:
+  // What the bot remembers of one thing on the road between scans.
+  struct Seen {
+    PlanKind kind = PlanKind::Block;
+    engine::Ref<game::ColorBlock> block;
+    engine::Ref<engine::Collider> collider;
+    engine::Ref<game::ColorChanger> gate;
+    const engine::SceneObject* platform = nullptr;  // where a block was laid
+    // World geometry of a block (blocks lie still; colliders are read live).
+    glm::vec3 center{0.0f}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
+    glm::vec3 half{0.0f};
+  };
+  // A sample of the runner's path ahead.
+  struct Frame {
+    glm::vec3 pos{0.0f}, right{1, 0, 0}, forward{0, 0, 1};
+    float along = 0.0f;  // from the follower's sample point
+  };
+
+  void OnSceneLoaded();
+  void TryStart();
+  void Steer(game::PlayerController& pc);
+  void SampleFrames(game::PlayerController& pc, float fromAlong);
+  void Rescan(game::PlayerController& pc);
+  void ScanObject(engine::SceneObject& root);
+  void BuildItems(float bodyAlong);
+  bool ToPathFrame(const glm::vec3& c, const glm::vec3& r, const glm::vec3& u, const glm::vec3& f,
+                   const glm::vec3& half, float bodyAlong, PlanItem& out) const;
+  void Press(float x);
+  void Move(float x);
+  void Release();
+  void Tap();
+  void Subscribe();
+  void Unsubscribe();
+  game::PlayerController* Controller() const;
+
+  engine::World& world_;
+  Settings settings_;
+  AutoplayPlanner planner_;
+  const std::string main_level_;
+  const std::string obstacle_tag_;
+  const std::string stack_obstacle_tag_;
+
+  // Level and run state.
+  long long level_frames_ = 0;  // frames since the main level loaded
+  bool run_done_ = false;       // this level's run was started already
+  bool in_run_ = false;
+  bool end_seen_ = false;
+  bool lost_seen_ = false;
+  int tap_frames_ = -1;  // frames since the start tap, -1 before it
+  bool started_by_tap_ = false;
+  bool subscribed_ = false;
+  int wrong_hits_left_ = 0;
+
+  // Pointer.
+  bool pressed_ = false;
+  bool release_pending_ = false;
+  float pointer_x_ = 0.0f;
+  float pointer_y_ = 0.0f;
+  int tap_phase_ = 0;  // 1: the tap's press was pushed, its release is due
+  int endgame_tap_timer_ = 0;
+
+  // The road.
+  std::vector<Seen> seen_;
+  std::vector<engine::SceneObject*> scan_stack_;
+  std::vector<const engine::SceneObject*> platforms_;
+  std::vector<const engine::SceneObject*> scanned_platforms_;
+  std::vector<Frame> frames_;
+  std::vector<PlanItem> plan_items_;
+  int frames_since_scan_ = 1 << 20;
+  float target_ = 0.0f;
+
+  // Session counters.
+  int runs_started_ = 0;
+  int ends_reached_ = 0;
+  int runs_lost_ = 0;
+  int wrong_hits_ = 0;
+  int presses_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,190 @@
+#include "app/autoplay_planner.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+namespace {
+constexpr float kInf = 1e30f;
+}
+
+AutoplayPlanner::AutoplayPlanner() : AutoplayPlanner(Settings{}) {}
+
+AutoplayPlanner::AutoplayPlanner(const Settings& s) : s_(s) {
+  // Sane steps whatever the caller asked for; the grid never outgrows its
+  // buffers, it gets coarser instead.
+  s_.slice = std::max(s_.slice, 0.05f);
+  s_.cell = std::max(s_.cell, 0.01f);
+  s_.lookahead = std::max(s_.lookahead, s_.slice);
+  hazard_.assign(static_cast<std::size_t>(kMaxSlices) * kMaxCells, 0.0f);
+  gate_.assign(static_cast<std::size_t>(kMaxSlices) * kMaxCells, -1);
+  block_.assign(static_cast<std::size_t>(kMaxSlices) * kColors * kMaxCells, 0.0f);
+  cost_.assign(block_.size(), kInf);
+  from_.assign(block_.size(), -1);
+  path_.assign(kMaxSlices, 0.0f);
+}
+
+bool AutoplayPlanner::CellRange(float x0, float x1, float half, int& lo, int& hi) const {
+  // Cell i covers [x_i - half, x_i + half]; it overlaps when x_i lies in
+  // (x0 - half, x1 + half).
+  const float a = x0 - half, b = x1 + half;
+  if (b <= a) return false;
+  lo = static_cast<int>(std::floor((a - x_min_) / cell_)) + 1;
+  hi = static_cast<int>(std::ceil((b - x_min_) / cell_)) - 1;
+  // Floating edges: keep only cells strictly inside.
+  while (lo <= hi && x_min_ + static_cast<float>(lo) * cell_ <= a) ++lo;
+  while (hi >= lo && x_min_ + static_cast<float>(hi) * cell_ >= b) --hi;
+  lo = std::max(lo, 0);
+  hi = std::min(hi, cells_ - 1);
+  return lo <= hi;
+}
+
+bool AutoplayPlanner::SliceRange(float s0, float s1, int& lo, int& hi) const {
+  if (s1 < 0.0f || s1 < s0) return false;
+  lo = std::max(0, static_cast<int>(std::floor(s0 / s_.slice)));
+  hi = std::min(slices_ - 1, static_cast<int>(std::floor(s1 / s_.slice)));
+  return lo <= hi;
+}
+
+float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& items) {
+  const float maxX = std::max(0.0f, in.maxX);
+  slices_ = std::min(kMaxSlices, static_cast<int>(std::ceil(s_.lookahead / s_.slice)));
+  cells_ = std::min(kMaxCells, static_cast<int>(std::floor(2.0f * maxX / s_.cell)) + 1);
+  x_min_ = -maxX;
+  cell_ = cells_ > 1 ? 2.0f * maxX / static_cast<float>(cells_ - 1) : 1.0f;
+  const int own = std::clamp(in.color, 0, kColors - 1);
+
+  for (int k = 0; k < slices_; ++k) {
+    std::fill_n(hazard_.begin() + static_cast<std::ptrdiff_t>(At2(k, 0)), cells_, 0.0f);
+    std::fill_n(gate_.begin() + static_cast<std::ptrdiff_t>(At2(k, 0)), cells_, std::int8_t{-1});
+    for (int c = 0; c < kColors; ++c)
+      std::fill_n(block_.begin() + static_cast<std::ptrdiff_t>(At(k, c, 0)), cells_, 0.0f);
+  }
+
+  float wrong = s_.wrongCost + 200.0f / static_cast<float>(std::max(1, in.pieces));
+  if (in.pieces <= 0) wrong = s_.fatalCost;
+  if (in.protectedRun) wrong = 0.0f;
+  if (in.seekWrong && in.pieces > 0 && !in.protectedRun) wrong = -3.0f * s_.blockGain;
+
+  for (const PlanItem& it : items) {
+    int k0, k1, i0, i1;
+    if (!SliceRange(it.s0, it.s1, k0, k1)) continue;
+    switch (it.kind) {
+      case PlanKind::Block: {
+        const int bc = std::clamp(it.color, 0, kColors - 1);
+        // Gains only where the collector surely reaches the block, costs
+        // wherever it might.
+        int g0, g1;
+        const bool gains = CellRange(it.x0 + s_.safety, it.x1 - s_.safety, in.collectorHalfWidth, g0, g1);
+        const bool costs = CellRange(it.x0 - s_.safety, it.x1 + s_.safety, in.collectorHalfWidth, i0, i1);
+        for (int k = k0; k <= k1; ++k)
+          for (int c = 0; c < kColors; ++c) {
+            float* row = &block_[At(k, c, 0)];
+            if (c == bc) {
+              if (gains)
+                for (int i = g0; i <= g1; ++i) row[i] -= s_.blockGain;
+            } else if (costs) {
+              for (int i = i0; i <= i1; ++i) row[i] += wrong;
+            }
+          }
+        break;
+      }
+      case PlanKind::Obstacle:
+      case PlanKind::Bridge:
+      case PlanKind::StackObstacle: {
+        float cost = s_.fatalCost;
+        if (it.kind == PlanKind::StackObstacle) cost = in.pieces > 0 && !in.protectedRun ? s_.stackObstacleCost : 0.0f;
+        if (cost == 0.0f || !CellRange(it.x0 - s_.safety, it.x1 + s_.safety, in.bodyHalfWidth, i0, i1)) break;
+        for (int k = k0; k <= k1; ++k)
+          for (int i = i0; i <= i1; ++i) hazard_[At2(k, i)] += cost;
+        break;
+      }
+      case PlanKind::Gate: {
+        const auto gc = static_cast<std::int8_t>(std::clamp(it.color, 0, kColors - 1));
+        // The gate whose span holds the runner's middle is the one it takes;
+        // a body across two gates may take either, so the plan keeps off
+        // their border.
+        if (CellRange(it.x0 - in.bodyHalfWidth, it.x1 + in.bodyHalfWidth, 0.0f, i0, i1))
+          for (int k = k0; k <= k1; ++k)
+            for (int i = i0; i <= i1; ++i) {
+              const float x = x_min_ + static_cast<float>(i) * cell_;
+              if (x >= it.x0 && x <= it.x1) {
+                if (gate_[At2(k, i)] < 0) gate_[At2(k, i)] = gc;
+                if (x - in.bodyHalfWidth >= it.x0 && x + in.bodyHalfWidth <= it.x1) continue;
+              }
+              hazard_[At2(k, i)] += s_.splitGateCost;
+            }
+        break;
+      }
+    }
+  }
+
+  // Cheapest path, slice by slice, from where the runner is now.
+  const int reach = std::max(1, static_cast<int>(std::floor(s_.maxSideStepPerSlice / cell_ + 1e-4f)));
+  const float moveStep = s_.moveCost * cell_;
+  for (int k = 0; k < slices_; ++k)
+    for (int c = 0; c < kColors; ++c) {
+      std::fill_n(cost_.begin() + static_cast<std::ptrdiff_t>(At(k, c, 0)), cells_, kInf);
+      std::fill_n(from_.begin() + static_cast<std::ptrdiff_t>(At(k, c, 0)), cells_, std::int16_t{-1});
+    }
+  const int start = std::clamp(static_cast<int>(std::lround((in.runnerX - x_min_) / cell_)), 0, cells_ - 1);
+  cost_[At(0, own, start)] = hazard_[At2(0, start)] + block_[At(0, own, start)];
+  for (int k = 1; k < slices_; ++k) {
+    for (int c = 0; c < kColors; ++c) {
+      const float* prev = &cost_[At(k - 1, c, 0)];
+      for (int j = 0; j < cells_; ++j) {
+        if (prev[j] >= kInf) continue;
+        const std::int8_t g = gate_[At2(k - 1, j)];
+        const int nc = g >= 0 ? g : c;
+        float* next = &cost_[At(k, nc, 0)];
+        std::int16_t* back = &from_[At(k, nc, 0)];
+        const int lo = std::max(0, j - reach), hi = std::min(cells_ - 1, j + reach);
+        for (int i = lo; i <= hi; ++i) {
+          const float v = prev[j] + moveStep * static_cast<float>(std::abs(i - j));
+          if (v < next[i]) {
+            next[i] = v;
+            back[i] = static_cast<std::int16_t>(c * kMaxCells + j);
+          }
+        }
+      }
+    }
+    for (int c = 0; c < kColors; ++c) {
+      float* row = &cost_[At(k, c, 0)];
+      const float* b = &block_[At(k, c, 0)];
+      const float* h = &hazard_[At2(k, 0)];
+      for (int i = 0; i < cells_; ++i)
+        if (row[i] < kInf) row[i] += h[i] + b[i];
+    }
+  }
+
+  // The best end, ties to the cell nearest the runner's own.
+  const int last = slices_ - 1;
+  int bc = own, bi = start;
+  float best = kInf;
+  for (int c = 0; c < kColors; ++c)
+    for (int i = 0; i < cells_; ++i) {
+      const float v = cost_[At(last, c, i)];
+      if (v < best - 1e-4f || (std::abs(v - best) <= 1e-4f && std::abs(i - start) < std::abs(bi - start))) {
+        best = v;
+        bc = c;
+        bi = i;
+      }
+    }
+  last_cost_ = best;
+  end_color_ = bc;
+  for (int k = last; k >= 0; --k) {
+    path_[static_cast<std::size_t>(k)] = x_min_ + static_cast<float>(bi) * cell_;
+    if (k == 0) break;
+    const std::int16_t f = from_[At(k, bc, bi)];
+    if (f < 0) {  // only the start cell has no predecessor; keep the rest of the path where it is
+      for (int r = k - 1; r >= 0; --r) path_[static_cast<std::size_t>(r)] = path_[static_cast<std::size_t>(k)];
+      break;
+    }
+    bc = f / kMaxCells;
+    bi = f % kMaxCells;
+  }
+  const int lead = std::clamp(static_cast<int>(std::lround(s_.lead / s_.slice)), 0, last);
+  return std::clamp(path_[static_cast<std::size_t>(lead)], -maxX, maxX);
+}
+
+}  // namespace app
