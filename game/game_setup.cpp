@@ -1,6 +1,7 @@
 #include "game/game_setup.h"
 
 #include "engine/core/log.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/slider.h"
 #include "game/core/config.h"
@@ -28,6 +29,7 @@
 #include "game/run/color_block.h"
 #include "game/track/environment.h"
 #include "game/core/effect_templates.h"
+#include "game/core/game_layers.h"
 #include "engine/render/material.h"
 #include "game/run/runner_templates.h"
 #include "game/run/game_manager.h"
@@ -148,6 +150,24 @@ class PlaceholderMenuMusic final : public engine::Component {
   }
 };
 
+// ... and a tap anywhere starts the run, as the menu's start does.
+class PlaceholderMenuStart final : public engine::Component {
+ public:
+  engine::Ref<engine::Button> button;
+  void OnEnable() override {
+    if (button) button->onClick.Add(this, &PlaceholderMenuStart::TapStart);
+  }
+  void OnDisable() override {
+    if (button) button->onClick.Remove(this, &PlaceholderMenuStart::TapStart);
+  }
+  void TapStart() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || gm->isGameInProgress || !gm->LocalPlayerController()) return;
+    ObjectPool::Instance()->ReturnItemToPool(&Object());
+    gm->StartGame();
+  }
+};
+
 void RegisterPlaceholderScreen(engine::World& world, const std::string& path, const std::string& title,
                                bool music = false) {
   world.RegisterTemplate(path, [title, music](engine::SceneObject& root) {
@@ -155,7 +175,15 @@ void RegisterPlaceholderScreen(engine::World& world, const std::string& path, co
     ui::MakeCanvas(root, 10);
     auto& label = ui::Element(root, "Title", {0.5f, 0.8f}, {0, 0}, {900, 160});
     ui::AddText(label, title, 80, {1, 1, 1, 1});
-    if (music) root.AddComponent<PlaceholderMenuMusic>();
+    if (music) {
+      root.AddComponent<PlaceholderMenuMusic>();
+      auto& tap = ui::Stretched(root, "TapToStart");
+      ui::AddImage(tap, {0.0f, 0.0f, 0.0f, 0.0f});
+      auto* button = tap.AddComponent<engine::Button>();
+      auto& hint = ui::Element(root, "Hint", {0.5f, 0.3f}, {0, 0}, {900, 120});
+      ui::AddText(hint, "点击开始", 64, {1, 1, 1, 1});
+      root.AddComponent<PlaceholderMenuStart>()->button = button;
+    }
   });
 }
 
@@ -219,6 +247,7 @@ const std::vector<ManagerFactory>& ManagerFactories() {
 
 void RegisterGame(engine::World& world) {
   if (!engine::PhysicsWorld::Of(world)) world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
+  GameLayers::SetUp();
   auto order = LoadManagerOrder();
   ManagerData data{LoadPoolList(), GameDifficultyManager::LoadData(), StageManager::LoadData(),
                    PlatformManager::LoadData(), SpecialPlatformsManager::LoadData()};
