@@ -149,8 +149,7 @@ void AutoPlayer::Unsubscribe() {
 
 game::PlayerController* AutoPlayer::Controller() const {
   if (!game::GameManager::WasCreated()) return nullptr;
-  engine::SceneObject* runner = game::GameManager::Instance()->LocalPlayer();
-  return runner ? runner->GetComponent<game::PlayerController>() : nullptr;
+  return game::GameManager::Instance()->LocalPlayerController();
 }
 
 void AutoPlayer::OnSceneLoaded() {

@@ -62,7 +62,7 @@ class AutoPlayer {
   bool StartedByTap() const { return started_by_tap_; }
   // The last plan's target offset and the items it saw.
   float Target() const { return target_; }
-  std::size_t PlannedItems() const { return plan_items_.size(); }
+  const std::vector<PlanItem>& PlannedItems() const { return plan_items_; }
   const AutoplayPlanner& Planner() const { return planner_; }
   Settings& GetSettings() { return settings_; }
 

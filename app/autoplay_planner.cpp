@@ -40,9 +40,11 @@ bool AutoplayPlanner::CellRange(float x0, float x1, float half, int& lo, int& hi
 }
 
 bool AutoplayPlanner::SliceRange(float s0, float s1, int& lo, int& hi) const {
-  if (s1 < 0.0f || s1 < s0) return false;
+  // Slice k covers [k, k + 1) slices; an item ending on a border stays out
+  // of the slice after it.
+  if (s1 <= 0.0f || s1 < s0) return false;
   lo = std::max(0, static_cast<int>(std::floor(s0 / s_.slice)));
-  hi = std::min(slices_ - 1, static_cast<int>(std::floor(s1 / s_.slice)));
+  hi = std::min(slices_ - 1, static_cast<int>(std::ceil(s1 / s_.slice)) - 1);
   return lo <= hi;
 }
 
@@ -121,7 +123,10 @@ float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& it
 
   // Cheapest path, slice by slice, from where the runner is now.
   const int reach = std::max(1, static_cast<int>(std::floor(s_.maxSideStepPerSlice / cell_ + 1e-4f)));
-  const float moveStep = s_.moveCost * cell_;
+  // Moving costs a little more the later it happens, so of two equal plans
+  // the one that gets out of the way first wins (the runner trails its
+  // commands).
+  const float moveStep0 = s_.moveCost * cell_;
   for (int k = 0; k < slices_; ++k)
     for (int c = 0; c < kColors; ++c) {
       std::fill_n(cost_.begin() + static_cast<std::ptrdiff_t>(At(k, c, 0)), cells_, kInf);
@@ -130,6 +135,7 @@ float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& it
   const int start = std::clamp(static_cast<int>(std::lround((in.runnerX - x_min_) / cell_)), 0, cells_ - 1);
   cost_[At(0, own, start)] = hazard_[At2(0, start)] + block_[At(0, own, start)];
   for (int k = 1; k < slices_; ++k) {
+    const float moveStep = moveStep0 * (1.0f + 0.02f * static_cast<float>(k));
     for (int c = 0; c < kColors; ++c) {
       const float* prev = &cost_[At(k - 1, c, 0)];
       for (int j = 0; j < cells_; ++j) {

@@ -1,0 +1,61 @@
+// The test bot plays whole levels headless, only through pointer input:
+// it starts the run, collects its colour and reaches the end trigger.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "app/autoplay.h"
+#include "engine/core/random.h"
+#include "game/run/current_game.h"
+#include "game/run/game_manager.h"
+#include "game/run/player_controller.h"
+#include "game/run/scoring_system.h"
+#include "support/game_host_fixture.h"
+
+namespace {
+
+class AutoplayLevels : public kesto_test::GameHostTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AutoplayLevels, TheBotPlaysTheLevelToTheEndTrigger) {
+  const int level = GetParam();
+  engine::Random::Seed(7000 + static_cast<std::uint64_t>(level));
+  LoadLevel(level);
+  ASSERT_EQ(game::CurrentGame::level, level);
+
+  int added = 0, removed = 0, endGames = 0;
+  game::PlayerController::onStackPieceAdded().Add(this, [&](const game::StackPieceInfo& i) {
+    if (!i.isPreview) ++added;
+  });
+  game::PlayerController::onStackPieceRemoved().Add(this, [&](const game::StackPieceInfo&) { ++removed; });
+  game::EndGameInit::onEndGameStart().Add(this, [&] { ++endGames; });
+
+  app::AutoPlayer& bot = host->EnableAutoplay();
+  // A generous limit: a level takes well under a minute of play.
+  for (int i = 0; i < 60 * 180 && bot.EndsReached() == 0 && bot.RunsLost() == 0; ++i) Step();
+
+  game::PlayerController* pc = game::GameManager::Instance()->LocalPlayerController();
+  ASSERT_NE(pc, nullptr);
+  EXPECT_EQ(bot.RunsStarted(), 1);
+  EXPECT_EQ(bot.RunsLost(), 0) << "level " << level << ": lost with " << pc->piecesList.size() << " pieces after "
+                               << bot.WrongHits() << " wrong colours";
+  ASSERT_EQ(bot.EndsReached(), 1) << "level " << level;
+  EXPECT_EQ(endGames, 1);
+  // It got there by steering: pressing, collecting, and with pieces left.
+  EXPECT_GT(bot.Presses(), 0);
+  EXPECT_GT(added, 0);
+  EXPECT_EQ(static_cast<int>(pc->piecesList.size()), added - removed);
+  EXPECT_GT(pc->piecesList.size(), 0u);
+  EXPECT_GT(game::ScoringSystem::Instance()->SessionScore(), 0);
+  RecordProperty("collected", added);
+  RecordProperty("wrongHits", bot.WrongHits());
+  RecordProperty("frames", static_cast<int>(host->World().GetTime().frame_count));
+
+  game::PlayerController::onStackPieceAdded().RemoveAll(this);
+  game::PlayerController::onStackPieceRemoved().RemoveAll(this);
+  game::EndGameInit::onEndGameStart().RemoveAll(this);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneToTen, AutoplayLevels, ::testing::Range(1, 11),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+}  // namespace

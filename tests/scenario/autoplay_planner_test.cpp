@@ -1,0 +1,160 @@
+// The bot's choice of where to run, on hand-made roads (no game involved):
+// the runner's x across a 12-wide road (bound 4), items s ahead of it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "app/autoplay_planner.h"
+
+namespace {
+
+using app::AutoplayPlanner;
+using app::PlanInput;
+using app::PlanItem;
+using app::PlanKind;
+
+constexpr int kRed = 0, kBlue = 1, kGreen = 2;
+
+PlanItem Block(int color, float x0, float x1, float s0, float s1) {
+  return {PlanKind::Block, color, x0, x1, s0, s1};
+}
+PlanItem Thing(PlanKind kind, float x0, float x1, float s0, float s1, int color = 0) {
+  return {kind, color, x0, x1, s0, s1};
+}
+
+PlanInput Runner(float x, int color, int pieces) {
+  PlanInput in;
+  in.runnerX = x;
+  in.maxX = 4.0f;
+  in.collectorHalfWidth = 0.8f;
+  in.bodyHalfWidth = 0.45f;
+  in.color = color;
+  in.pieces = pieces;
+  return in;
+}
+
+// A row of blocks of one colour along a lane, 2 long with gaps of 1.
+void Lane(std::vector<PlanItem>& items, int color, float x0, float x1, float from, float to) {
+  for (float s = from; s + 2.0f <= to; s += 3.0f) items.push_back(Block(color, x0, x1, s, s + 2.0f));
+}
+
+// The runner's x over the slices of s in [s0, s1].
+void ExpectPathWithin(const AutoplayPlanner& p, float s0, float s1, float x0, float x1, const char* what) {
+  const float step = p.GetSettings().slice;
+  for (int k = 0; k < p.Slices(); ++k) {
+    const float s = (static_cast<float>(k) + 0.5f) * step;
+    if (s < s0 || s > s1) continue;
+    EXPECT_GE(p.PathX(k), x0) << what << " at s " << s;
+    EXPECT_LE(p.PathX(k), x1) << what << " at s " << s;
+  }
+}
+
+TEST(AutoplayPlanner, SteersIntoItsOwnLaneAndStaysOutOfTheOthers) {
+  // Three lanes 3 wide with gaps: red left, blue middle, green right.
+  std::vector<PlanItem> road;
+  Lane(road, kRed, -4.5f, -1.75f, 8.0f, 36.0f);
+  Lane(road, kBlue, -1.25f, 1.25f, 8.0f, 36.0f);
+  Lane(road, kGreen, 1.75f, 4.5f, 8.0f, 36.0f);
+  for (const int own : {kRed, kBlue, kGreen}) {
+    AutoplayPlanner p;
+    const float target = p.Plan(Runner(0.0f, own, 4), road);
+    const float mid = own == kRed ? -3.0f : own == kBlue ? 0.0f : 3.0f;
+    // Along the lanes the collector (0.8 each side) stays clear of the
+    // neighbours' blocks.
+    ExpectPathWithin(p, 10.0f, 34.0f, mid - 1.1f, mid + 1.1f, "lane");
+    if (own != kBlue) {
+      EXPECT_GT(target * mid, 0.0f) << "already heading for the lane";
+    }
+    EXPECT_LT(p.LastCost(), 0.0f);
+  }
+}
+
+TEST(AutoplayPlanner, GoesAroundAnObstacleAndABridgeEdge) {
+  for (const PlanKind kind : {PlanKind::Obstacle, PlanKind::Bridge}) {
+    AutoplayPlanner p;
+    std::vector<PlanItem> road{Thing(kind, -1.0f, 1.0f, 10.0f, 12.0f)};
+    p.Plan(Runner(0.0f, kRed, 0), road);
+    // Body 0.45 plus the 0.15 margin either side of [-1, 1].
+    for (int k = 10; k <= 11; ++k) EXPECT_GE(std::abs(p.PathX(k)), 1.6f - 1e-3f) << static_cast<int>(kind);
+    EXPECT_LT(p.LastCost(), 100.0f);
+  }
+}
+
+TEST(AutoplayPlanner, AWrongColourIsFatalWithAnEmptyStackAndOnlyCostlyWithPieces) {
+  // The own colour sits behind a wrong block across the middle: the wide
+  // wrong block must be passed on its side.
+  std::vector<PlanItem> road{Block(kBlue, -2.5f, 2.5f, 6.0f, 8.0f)};
+  Lane(road, kRed, -1.0f, 1.0f, 9.0f, 30.0f);
+  AutoplayPlanner p;
+  p.Plan(Runner(0.0f, kRed, 0), road);
+  for (int k = 6; k <= 7; ++k) EXPECT_GE(std::abs(p.PathX(k)), 2.5f + 0.8f + 0.15f - 1e-3f);
+  EXPECT_LT(p.LastCost(), 0.0f);
+
+  // With no way around (the wrong block spans the road) the run still goes
+  // on: the plan takes the wrong piece with a stack and is told it is
+  // fatal without one.
+  std::vector<PlanItem> wall{Block(kBlue, -6.0f, 6.0f, 6.0f, 8.0f)};
+  AutoplayPlanner q;
+  q.Plan(Runner(0.0f, kRed, 3), wall);
+  EXPECT_GT(q.LastCost(), 0.0f);
+  EXPECT_LT(q.LastCost(), 1000.0f);
+  q.Plan(Runner(0.0f, kRed, 0), wall);
+  EXPECT_GE(q.LastCost(), 10000.0f);
+}
+
+TEST(AutoplayPlanner, SeekingAWrongColourTakesItOnlyWithPiecesToLose) {
+  std::vector<PlanItem> road{Block(kBlue, 2.0f, 4.5f, 8.0f, 10.0f)};
+  PlanInput in = Runner(-2.0f, kRed, 5);
+  in.seekWrong = true;
+  AutoplayPlanner p;
+  p.Plan(in, road);
+  // The collector reaches into [2, 4.5] (with the margin) past x 1.05.
+  EXPECT_GT(p.PathX(9), 2.0f - 0.8f - 0.15f);
+  in.pieces = 0;
+  p.Plan(in, road);
+  EXPECT_LE(p.PathX(9), 2.0f - 0.8f - 0.15f);
+}
+
+TEST(AutoplayPlanner, PicksTheGateWhoseColourTheBlocksAfterItHave) {
+  // Two gates side by side (red left, blue right) at s 6, and only blue
+  // blocks after them, on the left half.
+  std::vector<PlanItem> road{Thing(PlanKind::Gate, -6.0f, 0.0f, 6.0f, 7.0f, kRed),
+                             Thing(PlanKind::Gate, 0.0f, 6.0f, 6.0f, 7.0f, kBlue)};
+  Lane(road, kBlue, -4.0f, -1.0f, 12.0f, 36.0f);
+  AutoplayPlanner p;
+  p.Plan(Runner(-2.0f, kGreen, 2), road);
+  EXPECT_EQ(p.EndColor(), kBlue);
+  // Through the blue gate with the whole body inside it, then left.
+  EXPECT_GE(p.PathX(6), 0.45f);
+  // The collector overlaps [-3.85, -1.15] wherever x < -0.35.
+  ExpectPathWithin(p, 14.0f, 34.0f, -4.0f, -0.35f, "blue lane");
+}
+
+TEST(AutoplayPlanner, ProtectionMakesOtherColoursHarmless) {
+  // Fever: a wrong block on the way to the own colour is no reason to go round.
+  std::vector<PlanItem> road{Block(kBlue, -6.0f, 6.0f, 6.0f, 8.0f)};
+  PlanInput in = Runner(0.0f, kRed, 0);
+  in.protectedRun = true;
+  AutoplayPlanner p;
+  p.Plan(in, road);
+  EXPECT_NEAR(p.LastCost(), 0.0f, 1e-3f);
+}
+
+TEST(AutoplayPlanner, ANarrowRoadAndItemsBehindOrBeyondTheLookaheadAreSafe) {
+  std::vector<PlanItem> road{Thing(PlanKind::Obstacle, -6.0f, 6.0f, -5.0f, -1.0f),
+                             Thing(PlanKind::Obstacle, -6.0f, 6.0f, 50.0f, 52.0f), Block(kRed, -1, 1, 3, 5)};
+  AutoplayPlanner p;
+  PlanInput in = Runner(0.0f, kRed, 0);
+  in.maxX = 0.0f;  // no room to steer: one cell
+  EXPECT_FLOAT_EQ(p.Plan(in, road), 0.0f);
+  EXPECT_LT(p.LastCost(), 0.0f);
+  // A bound larger than the grid holds: a coarser grid, still a plan.
+  in.maxX = 400.0f;
+  in.runnerX = 390.0f;
+  const float t = p.Plan(in, road);
+  EXPECT_LE(t, 400.0f);
+  EXPECT_GE(t, -400.0f);
+}
+
+}  // namespace
