@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
@@ -126,7 +127,7 @@ void AutoPlayer::Subscribe() {
     end_seen_ = true;
     ++ends_reached_;
     auto* pc = Controller();
-    engine::Trace::Emit("autoplay", {{"action", "end"},
+    if (engine::Trace::Enabled()) engine::Trace::Emit("autoplay", {{"action", "end"},
                                      {"level", game::CurrentGame::level},
                                      {"pieces", pc ? static_cast<int>(pc->piecesList.size()) : 0},
                                      {"score", game::ScoringSystem::WasCreated()
@@ -215,7 +216,7 @@ void AutoPlayer::BeforeTick() {
     if (!end_seen_) {  // the end trigger's event was missed (its list was emptied)
       end_seen_ = true;
       ++ends_reached_;
-      engine::Trace::Emit("autoplay", {{"action", "end"}, {"level", game::CurrentGame::level}});
+      if (engine::Trace::Enabled()) engine::Trace::Emit("autoplay", {{"action", "end"}, {"level", game::CurrentGame::level}});
     }
     if (pressed_) {
       Release();
@@ -232,7 +233,7 @@ void AutoPlayer::BeforeTick() {
     if (!lost_seen_) {
       lost_seen_ = true;
       ++runs_lost_;
-      engine::Trace::Emit("autoplay", {{"action", "lost"},
+      if (engine::Trace::Enabled()) engine::Trace::Emit("autoplay", {{"action", "lost"},
                                        {"level", game::CurrentGame::level},
                                        {"pieces", static_cast<int>(pc->piecesList.size())}});
     }
@@ -249,18 +250,12 @@ void AutoPlayer::BeforeTick() {
 
 void AutoPlayer::TryStart() {
   game::GameManager* gm = game::GameManager::Instance();
-  if (run_done_) return;
-  if (gm->isGameInProgress) {
-    // Started by our tap (or by anyone else): play it.
-    in_run_ = true;
-    run_done_ = true;
-    started_by_tap_ = tap_frames_ >= 0;
-    ++runs_started_;
-    wrong_hits_left_ = settings_.wrongHits;
-    Subscribe();
-    engine::Trace::Emit("autoplay", {{"action", "start"},
-                                     {"level", game::CurrentGame::level},
-                                     {"by", started_by_tap_ ? "tap" : "game"}});
+  game::PlayerController* pc = Controller();
+  if (run_done_ || !pc) return;
+  // A run is on when the runner moves; the game's in-progress flag alone
+  // may still be left over from the level before.
+  if (gm->isGameInProgress && pc->canMove) {
+    BeginRun(tap_frames_ >= 0 ? "tap" : "game");
     return;
   }
   if (level_frames_ < settings_.settleFrames) return;
@@ -269,17 +264,25 @@ void AutoPlayer::TryStart() {
     Tap();
     return;
   }
-  if (++tap_frames_ < settings_.tapWaitFrames) return;
-  // The tap started nothing (no tap-to-start screen here): start directly.
+  if (++tap_frames_ != settings_.tapWaitFrames) return;
+  // The tap started nothing (no tap-to-start screen here): start directly,
+  // once.
   gm->StartGame();
-  if (!gm->isGameInProgress) return;
+  if (gm->isGameInProgress && pc->canMove) {
+    BeginRun("call");
+  } else {
+    engine::Log::Warning("Autoplay: the run did not start, neither by a tap nor directly");
+  }
+}
+
+void AutoPlayer::BeginRun(const char* by) {
   in_run_ = true;
   run_done_ = true;
-  started_by_tap_ = false;
+  started_by_tap_ = std::string_view(by) == "tap";
   ++runs_started_;
   wrong_hits_left_ = settings_.wrongHits;
   Subscribe();
-  engine::Trace::Emit("autoplay", {{"action", "start"}, {"level", game::CurrentGame::level}, {"by", "call"}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("autoplay", {{"action", "start"}, {"level", game::CurrentGame::level}, {"by", by}});
 }
 
 // --------------------------------------------------------------------- road

@@ -86,6 +86,7 @@ class AutoPlayer {
 
   void OnSceneLoaded();
   void TryStart();
+  void BeginRun(const char* by);
   void Steer(game::PlayerController& pc);
   void SampleFrames(game::PlayerController& pc, float fromAlong);
   void Rescan(game::PlayerController& pc);

@@ -55,12 +55,18 @@ float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& it
   x_min_ = -maxX;
   cell_ = cells_ > 1 ? 2.0f * maxX / static_cast<float>(cells_ - 1) : 1.0f;
   const int own = std::clamp(in.color, 0, kColors - 1);
+  // The colours a path can carry: its own and those of the gates ahead.
+  // Only their planes are filled and searched.
+  unsigned carried = 1u << own;
+  for (const PlanItem& it : items)
+    if (it.kind == PlanKind::Gate) carried |= 1u << std::clamp(it.color, 0, kColors - 1);
+  auto carries = [carried](int c) { return ((carried >> c) & 1u) != 0; };
 
   for (int k = 0; k < slices_; ++k) {
     std::fill_n(hazard_.begin() + static_cast<std::ptrdiff_t>(At2(k, 0)), cells_, 0.0f);
     std::fill_n(gate_.begin() + static_cast<std::ptrdiff_t>(At2(k, 0)), cells_, std::int8_t{-1});
     for (int c = 0; c < kColors; ++c)
-      std::fill_n(block_.begin() + static_cast<std::ptrdiff_t>(At(k, c, 0)), cells_, 0.0f);
+      if (carries(c)) std::fill_n(block_.begin() + static_cast<std::ptrdiff_t>(At(k, c, 0)), cells_, 0.0f);
   }
 
   float wrong = s_.wrongCost + 200.0f / static_cast<float>(std::max(1, in.pieces));
@@ -81,6 +87,7 @@ float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& it
         const bool costs = CellRange(it.x0 - s_.safety, it.x1 + s_.safety, in.collectorHalfWidth, i0, i1);
         for (int k = k0; k <= k1; ++k)
           for (int c = 0; c < kColors; ++c) {
+            if (!carries(c)) continue;
             float* row = &block_[At(k, c, 0)];
             if (c == bc) {
               if (gains)
@@ -129,6 +136,7 @@ float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& it
   const float moveStep0 = s_.moveCost * cell_;
   for (int k = 0; k < slices_; ++k)
     for (int c = 0; c < kColors; ++c) {
+      if (!carries(c)) continue;
       std::fill_n(cost_.begin() + static_cast<std::ptrdiff_t>(At(k, c, 0)), cells_, kInf);
       std::fill_n(from_.begin() + static_cast<std::ptrdiff_t>(At(k, c, 0)), cells_, std::int16_t{-1});
     }
@@ -137,6 +145,7 @@ float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& it
   for (int k = 1; k < slices_; ++k) {
     const float moveStep = moveStep0 * (1.0f + 0.02f * static_cast<float>(k));
     for (int c = 0; c < kColors; ++c) {
+      if (!carries(c)) continue;
       const float* prev = &cost_[At(k - 1, c, 0)];
       for (int j = 0; j < cells_; ++j) {
         if (prev[j] >= kInf) continue;
@@ -155,6 +164,7 @@ float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& it
       }
     }
     for (int c = 0; c < kColors; ++c) {
+      if (!carries(c)) continue;
       float* row = &cost_[At(k, c, 0)];
       const float* b = &block_[At(k, c, 0)];
       const float* h = &hazard_[At2(k, 0)];
@@ -168,7 +178,7 @@ float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& it
   int bc = own, bi = start;
   float best = kInf;
   for (int c = 0; c < kColors; ++c)
-    for (int i = 0; i < cells_; ++i) {
+    for (int i = 0; i < cells_ && carries(c); ++i) {
       const float v = cost_[At(last, c, i)];
       if (v < best - 1e-4f || (std::abs(v - best) <= 1e-4f && std::abs(i - start) < std::abs(bi - start))) {
         best = v;

@@ -1,0 +1,234 @@
+// Level 1 played headless by the --autoplay bot: simulated frames per CPU
+// second (target: at least 3,000) and heap allocations per frame while the
+// level runs (target: 0), counted by the global operator new below.
+//
+// KESTO_ALLOC_TRACE=1 also records where the counted allocations come from
+// (call stacks as offsets into the program; feed them to addr2line -f -C -e
+// bench_level_bot) and prints the most frequent ones.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/autoplay.h"
+#include "app/host.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "game/core/game_levels.h"
+#include "game/core/level_loader.h"
+#include "game/data/game_data_manager.h"
+#include "game/track/environment_generator.h"
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+// Counting (and tracing) only while a measured frame runs.
+std::atomic<bool> g_counting{false};
+
+// ---- Allocation sites, for KESTO_ALLOC_TRACE. Fixed tables: the tracer must
+// not allocate itself.
+constexpr int kDepth = 12;
+constexpr int kSites = 4096;
+struct Site {
+  void* frames[kDepth];
+  int depth;
+  long long count;
+};
+Site g_sites[kSites];
+int g_site_count = 0;
+long long g_unrecorded = 0;  // allocations past a full table
+bool g_tracing = false;
+thread_local bool t_in_tracer = false;
+
+void RecordSite() {
+  if (t_in_tracer) return;
+  t_in_tracer = true;
+  void* frames[kDepth + 2];
+  const int n = backtrace(frames, kDepth + 2);
+  // Skip this function and the counting allocator.
+  void** f = frames + 2;
+  const int depth = std::max(0, n - 2);
+  for (int i = 0; i < g_site_count; ++i) {
+    Site& s = g_sites[i];
+    if (s.depth == depth && std::equal(f, f + depth, s.frames)) {
+      ++s.count;
+      t_in_tracer = false;
+      return;
+    }
+  }
+  if (g_site_count < kSites) {
+    Site& s = g_sites[g_site_count++];
+    std::copy(f, f + depth, s.frames);
+    s.depth = depth;
+    s.count = 1;
+  } else {
+    ++g_unrecorded;
+  }
+  t_in_tracer = false;
+}
+
+void* CountedAlloc(std::size_t n) {
+  if (g_counting.load(std::memory_order_relaxed)) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_tracing) RecordSite();
+  }
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) { return CountedAlloc(n); }
+void* operator new[](std::size_t n) { return CountedAlloc(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+// Frames after the run starts before counting: first-use buffers fill then.
+constexpr int kWarmFrames = 120;
+
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void PrintSites() {
+  std::sort(g_sites, g_sites + g_site_count, [](const Site& a, const Site& b) { return a.count > b.count; });
+  std::fprintf(stderr, "Allocation sites while the level runs (offsets into the program), %lld not recorded:\n",
+               g_unrecorded);
+  for (int i = 0; i < g_site_count; ++i) {
+    const Site& s = g_sites[i];
+    std::fprintf(stderr, "%lld allocations:", s.count);
+    for (int j = 0; j < s.depth; ++j) {
+      Dl_info info{};
+      if (dladdr(s.frames[j], &info) && info.dli_fbase)
+        std::fprintf(stderr, " %#lx",
+                     static_cast<unsigned long>(static_cast<char*>(s.frames[j]) - static_cast<char*>(info.dli_fbase)));
+    }
+    std::fprintf(stderr, "\n");
+  }
+}
+
+// The game from its splash screen to a running level 1 with the bot playing.
+class BotGame {
+ public:
+  BotGame() {
+    dir_ = std::filesystem::temp_directory_path() / ("kesto_bench_bot_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    app::Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.seed = 1;
+    o.data_dir = (dir_ / "data").string();
+    host_ = std::make_unique<app::Host>(o);
+    ok_ = host_->Start();
+    if (ok_) ok_ = ToRunningLevel();
+  }
+  ~BotGame() {
+    host_->Shutdown();
+    std::filesystem::remove_all(dir_);
+  }
+  bool Ok() const { return ok_; }
+  app::Host& Host() { return *host_; }
+  app::AutoPlayer& Bot() { return *host_->Autoplay(); }
+
+  // Level 1 again with the same seed, into its run.
+  bool Restart() {
+    game::EnvironmentGenerator::Instance()->EndGame(true);
+    game::GameDataManager::Instance()->GetPlayerData()->Level = 1;
+    engine::Random::Seed(1);
+    game::LevelLoader::Instance()->LoadLevel(game::GameLevels::MainLevel, true, nullptr);
+    return ToRunningLevel();
+  }
+  // Whether this level's run is still on (not ended, not lost).
+  bool Running() const {
+    app::AutoPlayer* bot = host_->Autoplay();
+    return bot->InRun() && bot->EndsReached() == ends_ && bot->RunsLost() == lost_;
+  }
+
+ private:
+  bool ToRunningLevel() {
+    app::AutoPlayer* bot = host_->Autoplay();
+    const int runs = bot->RunsStarted();
+    for (int i = 0; i < 2000 && bot->RunsStarted() == runs; ++i) host_->Frame(kFrame);
+    if (bot->RunsStarted() == runs) {
+      engine::Log::Error("The bot started no run");
+      return false;
+    }
+    ends_ = bot->EndsReached();
+    lost_ = bot->RunsLost();
+    for (int i = 0; i < kWarmFrames; ++i) host_->Frame(kFrame);
+    return true;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<app::Host> host_;
+  bool ok_ = false;
+  int ends_ = 0, lost_ = 0;
+};
+
+void BM_LevelBot(benchmark::State& state) {
+  g_tracing = std::getenv("KESTO_ALLOC_TRACE") != nullptr;
+  if (g_tracing) {
+    void* warm[4];
+    backtrace(warm, 4);  // loads the unwinder before anything is counted
+  }
+  BotGame game;
+  if (!game.Ok()) {
+    state.SkipWithError("the level did not start");
+    return;
+  }
+  long long frames = 0, running = 0, levels = 0;
+  double cpu = 0.0;
+  g_allocations = 0;
+  for (auto _ : state) {
+    const bool counted = game.Running();
+    const double t0 = CpuSeconds();
+    g_counting.store(counted, std::memory_order_relaxed);
+    game.Host().Frame(kFrame);
+    g_counting.store(false, std::memory_order_relaxed);
+    cpu += CpuSeconds() - t0;
+    ++frames;
+    if (counted) ++running;
+    // A level's end game and results are not part of the steady run: once
+    // the end trigger is reached, play the level again.
+    if (!game.Running()) {
+      state.PauseTiming();
+      ++levels;
+      if (!game.Restart()) {
+        state.ResumeTiming();
+        state.SkipWithError("the level did not start again");
+        break;
+      }
+      state.ResumeTiming();
+    }
+  }
+  state.counters["frames_per_cpu_s"] = cpu > 0.0 ? static_cast<double>(frames) / cpu : 0.0;
+  state.counters["allocs_per_frame"] =
+      running > 0 ? static_cast<double>(g_allocations.load()) / static_cast<double>(running) : 0.0;
+  state.counters["running_frames"] = static_cast<double>(running);
+  state.counters["levels_ended"] = static_cast<double>(levels);
+  state.counters["bot_wrong_hits"] = game.Bot().WrongHits();
+  if (g_tracing) PrintSites();
+}
+// A level is about 1,700 frames: this plays three and a half of them.
+BENCHMARK(BM_LevelBot)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
