@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
@@ -462,6 +463,10 @@ void AutoPlayer::Steer(game::PlayerController& pc) {
   in.pieces = static_cast<int>(pc.piecesList.size());
   in.protectedRun = pc.Protected();
   in.seekWrong = wrong_hits_left_ > 0 && in.pieces >= settings_.minPiecesForWrong;
+  // The follower moves the body a share of the way each frame (15 per second).
+  const float dt = std::max(engine::Time::DeltaTime(), 1e-4f);
+  in.advancePerFrame = std::max(pc.Speed(), 1.0f) * dt;
+  in.followPerFrame = std::min(1.0f, dt * 15.0f);
   target_ = planner_.Plan(in, plan_items_);
 
   // Drag the runner there: the follower's offset moves by k world units per

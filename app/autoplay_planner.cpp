@@ -76,7 +76,9 @@ float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& it
 
   for (const PlanItem& it : items) {
     int k0, k1, i0, i1;
-    if (!SliceRange(it.s0, it.s1, k0, k1)) continue;
+    // Along the path the runner's body (or collector) has a depth too.
+    const float depth = it.kind == PlanKind::Block ? in.collectorHalfWidth * 0.5f : in.bodyHalfWidth;
+    if (!SliceRange(it.s0 - depth, it.s1 + depth, k0, k1)) continue;
     switch (it.kind) {
       case PlanKind::Block: {
         const int bc = std::clamp(it.color, 0, kColors - 1);
@@ -199,8 +201,52 @@ float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& it
     bc = f / kMaxCells;
     bi = f % kMaxCells;
   }
+  // The body trails its command, so aiming at the plan a little ahead can
+  // cut a corner into something the plan goes round. Of the commands along
+  // the start of the plan, take the furthest ahead that meets no more than
+  // the least any of them (or staying put) meets on the way.
   const int lead = std::clamp(static_cast<int>(std::lround(s_.lead / s_.slice)), 0, last);
-  return std::clamp(path_[static_cast<std::size_t>(lead)], -maxX, maxX);
+  float command = in.runnerX;
+  float least = SimulatedPenalty(in, own, in.runnerX);
+  for (int l = 0; l <= lead; ++l) {
+    const float t = path_[static_cast<std::size_t>(l)];
+    const float p = SimulatedPenalty(in, own, t);
+    if (p <= least + 1e-3f) {
+      least = std::min(least, p);
+      command = t;
+    }
+  }
+  return std::clamp(command, -maxX, maxX);
+}
+
+float AutoplayPlanner::Penalty(int k, int c, float x) const {
+  const int i = std::clamp(static_cast<int>(std::lround((x - x_min_) / cell_)), 0, cells_ - 1);
+  return std::max(0.0f, hazard_[At2(k, i)] + block_[At(k, c, i)]);
+}
+
+float AutoplayPlanner::SimulatedPenalty(const PlanInput& in, int own, float target) const {
+  // Over the slices the lag matters for: until the body is within a cell
+  // of its command, and a little more.
+  const float advance = std::max(in.advancePerFrame, 1e-3f);
+  const float follow = std::clamp(in.followPerFrame, 0.01f, 1.0f);
+  const int horizon = std::min(slices_, 8);
+  float x = in.runnerX, s = 0.0f;
+  int c = own, k = 0;
+  float total = Penalty(0, c, x);
+  // Each slice is counted once, where the body is when it gets there.
+  for (int f = 0; f < 4096 && k < horizon - 1; ++f) {
+    x += (target - x) * follow;
+    s += advance;
+    const int nk = std::min(horizon - 1, static_cast<int>(std::floor(s / s_.slice)));
+    while (k < nk) {
+      const int i = std::clamp(static_cast<int>(std::lround((x - x_min_) / cell_)), 0, cells_ - 1);
+      const std::int8_t g = gate_[At2(k, i)];
+      if (g >= 0) c = g;
+      ++k;
+      total += Penalty(k, c, x);
+    }
+  }
+  return total;
 }
 
 }  // namespace app

@@ -34,6 +34,10 @@ struct PlanInput {
   int pieces = 0;  // entries on the stack: a wrong colour with none left loses the run
   bool protectedRun = false;  // fever, shield or size-up: other colours do nothing
   bool seekWrong = false;     // take a wrong colour on purpose (tests of the stack)
+  // How the runner follows a command: it runs this far each frame and its
+  // body closes this share of the gap to the commanded offset each frame.
+  float advancePerFrame = 0.5f;
+  float followPerFrame = 0.25f;
 };
 
 class AutoplayPlanner {
@@ -43,7 +47,7 @@ class AutoplayPlanner {
   static constexpr int kMaxSlices = 96;
 
   struct Settings {
-    float lookahead = 36.0f;  // world units along the path
+    float lookahead = 60.0f;  // world units along the path
     float slice = 1.0f;
     float cell = 0.25f;
     // How far the runner can move sideways while it runs one slice.
@@ -56,7 +60,9 @@ class AutoplayPlanner {
     float wrongCost = 60.0f;
     float fatalCost = 10000.0f;
     float stackObstacleCost = 150.0f;
-    float splitGateCost = 40.0f;
+    // A body across two gates may take either colour (or both, one after
+    // the other): nearly as bad as a wrong colour with nothing to lose.
+    float splitGateCost = 3000.0f;
     float moveCost = 0.3f;  // per unit sideways, so the plan does not wander
     // Hazards are widened by this much each side: the runner never sits
     // exactly where it was told.
@@ -86,6 +92,10 @@ class AutoplayPlanner {
   // Cells whose span [x - half, x + half] overlaps [x0, x1].
   bool CellRange(float x0, float x1, float half, int& lo, int& hi) const;
   bool SliceRange(float s0, float s1, int& lo, int& hi) const;
+  // Penalties (costs above zero) the body meets over the next slices when
+  // it is told to go to `target` now.
+  float SimulatedPenalty(const PlanInput& in, int own, float target) const;
+  float Penalty(int k, int c, float x) const;
 
   Settings s_;
   int slices_ = 0;

@@ -46,6 +46,10 @@ TEST_P(AutoplayLevels, TheBotPlaysTheLevelToTheEndTrigger) {
   EXPECT_EQ(static_cast<int>(pc->piecesList.size()), added - removed);
   EXPECT_GT(pc->piecesList.size(), 0u);
   EXPECT_GT(game::ScoringSystem::Instance()->SessionScore(), 0);
+  // And it steered clear of the other colours: running straight ahead
+  // meets dozens of them on these levels; a few may lie where the lanes
+  // leave no way round in time.
+  EXPECT_LE(bot.WrongHits(), 3) << "level " << level;
   RecordProperty("collected", added);
   RecordProperty("wrongHits", bot.WrongHits());
   RecordProperty("frames", static_cast<int>(host->World().GetTime().frame_count));

@@ -131,6 +131,24 @@ TEST(AutoplayPlanner, PicksTheGateWhoseColourTheBlocksAfterItHave) {
   ExpectPathWithin(p, 14.0f, 34.0f, -4.0f, -0.35f, "blue lane");
 }
 
+TEST(AutoplayPlanner, WaitsForAWrongBlockBesideItBeforeCrossingToTheNextLane) {
+  // The own lane is on the right from s 4 on; a wrong block still lies
+  // beside the runner there. The body trails its command, so telling it to
+  // go right at once would clip the wrong block.
+  std::vector<PlanItem> road{Block(kBlue, 0.62f, 3.62f, -0.25f, 1.75f)};
+  Lane(road, kRed, 0.62f, 3.62f, 4.0f, 40.0f);
+  AutoplayPlanner p;
+  PlanInput in = Runner(-0.5f, kRed, 2);
+  EXPECT_LE(p.Plan(in, road), -0.3f);
+  // Once it is behind, the runner heads over (from x 0 on the collector
+  // reaches the lane).
+  for (PlanItem& it : road) {
+    it.s0 -= 2.5f;
+    it.s1 -= 2.5f;
+  }
+  EXPECT_GE(p.Plan(in, road), 0.0f);
+}
+
 TEST(AutoplayPlanner, ProtectionMakesOtherColoursHarmless) {
   // Fever: a wrong block on the way to the own colour is no reason to go round.
   std::vector<PlanItem> road{Block(kBlue, -6.0f, 6.0f, 6.0f, 8.0f)};
@@ -143,7 +161,7 @@ TEST(AutoplayPlanner, ProtectionMakesOtherColoursHarmless) {
 
 TEST(AutoplayPlanner, ANarrowRoadAndItemsBehindOrBeyondTheLookaheadAreSafe) {
   std::vector<PlanItem> road{Thing(PlanKind::Obstacle, -6.0f, 6.0f, -5.0f, -1.0f),
-                             Thing(PlanKind::Obstacle, -6.0f, 6.0f, 50.0f, 52.0f), Block(kRed, -1, 1, 3, 5)};
+                             Thing(PlanKind::Obstacle, -6.0f, 6.0f, 90.0f, 92.0f), Block(kRed, -1, 1, 3, 5)};
   AutoplayPlanner p;
   PlanInput in = Runner(0.0f, kRed, 0);
   in.maxX = 0.0f;  // no room to steer: one cell
