@@ -360,8 +360,7 @@ void GameManager::ShowUIText(const std::string& msg, float fontSize, const glm::
   // The in-run display's floating text shows it once the display exists;
   // the trace records it meanwhile.
   if (!mainGameUI) return;
-  engine::Trace::Emit("ui", {{"name", "UI_GenericText"}, {"open", true}, {"text", msg}, {"fontSize", fontSize},
-                             {"offset", {offset.x, offset.y}}});
+  engine::Trace::Emit("text", {{"text", msg}, {"fontSize", fontSize}, {"offset", {offset.x, offset.y}}});
 }
 
 void GameManager::CheckForEndOrContinue(float delay) {
