@@ -224,6 +224,9 @@ TEST_F(RunnerTest, TheLossIsReportedOncePerRun) {
   pc->canMove = true;
   pc->OnHitObstacle();
   EXPECT_TRUE(Lost());
+  // No revive video: the run ends after the delay.
+  StepSeconds(0.6);
+  EXPECT_FALSE(gm->isGameInProgress);
   int lost = 0;
   for (const auto& line : log.Lines()) lost += line.text.find("Run lost") != std::string::npos ? 1 : 0;
   EXPECT_EQ(lost, 1);

@@ -17,6 +17,7 @@
 #include "game/run/spline_helper.h"
 #include "game/track/track_links.h"
 #include "../track/lane_fixture.h"
+#include "support/config_dir.h"
 
 namespace kesto_test {
 
@@ -90,17 +91,21 @@ class RunnerTest : public LaneWorldTest {
   }
 
   void Run() {
+    gm->isGameInProgress = true;
     pc->StartGame();
     StepSeconds(1.1);  // past the start ramp
   }
 
-  bool Lost() const { return gm->iswaitingForContinue; }
+  // Told to the game controller: waiting for the revive decision, or over.
+  bool Lost() const { return gm->iswaitingForContinue || !gm->isGameInProgress; }
 
   void TearDown() override {
     game::TrackLinks::localPlayer.Reset();
     LaneWorldTest::TearDown();
   }
 
+  // Saves and statistics of a lost run go to a private folder.
+  ConfigDir config_;
   game::GameManager* gm = nullptr;
   game::SplineHelper* helper = nullptr;
   engine::SceneObject* runnerObj = nullptr;
