@@ -378,6 +378,7 @@ void ColorBlock::AddToPreviewStack(PlayerController* controller) {
 void ColorBlock::ProcessAddForce(float baseForce) {
   moveToTarget = false;
   if (mainCol) mainCol->SetTrigger(false);
+  SetColliderLayer(GameLayers::LoosePiece);
   if (!body) return;
   body->SetConstraints(engine::Freeze::None);
   body->SetKinematic(false);
@@ -434,6 +435,7 @@ void ColorBlock::OnRevive(const ReviveDetails& rd) {
   body->SetVelocity(glm::vec3(0.0f));
   body->SetAngularVelocity(glm::vec3(0.0f));
   GetTransform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  SetColliderLayer(GameLayers::StackPiece);
   isReviving = true;
   currReviveBuffer = rd.bufferTime;
   moveToTarget = true;

@@ -524,7 +524,7 @@ void PlayerController::RevivePlayer(const ReviveDetails& rd) {
   }
   auto& tweens = engine::Tweens::Of(GetWorld());
   tweens.KillTarget(engine::TargetKey(Object()));
-  if (BlockPeelerObj) BlockPeelerObj->GetTransform().SetLocalScale(glm::vec3(1.0f));
+  // (The peeler's own reset joins with the runner's visuals.)
   EventOnPlayerRevive().Raise(m_SplineFollower ? m_SplineFollower->CurrentSpline() : nullptr, rd);
   engine::Ref<PlayerController> self(this);
   const float buffer = rd.bufferTime;
