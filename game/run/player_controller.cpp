@@ -154,6 +154,9 @@ void PlayerController::Initialize(const std::string& modelName, SplineHelper* in
   piecesList.clear();
   rowColorBlock.clear();
   if (rb) rb->SetKinematic(false);
+  // Room for a long level's stack, so collecting never grows the lists.
+  piecesList.reserve(512);
+  rowColorBlock.reserve(64);
   Stop(SpeedFX);
   if (SpeedFX && gen) SpeedFX->SetStartColor(gen->GetCurrentColor());
   GetTransform().SetLocalRotation(initialRot);
