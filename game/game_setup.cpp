@@ -24,6 +24,7 @@
 #include "game/track/stage_manager.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_level_loading.h"
+#include "game/ui/ui_touch_control.h"
 #include "engine/physics/physics_world.h"
 #include "game/track/track_templates.h"
 #include "game/run/color_block.h"
@@ -169,8 +170,8 @@ class PlaceholderMenuStart final : public engine::Component {
 };
 
 void RegisterPlaceholderScreen(engine::World& world, const std::string& path, const std::string& title,
-                               bool music = false) {
-  world.RegisterTemplate(path, [title, music](engine::SceneObject& root) {
+                               bool music = false, bool touch = false) {
+  world.RegisterTemplate(path, [title, music, touch](engine::SceneObject& root) {
     root.SetTag("UI");
     ui::MakeCanvas(root, 10);
     auto& label = ui::Element(root, "Title", {0.5f, 0.8f}, {0, 0}, {900, 160});
@@ -183,6 +184,12 @@ void RegisterPlaceholderScreen(engine::World& world, const std::string& path, co
       auto& hint = ui::Element(root, "Hint", {0.5f, 0.3f}, {0, 0}, {900, 120});
       ui::AddText(hint, "点击开始", 64, {1, 1, 1, 1});
       root.AddComponent<PlaceholderMenuStart>()->button = button;
+    }
+    if (touch) {
+      // The in-run display's drag surface.
+      auto& surface = ui::Stretched(root, "TouchControl");
+      ui::AddImage(surface, {0.0f, 0.0f, 0.0f, 0.0f});
+      surface.AddComponent<UITouchControl>();
     }
   });
 }
@@ -258,7 +265,7 @@ void RegisterGame(engine::World& world) {
   RegisterManagerTemplate(world, std::move(order), std::move(data));
   RegisterLoadingOverlay(world);
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainMenu", "KESTO", /*music=*/true);
-  RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainGame", "");
+  RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainGame", "", false, /*touch=*/true);
   engine::MaterialLibrary::LoadFromJson(Config::Load("materials"), "config/materials.json");
   RegisterTrackTemplates(world);
   TrackGeneratorData::Load();  // checked now: a bad file stops start-up

@@ -359,19 +359,53 @@ void GameManager::ChangePlayerCharacter(const std::string& newCharacterid) {
 void GameManager::ShowUIText(const std::string& msg, float fontSize, const glm::vec2& offset) {
   // The in-run display's floating text shows it once the display exists;
   // the trace records it meanwhile.
-  if (!mainGameUI) return;
-  engine::Trace::Emit("ui", {{"name", "UI_GenericText"}, {"open", true}, {"text", msg}, {"fontSize", fontSize},
-                             {"offset", {offset.x, offset.y}}});
+  if (!mainGameUI || !engine::Trace::Enabled()) return;
+  engine::Trace::Emit("text", {{"text", msg}, {"fontSize", fontSize}, {"offset", {offset.x, offset.y}}});
 }
 
 void GameManager::CheckForEndOrContinue(float delay) {
   if (iswaitingForContinue) return;
   iswaitingForContinue = true;
   engine::Trace::Emit("run", {{"event", "lost"}, {"restartPercent", m_reviveSplinePercent}, {"delay", delay}});
-  // The revive offer and the lost-run screens take over from here once the
-  // game has them; until then the lost run stops at this point.
-  engine::Log::InfoF("Run lost (restart point {:.3f}): the revive offer and the lost-run screens are not built yet",
-                     m_reviveSplinePercent);
+  // The revive offer needs the rewarded video, which the game does not
+  // have yet: the run ends as it does when no video is ready.
+  engine::Ref<GameManager> self(this);
+  After(delay, [self] {
+    if (!self) return;
+    self->iswaitingForContinue = false;
+    self->EndGame(0.0f);
+  });
+}
+
+void GameManager::After(float delay, std::function<void()> fn) {
+  if (delay <= 0.0f) {
+    fn();
+    return;
+  }
+  engine::Tweens::Of(GetWorld()).DelayedCall(delay, std::move(fn)).SetTarget(engine::TargetKey(this)).SetLink(*this);
+}
+
+void GameManager::EndGame(float delay) {
+  engine::Ref<GameManager> self(this);
+  After(delay, [self] {
+    if (self) self->LostRunStep();
+  });
+}
+
+void GameManager::LostRunStep() {
+  if (EnvironmentGenerator* gen = EnvironmentGenerator::Instance()) gen->EndGame(true);
+  isGameInProgress = false;
+  // A lost run counts as a play with no points and never sets the best.
+  const int kept = ScoringSystem::Instance() ? ScoringSystem::Instance()->SessionScore() : 0;
+  if (ScoringSystem* s = ScoringSystem::Instance()) {
+    s->SetSessionScore(0);
+    s->EndSession();
+  }
+  onGameEnd().Raise();
+  if (engine::SceneObject* ui = mainGameUI.Get()) ObjectPool::Instance()->ReturnItemToPool(ui);
+  mainGameUI = nullptr;
+  engine::Trace::Emit("run", {{"event", "ended"}, {"score", kept}, {"level", CurrentGame::level}});
+  engine::Log::InfoF("Run lost with {} points: the settle screen and the level reload are not built yet", kept);
 }
 
 void GameManager::StackKicked() { engine::Time::SetTimeScale(1.0f); }
@@ -387,7 +421,15 @@ void GameManager::StartEndGame() {
 void GameManager::FinishLineCrossed() {
   finishLineCrossed = true;
   engine::Trace::Emit("run", {{"event", "finishLine"}, {"level", CurrentGame::level}});
-  engine::Log::Info("Finish line crossed: the kick rating and the results are not built yet");
+  // The kick rating, the multiplier tiles and the result screens take over
+  // here once they exist; they close the session after the multiplier.
+  // Until then the run's score is closed at the line.
+  int score = 0;
+  if (ScoringSystem* s = ScoringSystem::Instance()) {
+    score = s->SessionScore();
+    s->EndSession();
+  }
+  engine::Log::InfoF("Finish line crossed with {} points: the kick rating and the results are not built yet", score);
 }
 
 void GameManager::OnWrongOrObstacle() { currFeverModeValue = 0.0f; }

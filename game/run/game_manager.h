@@ -108,6 +108,8 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   void ShowUIText(const std::string& msg, float fontSize, const glm::vec2& offset);
   // The runner lost the run (after storing its restart point).
   void CheckForEndOrContinue(float delay);
+  // Ends a lost run after the delay.
+  void EndGame(float delay);
   // The kick landed: time runs at its normal pace again.
   void StackKicked();
   void StartEndGame();
@@ -121,6 +123,9 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   void DecreaseSorceByCol();
   void OnBridgeTilePlaced();
   void OnWrongOrObstacle();
+  void LostRunStep();
+  // Runs fn after delay seconds of game time, at once for no delay.
+  void After(float delay, std::function<void()> fn);
   void SetUpMainLevel();
   // Takes a runner from the pool and sets it up on the first path.
   void TakeRunner(const char* templateName, const std::string& characterId);
