@@ -30,9 +30,9 @@ namespace {
 
 // Path samples are this far apart; items take the frame of the nearest.
 constexpr float kFrameStep = 2.0f;
-// Rescan the platforms this often even when the chain ahead is unchanged:
-// lanes are laid over several frames.
-constexpr int kRescanFrames = 10;
+// Rescan the platforms every this many plans even when the chain ahead is
+// unchanged: lanes are laid over several frames.
+constexpr int kRescanFrames = 6;
 // The chain of platforms is followed this much beyond the lookahead.
 constexpr float kChainMargin = 8.0f;
 // Things further than this above or below the path are scenery.
@@ -167,6 +167,7 @@ void AutoPlayer::OnSceneLoaded() {
   platforms_.clear();
   scanned_platforms_.clear();
   frames_since_scan_ = 1 << 20;
+  frames_since_plan_ = 1 << 20;
 }
 
 // ------------------------------------------------------------------ pointer
@@ -450,10 +451,6 @@ void AutoPlayer::Steer(game::PlayerController& pc) {
   const glm::vec3 body = pc.GetTransform().Position();
   const float bodyAlong = glm::dot(body - smp.position, smp.forward);
 
-  SampleFrames(pc, bodyAlong - kFrameStep);
-  if (++frames_since_scan_ >= kRescanFrames || platforms_ != scanned_platforms_) Rescan(pc);
-  BuildItems(bodyAlong);
-
   PlanInput in;
   in.runnerX = glm::dot(body - smp.position, smp.right);
   in.maxX = fh->maxXOffset;
@@ -467,7 +464,26 @@ void AutoPlayer::Steer(game::PlayerController& pc) {
   const float dt = std::max(engine::Time::DeltaTime(), 1e-4f);
   in.advancePerFrame = std::max(pc.Speed(), 1.0f) * dt;
   in.followPerFrame = std::min(1.0f, dt * 15.0f);
-  target_ = planner_.Plan(in, plan_items_);
+
+  // A new plan when it is due or when what it was made for changed.
+  shift_ += last_advance_;
+  last_advance_ = in.advancePerFrame;
+  const bool stale = ++frames_since_plan_ >= std::max(1, settings_.replanEvery) || in.color != planned_.color ||
+                     // more pieces change little; fewer, or none, change what a wrong colour costs
+                     in.pieces < planned_.pieces || (in.pieces == 0) != (planned_.pieces == 0) || in.protectedRun != planned_.protectedRun ||
+                     in.seekWrong != planned_.seekWrong || in.maxX != planned_.maxX ||
+                     shift_ > planner_.GetSettings().slice;
+  if (stale) {
+    SampleFrames(pc, bodyAlong - kFrameStep);
+    if (++frames_since_scan_ >= kRescanFrames || platforms_ != scanned_platforms_) Rescan(pc);
+    BuildItems(bodyAlong);
+    target_ = planner_.Plan(in, plan_items_);
+    planned_ = in;
+    frames_since_plan_ = 0;
+    shift_ = 0.0f;
+  } else {
+    target_ = planner_.Command(in, shift_);
+  }
 
   // Drag the runner there: the follower's offset moves by k world units per
   // pixel of drag from the press.

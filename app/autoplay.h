@@ -40,6 +40,9 @@ class AutoPlayer {
     // for a tap to start the run before it is started directly.
     int settleFrames = 20;
     int tapWaitFrames = 30;
+    // The road is read and the plan made every this many frames; between
+    // plans the last one steers (the runner moves half a unit a frame).
+    int replanEvery = 2;
     AutoplayPlanner::Settings planner;
   };
 
@@ -137,6 +140,11 @@ class AutoPlayer {
   std::vector<PlanItem> plan_items_;
   int frames_since_scan_ = 1 << 20;
   float target_ = 0.0f;
+  // What the last plan was made for, and how far the runner ran since.
+  int frames_since_plan_ = 1 << 20;
+  float shift_ = 0.0f;
+  float last_advance_ = 0.0f;
+  PlanInput planned_;
 
   // Session counters.
   int runs_started_ = 0;

@@ -131,7 +131,8 @@ float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& it
   }
 
   // Cheapest path, slice by slice, from where the runner is now.
-  const int reach = std::max(1, static_cast<int>(std::floor(s_.maxSideStepPerSlice / cell_ + 1e-4f)));
+  const int reach =
+      std::clamp(static_cast<int>(std::floor(s_.maxSideStepPerSlice / cell_ + 1e-4f)), 1, kMaxReach);
   // Moving costs a little more the later it happens, so of two equal plans
   // the one that gets out of the way first wins (the runner trails its
   // commands).
@@ -146,6 +147,8 @@ float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& it
   cost_[At(0, own, start)] = hazard_[At2(0, start)] + block_[At(0, own, start)];
   for (int k = 1; k < slices_; ++k) {
     const float moveStep = moveStep0 * (1.0f + 0.02f * static_cast<float>(k));
+    float moves[2 * kMaxReach + 1];
+    for (int d = -reach; d <= reach; ++d) moves[d + reach] = moveStep * static_cast<float>(std::abs(d));
     for (int c = 0; c < kColors; ++c) {
       if (!carries(c)) continue;
       const float* prev = &cost_[At(k - 1, c, 0)];
@@ -156,11 +159,13 @@ float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& it
         float* next = &cost_[At(k, nc, 0)];
         std::int16_t* back = &from_[At(k, nc, 0)];
         const int lo = std::max(0, j - reach), hi = std::min(cells_ - 1, j + reach);
+        const float here = prev[j];
+        const auto tag = static_cast<std::int16_t>(c * kMaxCells + j);
         for (int i = lo; i <= hi; ++i) {
-          const float v = prev[j] + moveStep * static_cast<float>(std::abs(i - j));
+          const float v = here + moves[i - j + reach];
           if (v < next[i]) {
             next[i] = v;
-            back[i] = static_cast<std::int16_t>(c * kMaxCells + j);
+            back[i] = tag;
           }
         }
       }
@@ -201,16 +206,30 @@ float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& it
     bc = f / kMaxCells;
     bi = f % kMaxCells;
   }
+  own_ = own;
+  return Command(in, 0.0f);
+}
+
+float AutoplayPlanner::PathAt(float s) const {
+  const float f = std::clamp(s / s_.slice, 0.0f, static_cast<float>(std::max(0, slices_ - 1)));
+  const int k = static_cast<int>(f);
+  const int k1 = std::min(k + 1, slices_ - 1);
+  const float t = f - static_cast<float>(k);
+  return path_[static_cast<std::size_t>(k)] * (1.0f - t) + path_[static_cast<std::size_t>(k1)] * t;
+}
+
+float AutoplayPlanner::Command(const PlanInput& in, float shift) const {
   // The body trails its command, so aiming at the plan a little ahead can
   // cut a corner into something the plan goes round. Of the commands along
   // the start of the plan, take the furthest ahead that meets no more than
   // the least any of them (or staying put) meets on the way.
-  const int lead = std::clamp(static_cast<int>(std::lround(s_.lead / s_.slice)), 0, last);
+  const float maxX = std::max(0.0f, in.maxX);
+  const int lead = std::max(0, static_cast<int>(std::lround(s_.lead / s_.slice)));
   float command = in.runnerX;
-  float least = SimulatedPenalty(in, own, in.runnerX);
+  float least = SimulatedPenalty(in, own_, in.runnerX, shift);
   for (int l = 0; l <= lead; ++l) {
-    const float t = path_[static_cast<std::size_t>(l)];
-    const float p = SimulatedPenalty(in, own, t);
+    const float t = PathAt(shift + static_cast<float>(l) * s_.slice);
+    const float p = SimulatedPenalty(in, own_, t, shift);
     if (p <= least + 1e-3f) {
       least = std::min(least, p);
       command = t;
@@ -224,14 +243,14 @@ float AutoplayPlanner::Penalty(int k, int c, float x) const {
   return std::max(0.0f, hazard_[At2(k, i)] + block_[At(k, c, i)]);
 }
 
-float AutoplayPlanner::SimulatedPenalty(const PlanInput& in, int own, float target) const {
+float AutoplayPlanner::SimulatedPenalty(const PlanInput& in, int own, float target, float shift) const {
   // Over the slices the lag matters for: until the body is within a cell
   // of its command, and a little more.
   const float advance = std::max(in.advancePerFrame, 1e-3f);
   const float follow = std::clamp(in.followPerFrame, 0.01f, 1.0f);
-  const int horizon = std::min(slices_, 8);
-  float x = in.runnerX, s = 0.0f;
-  int c = own, k = 0;
+  float x = in.runnerX, s = std::max(0.0f, shift);
+  int c = own, k = std::min(slices_ - 1, static_cast<int>(std::floor(s / s_.slice)));
+  const int horizon = std::min(slices_, k + 8);
   float total = Penalty(0, c, x);
   // Each slice is counted once, where the body is when it gets there.
   for (int f = 0; f < 4096 && k < horizon - 1; ++f) {

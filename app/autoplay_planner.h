@@ -45,6 +45,7 @@ class AutoplayPlanner {
   static constexpr int kColors = 5;
   static constexpr int kMaxCells = 129;
   static constexpr int kMaxSlices = 96;
+  static constexpr int kMaxReach = 16;  // cells a slice
 
   struct Settings {
     float lookahead = 60.0f;  // world units along the path
@@ -74,6 +75,10 @@ class AutoplayPlanner {
 
   // The sideways offset to steer to now.
   float Plan(const PlanInput& in, const std::vector<PlanItem>& items);
+  // The offset to steer to from the last plan once the runner has run
+  // `shift` further (planning every frame is not needed at 60 frames a
+  // second). The input's colour must be the planned one.
+  float Command(const PlanInput& in, float shift) const;
 
   // The last plan: the runner's sideways position per slice, its cost, and
   // the colour it carries at the end.
@@ -94,7 +99,8 @@ class AutoplayPlanner {
   bool SliceRange(float s0, float s1, int& lo, int& hi) const;
   // Penalties (costs above zero) the body meets over the next slices when
   // it is told to go to `target` now.
-  float SimulatedPenalty(const PlanInput& in, int own, float target) const;
+  float SimulatedPenalty(const PlanInput& in, int own, float target, float shift) const;
+  float PathAt(float s) const;
   float Penalty(int k, int c, float x) const;
 
   Settings s_;
@@ -109,6 +115,7 @@ class AutoplayPlanner {
   std::vector<std::int16_t> from_;  // [slice][colour][cell]: previous colour * kMaxCells + cell
   std::vector<float> path_;
   float last_cost_ = 0.0f;
+  int own_ = 0;
   int end_color_ = 0;
 };
 

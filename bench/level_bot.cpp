@@ -132,20 +132,30 @@ class BotGame {
     std::filesystem::remove_all(dir_);
     app::Options o;
     o.headless = true;
-    o.autoplay = true;
+    // The bot is driven here rather than by the host, so its own share of
+    // each frame can be timed.
+    o.autoplay = false;
     o.seed = 1;
     o.data_dir = (dir_ / "data").string();
     host_ = std::make_unique<app::Host>(o);
     ok_ = host_->Start();
+    if (ok_) bot_ = std::make_unique<app::AutoPlayer>(host_->World());
     if (ok_) ok_ = ToRunningLevel();
   }
   ~BotGame() {
+    bot_.reset();
     host_->Shutdown();
     std::filesystem::remove_all(dir_);
   }
   bool Ok() const { return ok_; }
   app::Host& Host() { return *host_; }
-  app::AutoPlayer& Bot() { return *host_->Autoplay(); }
+  app::AutoPlayer& Bot() { return *bot_; }
+  // One frame as the host runs it with --autoplay: the bot's input, then the
+  // world's tick.
+  void Frame() {
+    bot_->BeforeTick();
+    host_->Frame(kFrame);
+  }
 
   // Level 1 again with the same seed, into its run.
   bool Restart() {
@@ -157,27 +167,28 @@ class BotGame {
   }
   // Whether this level's run is still on (not ended, not lost).
   bool Running() const {
-    app::AutoPlayer* bot = host_->Autoplay();
+    const app::AutoPlayer* bot = bot_.get();
     return bot->InRun() && bot->EndsReached() == ends_ && bot->RunsLost() == lost_;
   }
 
  private:
   bool ToRunningLevel() {
-    app::AutoPlayer* bot = host_->Autoplay();
+    app::AutoPlayer* bot = bot_.get();
     const int runs = bot->RunsStarted();
-    for (int i = 0; i < 2000 && bot->RunsStarted() == runs; ++i) host_->Frame(kFrame);
+    for (int i = 0; i < 2000 && bot->RunsStarted() == runs; ++i) Frame();
     if (bot->RunsStarted() == runs) {
       engine::Log::Error("The bot started no run");
       return false;
     }
     ends_ = bot->EndsReached();
     lost_ = bot->RunsLost();
-    for (int i = 0; i < kWarmFrames; ++i) host_->Frame(kFrame);
+    for (int i = 0; i < kWarmFrames; ++i) Frame();
     return true;
   }
 
   std::filesystem::path dir_;
   std::unique_ptr<app::Host> host_;
+  std::unique_ptr<app::AutoPlayer> bot_;
   bool ok_ = false;
   int ends_ = 0, lost_ = 0;
 };
@@ -194,15 +205,22 @@ void BM_LevelBot(benchmark::State& state) {
     return;
   }
   long long frames = 0, running = 0, levels = 0;
-  double cpu = 0.0;
+  double cpu = 0.0, botCpu = 0.0;
+  long long botAllocations = 0;
   g_allocations = 0;
   for (auto _ : state) {
     const bool counted = game.Running();
     const double t0 = CpuSeconds();
     g_counting.store(counted, std::memory_order_relaxed);
+    const long long before = g_allocations.load(std::memory_order_relaxed);
+    game.Bot().BeforeTick();
+    botAllocations += g_allocations.load(std::memory_order_relaxed) - before;
+    const double t1 = CpuSeconds();
     game.Host().Frame(kFrame);
     g_counting.store(false, std::memory_order_relaxed);
-    cpu += CpuSeconds() - t0;
+    const double t2 = CpuSeconds();
+    botCpu += t1 - t0;
+    cpu += t2 - t0;
     ++frames;
     if (counted) ++running;
     // A level's end game and results are not part of the steady run: once
@@ -221,6 +239,9 @@ void BM_LevelBot(benchmark::State& state) {
   state.counters["frames_per_cpu_s"] = cpu > 0.0 ? static_cast<double>(frames) / cpu : 0.0;
   state.counters["allocs_per_frame"] =
       running > 0 ? static_cast<double>(g_allocations.load()) / static_cast<double>(running) : 0.0;
+  state.counters["bot_allocs_per_frame"] =
+      running > 0 ? static_cast<double>(botAllocations) / static_cast<double>(running) : 0.0;
+  state.counters["bot_us_per_frame"] = frames > 0 ? botCpu * 1e6 / static_cast<double>(frames) : 0.0;
   state.counters["running_frames"] = static_cast<double>(running);
   state.counters["levels_ended"] = static_cast<double>(levels);
   state.counters["bot_wrong_hits"] = game.Bot().WrongHits();
