@@ -123,18 +123,7 @@ AutoPlayer::~AutoPlayer() {
 
 void AutoPlayer::Subscribe() {
   Unsubscribe();
-  game::EndGameInit::onEndGameStart().Add(this, [this] {
-    if (!in_run_ || end_seen_) return;
-    end_seen_ = true;
-    ++ends_reached_;
-    auto* pc = Controller();
-    if (engine::Trace::Enabled()) engine::Trace::Emit("autoplay", {{"action", "end"},
-                                     {"level", game::CurrentGame::level},
-                                     {"pieces", pc ? static_cast<int>(pc->piecesList.size()) : 0},
-                                     {"score", game::ScoringSystem::WasCreated()
-                                                   ? game::ScoringSystem::Instance()->SessionScore()
-                                                   : 0}});
-  });
+  game::EndGameInit::onEndGameStart().Add(this, [this] { ReachEnd(); });
   game::PlayerController::onWrongStackPieceHit().Add(this, [this] {
     ++wrong_hits_;
     if (wrong_hits_left_ > 0) --wrong_hits_left_;
@@ -147,6 +136,19 @@ void AutoPlayer::Unsubscribe() {
   game::EndGameInit::onEndGameStart().RemoveAll(this);
   game::PlayerController::onWrongStackPieceHit().RemoveAll(this);
   subscribed_ = false;
+}
+
+void AutoPlayer::ReachEnd() {
+  if (!in_run_ || end_seen_) return;
+  end_seen_ = true;
+  ++ends_reached_;
+  if (!engine::Trace::Enabled()) return;
+  game::PlayerController* pc = Controller();
+  engine::Trace::Emit("autoplay",
+                      {{"action", "end"},
+                       {"level", game::CurrentGame::level},
+                       {"pieces", pc ? static_cast<int>(pc->piecesList.size()) : 0},
+                       {"score", game::ScoringSystem::WasCreated() ? game::ScoringSystem::Instance()->SessionScore() : 0}});
 }
 
 game::PlayerController* AutoPlayer::Controller() const {
@@ -215,11 +217,7 @@ void AutoPlayer::BeforeTick() {
     return;
   }
   if (end_seen_ || pc->isEndGame || gm->isEndGame) {
-    if (!end_seen_) {  // the end trigger's event was missed (its list was emptied)
-      end_seen_ = true;
-      ++ends_reached_;
-      if (engine::Trace::Enabled()) engine::Trace::Emit("autoplay", {{"action", "end"}, {"level", game::CurrentGame::level}});
-    }
+    ReachEnd();  // when the end trigger's event was missed (its list was emptied)
     if (pressed_) {
       Release();
       return;

@@ -8,6 +8,12 @@
 //
 // Deterministic: it draws no random numbers and acts on game state only.
 // Once a level runs it allocates nothing per frame (buffers are reused).
+//
+// Trace (--trace), event "autoplay":
+//   {"action": "start", "level", "by": "tap" | "call" | "game"}  it started the run
+//     (by its tap, directly because the tap started nothing, or found it started);
+//   {"action": "end", "level", "pieces", "score"}  the runner reached the end trigger;
+//   {"action": "lost", "level", "pieces"}  the runner stopped short of it.
 #include <glm/glm.hpp>
 
 #include <string>
@@ -90,6 +96,7 @@ class AutoPlayer {
   void OnSceneLoaded();
   void TryStart();
   void BeginRun(const char* by);
+  void ReachEnd();
   void Steer(game::PlayerController& pc);
   void SampleFrames(game::PlayerController& pc, float fromAlong);
   void Rescan(game::PlayerController& pc);

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "app/autoplay.h"
 #include "engine/core/random.h"
@@ -36,6 +41,7 @@ TEST_P(AutoplayLevels, TheBotPlaysTheLevelToTheEndTrigger) {
   game::PlayerController* pc = game::GameManager::Instance()->LocalPlayerController();
   ASSERT_NE(pc, nullptr);
   EXPECT_EQ(bot.RunsStarted(), 1);
+  EXPECT_TRUE(bot.StartedByTap()) << "the menu's tap starts the run";
   EXPECT_EQ(bot.RunsLost(), 0) << "level " << level << ": lost with " << pc->piecesList.size() << " pieces after "
                                << bot.WrongHits() << " wrong colours";
   ASSERT_EQ(bot.EndsReached(), 1) << "level " << level;
@@ -61,5 +67,43 @@ TEST_P(AutoplayLevels, TheBotPlaysTheLevelToTheEndTrigger) {
 
 INSTANTIATE_TEST_SUITE_P(OneToTen, AutoplayLevels, ::testing::Range(1, 11),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// The executable's way: --autoplay and --trace on the command line's
+// options; the trace tells where the bot started the run and where the end
+// trigger was reached.
+TEST(AutoplayTrace, TheTraceTellsTheStartByTapAndTheEnd) {
+  const auto dir = std::filesystem::temp_directory_path() / ("kesto_autoplay_trace_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  app::Options o;
+  o.headless = true;
+  o.autoplay = true;
+  o.data_dir = (dir / "data").string();
+  o.trace = (dir / "trace.jsonl").string();
+  std::filesystem::create_directories(dir);
+  {
+    app::Host host(o);
+    ASSERT_TRUE(host.Start());
+    ASSERT_NE(host.Autoplay(), nullptr);
+    for (int i = 0; i < 60 * 180 && host.Autoplay()->EndsReached() == 0; ++i) host.Frame(1.0 / 60.0);
+    host.Shutdown();
+  }
+  std::ifstream in(o.trace);
+  std::vector<nlohmann::json> events;
+  for (std::string line; std::getline(in, line);) {
+    const auto j = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << line;
+    if (j.value("ev", "") == "autoplay") events.push_back(j);
+  }
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0]["action"], "start");
+  EXPECT_EQ(events[0]["by"], "tap");
+  EXPECT_EQ(events[0]["level"], 1);
+  EXPECT_EQ(events[1]["action"], "end");
+  EXPECT_EQ(events[1]["level"], 1);
+  EXPECT_GT(events[1]["pieces"].get<int>(), 0);
+  EXPECT_EQ(events[1]["score"], events[1]["pieces"]) << "one point a piece on level 1";
+  EXPECT_GT(events[1]["f"].get<long long>(), events[0]["f"].get<long long>());
+  std::filesystem::remove_all(dir);
+}
 
 }  // namespace
