@@ -1,0 +1,93 @@
+// Levels lay their obstacle, bridge and dynamic-bridge platforms: the whole
+// game headless, the stand-in runner following each track to its finish.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/core/prefs.h"
+#include "engine/core/random.h"
+#include "game/run/current_game.h"
+#include "game/run/game_manager.h"
+#include "game/track/environment_generator.h"
+#include "game/track/finish_block.h"
+#include "game/track/platform_v2.h"
+#include "game/track/special_platforms_manager.h"
+#include "support/game_host_fixture.h"
+
+namespace {
+
+using game::PlatformType;
+
+class SpecialPlatformsScenario : public kesto_test::GameHostTest {
+ protected:
+  // Runs the stand-in runner to the finish line (true) or a time limit,
+  // noting the kind every laid platform was placed as.
+  bool PlayNoting(double seconds) {
+    bool crossed = false;
+    game::FinishBlock::onFinishLineCrossed().Add(this, [&] { crossed = true; }, 5);
+    game::GameManager::Instance()->runnerStandInSpeed = 60.0f;
+    game::GameManager::Instance()->StartGame();
+    auto* gen = game::EnvironmentGenerator::Instance();
+    const int frames = static_cast<int>(seconds * 60);
+    for (int i = 0; i < frames && !crossed; ++i) {
+      Step();
+      for (const auto& ref : gen->Queue())
+        if (ref)
+          if (auto* p = ref->GetComponent<game::PlatformV2>(); p && p->isInit)
+            laid[ref->Name()].insert(p->platformType);
+    }
+    game::FinishBlock::onFinishLineCrossed().Remove(this, 5);
+    return crossed;
+  }
+  bool Laid(const std::string& name) const { return laid.count(name) != 0; }
+
+  std::map<std::string, std::set<PlatformType>> laid;
+};
+
+TEST_F(SpecialPlatformsScenario, LevelsLayObstaclesBridgesAndGapsAsTheirOwnKinds) {
+  engine::Random::Seed(4711);
+  // As for a player who has been through the whole list: any obstacle
+  // platform may come.
+  engine::Prefs::SetInt(game::SpecialPlatformsManager::kObstacleRandomKey, 1);
+  for (int level = 8; level <= 15; ++level) {
+    LoadLevel(level);
+    if (game::CurrentGame::isBossLevel || game::CurrentGame::isBonusLevel) continue;
+    EXPECT_TRUE(PlayNoting(400)) << "level " << level;
+  }
+  int obstacles = 0;
+  for (const auto& [name, kinds] : laid) {
+    SCOPED_TRACE(name);
+    const bool obstacle = name.rfind("PlatformObstacle", 0) == 0 || name.rfind("PlatformStackObstacle", 0) == 0;
+    if (obstacle) {
+      ++obstacles;
+      EXPECT_EQ(kinds, std::set<PlatformType>{PlatformType::Obstacle});
+    }
+    if (name == "PlatformBridge") {
+      EXPECT_EQ(kinds, std::set<PlatformType>{PlatformType::Bridge});
+    }
+    if (name == "PlatformDynamicBridge") {
+      EXPECT_EQ(kinds, std::set<PlatformType>{PlatformType::DynamicBridge});
+    }
+  }
+  EXPECT_GE(obstacles, 4);
+  EXPECT_TRUE(Laid("PlatformBridge"));
+  EXPECT_TRUE(Laid("PlatformDynamicBridge"));
+  ExpectNoWarnings();
+}
+
+// Endless runs draw bridges too, and never a gap or an obstacle.
+TEST_F(SpecialPlatformsScenario, EndlessRunsCrossBridgesButNoGaps) {
+  engine::Random::Seed(99);
+  game::GameManager::Instance()->battleType = game::BattleType::endless;
+  LoadLevel(12);
+  EXPECT_FALSE(PlayNoting(90));
+  EXPECT_TRUE(Laid("PlatformBridge"));
+  EXPECT_FALSE(Laid("PlatformDynamicBridge"));
+  for (const auto& [name, kinds] : laid) EXPECT_EQ(kinds.count(PlatformType::Obstacle), 0u) << name;
+  game::GameManager::Instance()->battleType = game::BattleType::normal;
+  ExpectNoWarnings();
+}
+
+}  // namespace
