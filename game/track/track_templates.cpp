@@ -239,7 +239,8 @@ std::vector<ObstacleShape> ReadObstacles(const nlohmann::json& piece, const std:
   const auto list = Config::Get<nlohmann::json>(piece, kFile, "obstacles", where);
   if (!list.is_array() || list.empty()) throw ConfigError(kFile, w, "must list at least one obstacle");
   std::vector<ObstacleShape> out;
-  for (std::size_t i = 0; i < list.size(); ++i) out.push_back(ReadObstacle(list[i], w + "[" + std::to_string(i) + "]", shape));
+  for (std::size_t i = 0; i < list.size(); ++i)
+    out.push_back(ReadObstacle(list[i], w + "[" + std::to_string(i) + "]", shape));
   CheckWayPast(out, shape.width, w);
   return out;
 }
@@ -248,7 +249,8 @@ std::vector<ObstacleShape> ReadObstacles(const nlohmann::json& piece, const std:
 constexpr float kCloseTriggerSideRoom = 1.0f;
 constexpr float kCloseTriggerLeastHeight = 4.0f;
 
-void BuildObstacle(engine::SceneObject& root, const ObstacleShape& o, const std::shared_ptr<engine::Material>& postMaterial) {
+void BuildObstacle(engine::SceneObject& root, const ObstacleShape& o,
+                   const std::shared_ptr<engine::Material>& postMaterial) {
   engine::World& world = root.GetWorld();
   const glm::vec3 size(o.x[1] - o.x[0], o.y[1] - o.y[0], o.depth);
   engine::SceneObject& obj = world.CreateObject(o.name, &root.GetTransform());
@@ -540,8 +542,8 @@ struct GapShape {
 
 constexpr float kBridgeTriggerDepth = 2.0f;
 constexpr float kBridgeTriggerHeight = 12.0f;
-// The runner looks for ground under a 1.5-wide sphere; a shorter gap than
-// its diameter is never noticed.
+// The runner looks for ground with a sphere of radius 1.5 cast down; a gap
+// narrower than the sphere is never noticed.
 constexpr float kLeastGap = 3.0f;
 
 GapShape ReadGap(const nlohmann::json& j, const std::string& w, const PieceShape& piece) {

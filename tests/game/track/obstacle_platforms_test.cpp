@@ -189,7 +189,8 @@ TEST_F(ObstaclePlatforms, EveryObstacleIsASolidKinematicBoxThatCanFold) {
           if (!o->Object().CompareTag("Obstacle")) continue;
           const auto [lo, hi] = WorldBox(*o->GetComponent<engine::BoxCollider>());
           const bool clear = p.x + 1.5f <= lo.x || p.x - 1.5f >= hi.x || p.z + 1.0f <= lo.z || p.z - 1.0f >= hi.z;
-          EXPECT_TRUE(clear) << m->Object().Name() << " at (" << p.x << ", " << p.z << ") lies on " << o->Object().Name();
+          EXPECT_TRUE(clear) << m->Object().Name() << " at (" << p.x << ", " << p.z << ") lies on "
+                             << o->Object().Name();
         }
       }
     }
@@ -366,7 +367,9 @@ TEST_F(BridgePlatforms, TheGapLiesBetweenTheEnterAndTheExitTrigger) {
   std::vector<std::pair<game::DynamicBridgeTrigger::TriggerType, float>> raised;
   game::SplineFollowerHelper& runner = FollowingRunner(root);
   game::DynamicBridgeTrigger::onTrigger().Add(
-      this, [&](game::DynamicBridgeTrigger::TriggerType t) { raised.emplace_back(t, runner.GetTransform().Position().z); });
+      this, [&](game::DynamicBridgeTrigger::TriggerType t) {
+        raised.emplace_back(t, runner.GetTransform().Position().z);
+      });
   float firstMiss = 1e30f, lastMiss = -1e30f;
   for (int i = 0; i < 90; ++i) {
     Step();
@@ -396,21 +399,29 @@ TEST(ObstaclePiecesFile, BadObstacleBridgeAndGapSettingsNameTheirField) {
     std::function<void(json&)> edit;
     const char* field;
   };
-  auto obstacle = [](json& j, const char* piece, int i) -> json& { return j["obstaclePlatforms"][piece]["obstacles"][i]; };
+  auto obstacle = [](json& j, const char* piece, int i) -> json& {
+    return j["obstaclePlatforms"][piece]["obstacles"][i];
+  };
   const std::vector<Case> cases = {
       {"unknown tag", [&](json& j) { obstacle(j, "PlatformObstacleBarrier", 0)["tag"] = "Wall"; },
        "obstaclePlatforms.PlatformObstacleBarrier.obstacles[0].tag"},
       {"stack bar the runner cannot pass under",
        [&](json& j) { obstacle(j, "PlatformStackObstacleHigh", 0)["y"] = {1.5, 2.0}; },
        "obstaclePlatforms.PlatformStackObstacleHigh.obstacles[0].y"},
-      {"obstacle above the runner's head", [&](json& j) { obstacle(j, "PlatformObstacleBarrier", 0)["y"] = {2.0, 3.0}; },
+      {"obstacle above the runner's head",
+       [&](json& j) { obstacle(j, "PlatformObstacleBarrier", 0)["y"] = {2.0, 3.0}; },
        "obstaclePlatforms.PlatformObstacleBarrier.obstacles[0].y"},
       {"barrier across the whole reach",
        [&](json& j) { obstacle(j, "PlatformObstacleBarrier", 0)["x"] = {-6.5, 3.6}; },
        "obstaclePlatforms.PlatformObstacleBarrier.obstacles[0]"},
-      {"posts too close together", [&](json& j) { obstacle(j, "PlatformObstaclePosts", 1)["x"] = {-0.8, 5.0}; },
+      {"posts too close together",
+       [&](json& j) { obstacle(j, "PlatformObstaclePosts", 1)["x"] = {-0.8, 5.0}; },
        "obstaclePlatforms.PlatformObstaclePosts.obstacles[0]"},
-      {"sweeper turned shut", [&](json& j) { obstacle(j, "PlatformObstacleSweeper", 1)["yaw"] = 0.0; obstacle(j, "PlatformObstacleSweeper", 1)["x"] = {-6.0, 4.0}; },
+      {"sweeper arm straight across",
+       [&](json& j) {
+         obstacle(j, "PlatformObstacleSweeper", 1)["yaw"] = 0.0;
+         obstacle(j, "PlatformObstacleSweeper", 1)["x"] = {-6.0, 4.0};
+       },
        "obstaclePlatforms.PlatformObstacleSweeper.obstacles[0]"},
       {"span the wrong way round", [&](json& j) { obstacle(j, "PlatformObstacleBarrier", 0)["x"] = {1.0, -1.0}; },
        "obstaclePlatforms.PlatformObstacleBarrier.obstacles[0].x"},
