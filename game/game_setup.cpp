@@ -1,6 +1,7 @@
 #include "game/game_setup.h"
 
 #include "engine/core/log.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/slider.h"
 #include "game/core/config.h"
@@ -23,11 +24,13 @@
 #include "game/track/stage_manager.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_level_loading.h"
+#include "game/ui/ui_touch_control.h"
 #include "engine/physics/physics_world.h"
 #include "game/track/track_templates.h"
 #include "game/run/color_block.h"
 #include "game/track/environment.h"
 #include "game/core/effect_templates.h"
+#include "game/core/game_layers.h"
 #include "engine/render/material.h"
 #include "game/run/runner_templates.h"
 #include "game/run/game_manager.h"
@@ -148,14 +151,46 @@ class PlaceholderMenuMusic final : public engine::Component {
   }
 };
 
+// ... and a tap anywhere starts the run, as the menu's start does.
+class PlaceholderMenuStart final : public engine::Component {
+ public:
+  engine::Ref<engine::Button> button;
+  void OnEnable() override {
+    if (button) button->onClick.Add(this, &PlaceholderMenuStart::TapStart);
+  }
+  void OnDisable() override {
+    if (button) button->onClick.Remove(this, &PlaceholderMenuStart::TapStart);
+  }
+  void TapStart() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || gm->isGameInProgress || !gm->LocalPlayerController()) return;
+    ObjectPool::Instance()->ReturnItemToPool(&Object());
+    gm->StartGame();
+  }
+};
+
 void RegisterPlaceholderScreen(engine::World& world, const std::string& path, const std::string& title,
-                               bool music = false) {
-  world.RegisterTemplate(path, [title, music](engine::SceneObject& root) {
+                               bool music = false, bool touch = false) {
+  world.RegisterTemplate(path, [title, music, touch](engine::SceneObject& root) {
     root.SetTag("UI");
     ui::MakeCanvas(root, 10);
     auto& label = ui::Element(root, "Title", {0.5f, 0.8f}, {0, 0}, {900, 160});
     ui::AddText(label, title, 80, {1, 1, 1, 1});
-    if (music) root.AddComponent<PlaceholderMenuMusic>();
+    if (music) {
+      root.AddComponent<PlaceholderMenuMusic>();
+      auto& tap = ui::Stretched(root, "TapToStart");
+      ui::AddImage(tap, {0.0f, 0.0f, 0.0f, 0.0f});
+      auto* button = tap.AddComponent<engine::Button>();
+      auto& hint = ui::Element(root, "Hint", {0.5f, 0.3f}, {0, 0}, {900, 120});
+      ui::AddText(hint, "点击开始", 64, {1, 1, 1, 1});
+      root.AddComponent<PlaceholderMenuStart>()->button = button;
+    }
+    if (touch) {
+      // The in-run display's drag surface.
+      auto& surface = ui::Stretched(root, "TouchControl");
+      ui::AddImage(surface, {0.0f, 0.0f, 0.0f, 0.0f});
+      surface.AddComponent<UITouchControl>();
+    }
   });
 }
 
@@ -219,6 +254,7 @@ const std::vector<ManagerFactory>& ManagerFactories() {
 
 void RegisterGame(engine::World& world) {
   if (!engine::PhysicsWorld::Of(world)) world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
+  GameLayers::SetUp();
   auto order = LoadManagerOrder();
   ManagerData data{LoadPoolList(), GameDifficultyManager::LoadData(), StageManager::LoadData(),
                    PlatformManager::LoadData(), SpecialPlatformsManager::LoadData()};
@@ -229,7 +265,7 @@ void RegisterGame(engine::World& world) {
   RegisterManagerTemplate(world, std::move(order), std::move(data));
   RegisterLoadingOverlay(world);
   RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainMenu", "KESTO", /*music=*/true);
-  RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainGame", "");
+  RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainGame", "", false, /*touch=*/true);
   engine::MaterialLibrary::LoadFromJson(Config::Load("materials"), "config/materials.json");
   RegisterTrackTemplates(world);
   TrackGeneratorData::Load();  // checked now: a bad file stops start-up

@@ -11,17 +11,21 @@ void SetUp() {
   Physics::SetLayerName(Collector, "Collector");
   Physics::SetLayerName(Block, "Block");
   Physics::SetLayerName(Bridge, "Bridge");
+  Physics::SetLayerName(StackPiece, "StackPiece");
   // The runner never pushes or collects its own pieces with its body.
   Physics::IgnoreLayerCollision(Player, Block);
   Physics::IgnoreLayerCollision(Player, Collector);
+  Physics::IgnoreLayerCollision(Player, StackPiece);
   // The collector only looks for blocks.
   Physics::IgnoreLayerCollision(Collector, Default);
   Physics::IgnoreLayerCollision(Collector, Collector);
   Physics::IgnoreLayerCollision(Collector, Bridge);
+  Physics::IgnoreLayerCollision(Collector, StackPiece);
   // Bridge edges matter to the runner's body alone.
   Physics::IgnoreLayerCollision(Bridge, Default);
   Physics::IgnoreLayerCollision(Bridge, Block);
   Physics::IgnoreLayerCollision(Bridge, Bridge);
+  Physics::IgnoreLayerCollision(Bridge, StackPiece);
 }
 
 std::uint32_t DynamicBridgeMask() {

@@ -13,8 +13,11 @@ namespace game::GameLayers {
 constexpr int Default = 0;    // track floors, obstacles, gates, triggers
 constexpr int Player = 8;     // the runner's solid body
 constexpr int Collector = 9;  // the runner's block collector (a trigger)
-constexpr int Block = 10;     // colour blocks, lying, stacked or laid
+constexpr int Block = 10;     // colour blocks lying on the track or laid as bridge tiles
 constexpr int Bridge = 11;    // the fall-off volumes beside a bridge
+// Blocks on the runner's stack, thrown or knocked off: they meet obstacles
+// and the track but never the runner, and are no ground for the bridge.
+constexpr int StackPiece = 12;
 
 // Names the layers and sets the collision matrix; idempotent.
 void SetUp();

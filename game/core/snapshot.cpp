@@ -3,7 +3,10 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/data/virtual_storage.h"
+#include "game/run/color_block.h"
 #include "game/run/game_manager.h"
+#include "game/run/player_controller.h"
+#include "game/run/scoring_system.h"
 #include "game/run/spline_follower_helper.h"
 #include "game/track/environment_generator.h"
 #include "game/track/spline_platform.h"
@@ -33,6 +36,7 @@ nlohmann::json RunSnapshot() {
   };
   auto vec = [](const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); };
   s["level"] = CurrentGame::level;
+  if (ScoringSystem::WasCreated()) s["score"] = ScoringSystem::Instance()->SessionScore();
   s["coins"] = KESTOVirtualStorage::VirtualStorage::GetItemBalance("Coins");
   s["gems"] = KESTOVirtualStorage::VirtualStorage::GetItemBalance("Gems");
   if (GameManager::WasCreated()) {
@@ -47,6 +51,12 @@ nlohmann::json RunSnapshot() {
       if (auto* f = runner->GetComponent<SplineFollowerHelper>()) {
         r["speed"] = f->follower ? f->follower->FollowSpeed() : 0.0f;
         r["offset"] = f->GetOffset().x;
+      }
+      if (const PlayerController* pc = gm->LocalPlayerController()) {
+        int stacked = 0;
+        for (const auto& p : pc->piecesList)
+          if (const ColorBlock* b = p.Get(); b && b->IsStackPiece()) ++stacked;
+        s["stack"] = stacked;
       }
       s["runner"] = r;
     }

@@ -9,8 +9,13 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/tween/tweens.h"
+#include "game/core/game_layers.h"
+#include "game/core/kesto_utilities.h"
 #include "game/core/object_pool.h"
 #include "game/core/tags.h"
+#include "game/run/game_manager.h"
+#include "game/run/player_controller.h"
+#include "game/track/color_changer.h"
 #include "game/track/environment_generator.h"
 #include "game/track/track_links.h"
 
@@ -41,6 +46,11 @@ engine::Event<>& ColorBlock::EventOnTileCollided() {
   return e;
 }
 
+engine::Event<int>& ColorBlock::onCollideWithObstacle() {
+  static engine::Event<int> e;
+  return e;
+}
+
 void ColorBlock::OnCreate() {
   defScale = GetTransform().LocalScale();
   if (!mainMR) mainMR = Object().GetComponentInChildren<engine::MeshRenderer>(true);
@@ -49,13 +59,24 @@ void ColorBlock::OnCreate() {
   if (!mainCol) mainCol = Object().GetComponentInChildren<engine::Collider>(true);
   SetFxShown(false);
   if (Helper) Helper->SetActive(false);
-  // The stack's subscriptions (the runner's stack added/removed/force
-  // events, the bridge fall's floater, the gate colour for stacked pieces,
-  // the revive and the obstacle knock-off) are made here once the runner's
-  // stack exists; they live until the block is destroyed.
+  // Pooled blocks keep listening while they wait; only stacked pieces act.
+  PlayerController::onStackPieceAdded().Add(this, &ColorBlock::OnPieceAdded);
+  PlayerController::onStackPieceRemoved().Add(this, &ColorBlock::OnPieceRemoved);
+  PlayerController::onAddForceToStack().Add(this, &ColorBlock::OnAddForce);
+  // (The bridge fall's floater subscribes here once the block model floats.)
+  ColorChanger::onChangeColor().Add(this, &ColorBlock::OnGateColor);
+  GameManager::onRevive().Add(this, &ColorBlock::OnRevive);
+  onCollideWithObstacle().Add(this, &ColorBlock::OnObstacleHitNumber);
 }
 
 void ColorBlock::OnDestroy() {
+  PlayerController::onStackPieceAdded().Remove(this, &ColorBlock::OnPieceAdded);
+  PlayerController::onStackPieceRemoved().Remove(this, &ColorBlock::OnPieceRemoved);
+  PlayerController::onAddForceToStack().Remove(this, &ColorBlock::OnAddForce);
+  ColorChanger::onChangeColor().Remove(this, &ColorBlock::OnGateColor);
+  GameManager::onRevive().Remove(this, &ColorBlock::OnRevive);
+  onCollideWithObstacle().Remove(this, &ColorBlock::OnObstacleHitNumber);
+  LeaveController();
   fxTimer_.Kill();
   engine::Tweens::Of(GetWorld()).KillTarget(&Object());
   EventOnTileCollided().Clear();
@@ -175,8 +196,24 @@ float ColorBlock::GetStrength(int resistance) const {
 }
 
 void ColorBlock::OnUpdate() {
-  // The stack's own motion runs before this once the stack joins.
-  if (GetTransform().Position().y < kFallenY) {
+  const float dt = GetWorld().GetTime().delta_time;
+  engine::Transform& t = GetTransform();
+  if (isStackPiece) {
+    PlayerController* pc = Controller();
+    const float x = pc ? pc->GetTransform().Position().x : lastPlayerX;
+    swayDelta = lastPlayerX - x;
+    lastPlayerX = x;
+    if (moveToTarget) {
+      // Higher pieces trail further behind a sideways move.
+      const float y = t.LocalPosition().y;
+      targetPos.x += KESTO_Utilities::GetEaseInQuad(1.0f, 40.0f, 50.0f, y) * swayDelta * swayFactor;
+      const float rate = isReviving ? kReviveFollowRate : kFollowRate;
+      t.SetLocalPosition(glm::mix(t.LocalPosition(), targetPos, std::min(1.0f, dt * rate)));
+    }
+  }
+  targetPos.x += (0.0f - targetPos.x) * std::min(1.0f, 2.0f * dt);
+
+  if (t.Position().y < kFallenY) {
     ReturnToPool();
     return;
   }
@@ -187,7 +224,7 @@ void ColorBlock::OnUpdate() {
     if (Helper->ActiveSelf() != near) Helper->SetActive(near);
   }
   if (isReviving) {
-    currReviveBuffer -= GetWorld().GetTime().delta_time;
+    currReviveBuffer -= dt;
     if (currReviveBuffer <= 0.0f) {
       isReviving = false;
       if (body) body->SetKinematic(false);
@@ -202,8 +239,10 @@ void ColorBlock::OnCollisionEnter(const engine::Collision& collision) {
     EventOnTileCollided().Raise();
     ++totalCollisions;
   }
-  // A stack obstacle (with the runner's shield off) knocks this piece off
-  // through the stack's obstacle event; that joins with the stack.
+  if (other.CompareTag(Tags::GetTagFor(Tags::GameTags::StackObstacle))) {
+    PlayerController* pc = Controller();
+    if (!pc || !pc->m_shieldActive) onCollideWithObstacle().Raise(StackNumber);
+  }
   if (other.CompareTag(kDampingWallTag) && body) {
     body->SetVelocity(glm::vec3(0.0f));
     body->SetAngularVelocity(glm::vec3(0.0f));
@@ -217,11 +256,17 @@ void ColorBlock::ReturnToPool() {
 }
 
 void ColorBlock::ResetToDefaults() {
+  // Mended: a block leaving for the pool leaves the runner's list too, so a
+  // copy lent out again is never touched as a stack piece.
+  LeaveController();
   fxTimer_.Kill();
   engine::Tweens::Of(GetWorld()).KillTarget(&Object());
   isStackPiece = false;
   moveToTarget = false;
+  targetPos = glm::vec3(0.0f);
+  SetColliderLayer(GameLayers::Block);
   if (body) {
+    body->SetConstraints(engine::Freeze::None);
     body->SetKinematic(true);
     body->SetVelocity(glm::vec3(0.0f));
     body->SetAngularVelocity(glm::vec3(0.0f));
@@ -236,6 +281,168 @@ void ColorBlock::ResetToDefaults() {
   if (pickupGen) pickupGen->ReturnPickupsToPool();
 }
 
+// ------------------------------------------------------------ The stack
+
+PlayerController* ColorBlock::Controller() const { return static_cast<PlayerController*>(_controller.Get()); }
+
+void ColorBlock::ForgetController(const PlayerController* controller) {
+  if (_controller.Get() == controller) _controller = nullptr;
+}
+
+void ColorBlock::LeaveController() {
+  if (PlayerController* pc = Controller()) pc->ForgetPiece(this);
+  _controller = nullptr;
+}
+
+void ColorBlock::SetColliderLayer(int layer) {
+  if (mainCol) mainCol->Object().SetLayer(layer);
+}
+
+void ColorBlock::SetDefaultScale() { GetTransform().SetLocalScale(defScale); }
+
+void ColorBlock::Freeze() {
+  if (mainCol) mainCol->SetTrigger(false);
+  if (!body) return;
+  body->SetUseGravity(false);
+  body->SetKinematic(false);
+  body->SetConstraints(engine::Freeze::All);
+  body->SetVelocity(glm::vec3(0.0f));
+  body->SetAngularVelocity(glm::vec3(0.0f));
+}
+
+void ColorBlock::AddToStack(int sn, PlayerController* controller) {
+  moveToTarget = false;
+  _controller = controller;
+  StackNumber = sn;
+  targetPos = glm::vec3(0.0f);
+  // Measured from now: the first sway step must not see the runner's whole
+  // distance from the origin.
+  lastPlayerX = controller ? controller->GetTransform().Position().x : 0.0f;
+  swayDelta = 0.0f;
+  isHelperNeeded = false;
+  if (Helper) Helper->SetActive(false);
+  isStackPiece = true;
+  SetColliderLayer(GameLayers::StackPiece);
+  auto& tweens = engine::Tweens::Of(GetWorld());
+  tweens.KillTarget(&Object());
+  engine::Ref<ColorBlock> self(this);
+  tweens.LocalMove(Object(), glm::vec3(0.0f), kMoveInSeconds)
+      .SetEase(engine::Ease::OutSine)
+      .SetLink(Object())
+      .OnComplete([self] {
+        if (!self || !self->isStackPiece) return;
+        self->moveToTarget = true;
+        self->Freeze();
+        self->GetTransform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        if (self->pickupGen) self->pickupGen->PickupAll();
+      });
+  ShowAddUX(true);
+}
+
+void ColorBlock::AddToPreviewStack(PlayerController* controller) {
+  moveToTarget = false;
+  _controller = controller;
+  targetPos = glm::vec3(0.0f);
+  lastPlayerX = controller ? controller->GetTransform().Position().x : 0.0f;
+  isHelperNeeded = false;
+  if (Helper) Helper->SetActive(false);
+  isStackPiece = true;
+  SetColliderLayer(GameLayers::StackPiece);
+  GetTransform().SetLocalPosition(glm::vec3(0.0f));
+  Freeze();
+  moveToTarget = true;
+  // The preview look: the block's colour, see-through and pulsing.
+  if (mainMR) {
+    const auto& shared = mainMR->SharedMaterial();
+    const glm::vec3 rgb = shared ? glm::vec3(shared->Color()) : glm::vec3(1.0f);
+    if (!m_PreviewMat) {
+      m_PreviewMat = std::make_shared<engine::Material>("ColorBlockPreview", engine::ShaderKind::Unlit);
+      m_PreviewMat->SetBlend(engine::BlendMode::Transparent);
+    }
+    m_PreviewMat->SetColor(glm::vec4(rgb, 0.35f));
+    mainMR->SetSharedMaterial(m_PreviewMat);
+    SetShownColor(glm::vec4(rgb, 0.35f));
+    engine::Ref<ColorBlock> self(this);
+    engine::Tweens::Of(GetWorld())
+        .Value(glm::vec4(rgb, 0.35f), glm::vec4(rgb, 0.65f), 1.0f,
+               [self](const glm::vec4& c) {
+                 if (self) self->SetShownColor(c);
+               })
+        .SetLoops(-1, engine::LoopType::Yoyo)
+        .SetTarget(&Object())
+        .SetLink(Object());
+  }
+  if (pickupGen) pickupGen->PickupAll();
+}
+
+void ColorBlock::ProcessAddForce(float baseForce) {
+  moveToTarget = false;
+  if (mainCol) mainCol->SetTrigger(false);
+  if (!body) return;
+  body->SetConstraints(engine::Freeze::None);
+  body->SetKinematic(false);
+  body->SetVelocity(glm::vec3(0.0f));
+  body->SetAngularVelocity(glm::vec3(0.0f));
+  body->SetUseGravity(true);
+  const engine::Transform& t = GetTransform();
+  body->AddForce(t.Forward() * (t.LocalPosition().y * baseForce), engine::ForceMode::Impulse);
+  body->AddTorque(t.Right() * 50.0f, engine::ForceMode::Impulse);
+}
+
+void ColorBlock::OnObstacleCollision() {
+  canCollect = false;
+  isStackPiece = false;
+  ProcessAddForce(1.0f);
+  GetTransform().SetParent(nullptr, true);
+  if (GameManager* gm = GameManager::Instance())
+    gm->colDecNum += EnvironmentGenerator::GetScoreForPieceHeight(GetPieceHeight());
+  // Mended: a knocked-off piece leaves the runner's list at once, so a
+  // later wrong colour cannot take its points a second time.
+  LeaveController();
+}
+
+void ColorBlock::MakeDynamicBridgePiece() {
+  if (mainCol) mainCol->SetTrigger(false);
+  isStackPiece = false;
+  canCollect = false;
+  moveToTarget = false;
+  // Laid on the block layer: ground for the next bridge test.
+  SetColliderLayer(GameLayers::Block);
+  engine::Tweens::Of(GetWorld()).KillTarget(&Object());
+}
+
+void ColorBlock::OnPieceAdded(const StackPieceInfo& info) {
+  if (isStackPiece) targetPos.y += info.heightValue + 0.025f;
+}
+
+void ColorBlock::OnPieceRemoved(const StackPieceInfo& info) {
+  if (isStackPiece) targetPos.y -= info.heightValue + 0.025f;
+}
+
+void ColorBlock::OnAddForce(float force) {
+  if (isStackPiece) ProcessAddForce(force);
+}
+
+void ColorBlock::OnGateColor(BlockColor color, int) {
+  if (isStackPiece) SetActiveColor(color);
+}
+
+void ColorBlock::OnRevive(const ReviveDetails& rd) {
+  if (!isStackPiece || !body) return;
+  body->SetKinematic(true);
+  body->SetConstraints(engine::Freeze::All);
+  body->SetVelocity(glm::vec3(0.0f));
+  body->SetAngularVelocity(glm::vec3(0.0f));
+  GetTransform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  isReviving = true;
+  currReviveBuffer = rd.bufferTime;
+  moveToTarget = true;
+}
+
+void ColorBlock::OnObstacleHitNumber(int number) {
+  if (isStackPiece && StackNumber <= number) OnObstacleCollision();
+}
+
 void RegisterColorBlockTemplate(engine::World& world) {
   auto marker_material = std::make_shared<engine::Material>("ColorBlockHelper", engine::ShaderKind::Unlit);
   marker_material->SetColor({1.0f, 1.0f, 1.0f, 0.85f});
@@ -246,12 +453,14 @@ void RegisterColorBlockTemplate(engine::World& world) {
   auto marker_mesh = engine::Mesh::MakeBox({0.6f, 0.05f, 0.6f});
   world.RegisterTemplate(ColorBlock::kTemplatePath, [=](engine::SceneObject& root) {
     root.SetTag(ColorBlock::kPoolTag);
+    root.SetLayer(GameLayers::Block);
     auto* body = root.AddComponent<engine::RigidBody>();
     body->SetKinematic(true);
     body->SetUseGravity(false);
 
     auto& main = root.GetWorld().CreateObject("Main", &root.GetTransform());
     main.SetTag(ColorBlock::kPoolTag);
+    main.SetLayer(GameLayers::Block);
     auto* mr = main.AddComponent<engine::MeshRenderer>(BaseBox(), nullptr);
     auto* col = main.AddComponent<engine::BoxCollider>(glm::vec3(1.0f));
     col->SetCenter({0.0f, 0.5f, 0.0f});

@@ -4,13 +4,15 @@
 // The track builders take it from the pool (tag and name "ColorBlock") and
 // set it up from a ColorBlockDetails record.
 //
-// This file holds the block as a track object: set-up, colour and material,
-// the tutorial marker, the add effect, the flash, its housekeeping and its
-// pooled reset. The stack side (the runner's stack events, moving in,
-// sway, forces, knock-off, revive) joins with the runner's stack: see the
-// "Stack" section below.
+// As a track object it has its set-up, colour and material, the tutorial
+// marker, the add effect, the flash, its housekeeping and its pooled reset;
+// as a piece of the runner's stack it moves into place, keeps its height as
+// pieces join and leave, sways behind the runner, flies off under a force,
+// is knocked off by stack obstacles, glides back on a revive and takes the
+// gates' colours.
 #include <glm/glm.hpp>
 
+#include <memory>
 #include <string>
 
 #include "engine/core/event.h"
@@ -55,7 +57,13 @@ class IColorBlockCoins {
   virtual ~IColorBlockCoins() = default;
   virtual void InitWithDetails(int horizontal, int vertical, int rows) = 0;
   virtual void ReturnPickupsToPool() = 0;
+  // Collects every coin still lying on the block.
+  virtual void PickupAll() = 0;
 };
+
+class PlayerController;
+struct StackPieceInfo;
+struct ReviveDetails;
 
 class ColorBlock final : public engine::Component, public IResetToDefaults {
  public:
@@ -84,13 +92,27 @@ class ColorBlock final : public engine::Component, public IResetToDefaults {
   glm::vec3 defScale{1.0f};
   int totalCollisions = 0;
 
-  // ---- Stack fields. The stack owns their meaning; the block only keeps
-  // them consistent when it is laid and reset.
+  // The look of a preview tile of the rewarded start (its colour is set from
+  // the block's own).
+  std::shared_ptr<engine::Material> m_PreviewMat;
+
+  // ---- Stack state.
+  static constexpr float swayFactor = 0.05f;
+  static constexpr float kMoveInSeconds = 0.2f;
+  static constexpr float kFollowRate = 15.0f;
+  static constexpr float kReviveFollowRate = 3.0f;
   bool isStackPiece = false;
   int StackNumber = -1;
   bool moveToTarget = false;
   bool isReviving = false;
   float currReviveBuffer = 0.0f;
+  glm::vec3 targetPos{0.0f};
+  float swayDelta = 0.0f;
+  float lastPlayerX = 0.0f;
+
+  // A stacked piece met a stack obstacle: its number (every piece numbered
+  // up to it is knocked off).
+  static engine::Event<int>& onCollideWithObstacle();
 
   // The object it lies on (set by the builders).
   engine::Ref<engine::SceneObject> platform;
@@ -111,6 +133,18 @@ class ColorBlock final : public engine::Component, public IResetToDefaults {
   void ProcessBossAnimation(const glm::vec3& endPos, float delay);
   float GetStrength(int resistance) const;
   void ResetToDefaults() override;
+
+  // ---- The stack.
+  void AddToStack(int sn, PlayerController* controller);
+  void AddToPreviewStack(PlayerController* controller);
+  void ProcessAddForce(float baseForce);
+  void OnObstacleCollision();
+  void MakeDynamicBridgePiece();
+  // Back to the scale it had when it was set up.
+  void SetDefaultScale();
+  // The runner let go of this block (it handed it to the pool or the bridge).
+  void ForgetController(const PlayerController* controller);
+  PlayerController* Controller() const;
 
   // ---- Read-only views.
   bool CanCollect() const { return canCollect; }
@@ -138,6 +172,16 @@ class ColorBlock final : public engine::Component, public IResetToDefaults {
   void SetShownColor(const glm::vec4& c);
   void SetFxShown(bool shown);
   void ReturnToPool();
+  void SetColliderLayer(int layer);
+  // Tells the runner that this block left its stack for good.
+  void LeaveController();
+  void Freeze();
+  void OnPieceAdded(const StackPieceInfo& info);
+  void OnPieceRemoved(const StackPieceInfo& info);
+  void OnAddForce(float force);
+  void OnGateColor(BlockColor color, int section);
+  void OnRevive(const ReviveDetails& rd);
+  void OnObstacleHitNumber(int number);
 
   ColorBlockDetails _details;
   BlockColor activeColor = BlockColor::Color1;
@@ -145,6 +189,7 @@ class ColorBlock final : public engine::Component, public IResetToDefaults {
   engine::Ref<engine::RigidBody> body;
   engine::TweenHandle fxTimer_;
   bool returning_ = false;
+  engine::Ref<engine::Component> _controller;
 };
 
 // Registers the pooled template "ColorBlock": a box whose base sits at its

@@ -16,8 +16,14 @@
 #include "game/core/object_pool.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/data/game_data_manager.h"
+#include "game/core/game_layers.h"
+#include "game/run/color_block.h"
 #include "game/run/game_difficulty_manager.h"
+#include "game/run/obstacle.h"
+#include "game/run/player_controller.h"
+#include "game/run/scoring_system.h"
 #include "game/run/game_manager_events.h"
+#include "game/run/camera_follow.h"
 #include "game/run/spline_follower_helper.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/audio_manager.h"
@@ -25,6 +31,7 @@
 #include "game/services/crash_reporter.h"
 #include "game/track/color_changer.h"
 #include "game/track/environment_generator.h"
+#include "game/track/finish_block.h"
 #include "game/track/platform_manager.h"
 #include "game/track/stage_manager.h"
 #include "game/track/track_links.h"
@@ -122,6 +129,11 @@ int GameManager::ZoneIndexForLevel(int level, int zones) {
 void GameManager::OnCreate() {
   SingletonCreationStep();
   if (zoneColors.empty()) zoneColors = DefaultZoneColors();
+  if (DynamicBridgeMask == 0) DynamicBridgeMask = GameLayers::DynamicBridgeMask();
+}
+
+PlayerController* GameManager::LocalPlayerController() const {
+  return static_cast<PlayerController*>(m_playerController.Get());
 }
 
 void GameManager::OnDestroy() {
@@ -132,6 +144,12 @@ void GameManager::OnDestroy() {
     GetWorld().sceneLoaded.Remove(this, &GameManager::OnSceneLoaded);
     LevelLoader::beforeLevelLoad().Remove(this, &GameManager::OnBeforeLevelLoad);
     ColorChanger::onChangeColor().Remove(this, &GameManager::OnChangeColor);
+    FinishBlock::onFinishLineCrossed().Remove(this, &GameManager::FinishLineCrossed);
+    EndGameInit::onEndGameStart().Remove(this, &GameManager::StartEndGame);
+    PlayerController::onWrongStackPieceHit().Remove(this, &GameManager::OnWrongOrObstacle);
+    PlayerController::onHitObstacle().Remove(this, &GameManager::OnWrongOrObstacle);
+    ColorBlock::onCollideWithObstacle().Remove(this, &GameManager::OnStackCollision);
+    PlayerController::onBridgeTilePlaced().Remove(this, &GameManager::OnBridgeTilePlaced);
   }
 }
 
@@ -144,7 +162,13 @@ void GameManager::Init(std::function<void()> callBack) {
   if (!subscribed_) {
     GetWorld().sceneLoaded.Add(this, &GameManager::OnSceneLoaded);
     LevelLoader::beforeLevelLoad().Add(this, &GameManager::OnBeforeLevelLoad);
+    FinishBlock::onFinishLineCrossed().Add(this, &GameManager::FinishLineCrossed);
+    EndGameInit::onEndGameStart().Add(this, &GameManager::StartEndGame);
+    PlayerController::onWrongStackPieceHit().Add(this, &GameManager::OnWrongOrObstacle);
+    PlayerController::onHitObstacle().Add(this, &GameManager::OnWrongOrObstacle);
     ColorChanger::onChangeColor().Add(this, &GameManager::OnChangeColor);
+    ColorBlock::onCollideWithObstacle().Add(this, &GameManager::OnStackCollision);
+    PlayerController::onBridgeTilePlaced().Add(this, &GameManager::OnBridgeTilePlaced);
     subscribed_ = true;
   }
   if (callBack) callBack();
@@ -239,33 +263,64 @@ void GameManager::OnChangeColor(BlockColor color, int) {
 }
 
 void GameManager::ResetParams() {
+  continueGameUsed = false;
+  iswaitingForContinue = false;
   isEndGame = false;
   finishLineCrossed = false;
+  m_StackCollisionLock = false;
+  m_reviveSplinePercent = 0.0;
   currEndGameAmt = 0.2f;
   currFeverModeValue = 0.0f;
   colDecNum = 0;
   loseScore = 0;
+  passLight = 0;
   AddFinalLv = false;
 }
 
-void GameManager::SpawnPlayer() {
-  ABTestManager* ab = ABTestManager::Instance();
-  const char* name = ab && ab->SpiralRollControl() ? "PlayerB" : "Player";
+void GameManager::TakeRunner(const char* templateName, const std::string& characterId) {
   EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
-  engine::SceneObject* runner = ObjectPool::Instance()->GetItemFromPool(Tags::GameTags::Player, name);
-  if (!runner) return;
+  engine::SceneObject* runner = ObjectPool::Instance()->GetItemFromPool(Tags::GameTags::Player, templateName);
+  if (!runner) {
+    engine::Log::ErrorF("No runner \"{}\" in the pool: the level cannot be played", templateName);
+    _localPlayer = nullptr;
+    m_playerController = nullptr;
+    TrackLinks::localPlayer = nullptr;
+    return;
+  }
   runner->GetTransform().SetParent(&gen->GetTransform(), true);
   runner->GetTransform().SetLocalPosition(defaultPlayerPos);
   _localPlayer = runner;
   TrackLinks::localPlayer = runner;
-  // Until the runner's own controller exists, its follower is the controller.
-  auto* follower = runner->GetComponent<SplineFollowerHelper>();
-  m_playerController = follower;
-  if (follower && gen->InitialSpline()) {
-    follower->Init(gen->InitialSpline());
-    follower->ForceUpdate();
+  auto* controller = runner->GetComponent<PlayerController>();
+  m_playerController = controller;
+  if (!controller) {
+    engine::Log::ErrorF("The runner \"{}\" has no controller", templateName);
+    return;
   }
+  controller->Initialize(characterId, gen->InitialSpline());
+  if (SplineFollowerHelper* f = controller->Follower()) f->ForceUpdate();
+}
+
+namespace {
+std::string SelectedCharacter() {
+  GameDataManager* data = GameDataManager::Instance();
+  auto chars = data ? data->GetPlayerCharacterData() : nullptr;
+  return chars ? chars->CurrSelected.value_or("") : std::string();
+}
+const char* RunnerTemplate() {
+  ABTestManager* ab = ABTestManager::Instance();
+  return ab && ab->SpiralRollControl() ? "PlayerB" : "Player";
+}
+}  // namespace
+
+void GameManager::SpawnPlayer() {
+  TakeRunner(RunnerTemplate(), SelectedCharacter());
   EventOnPlayerSpawn().Raise();
+}
+
+float GameManager::GetPlayerStackHeight() const {
+  const PlayerController* pc = LocalPlayerController();
+  return pc ? pc->GetCurrentStackHeightValue() : 0.0f;
 }
 
 void GameManager::StartGame() {
@@ -275,11 +330,11 @@ void GameManager::StartGame() {
   engine::Trace::Emit("analytics", {{"event", "GameStarted"}, {"params", {{"level", padded}}}});
   engine::Trace::Emit("bridge", {{"service", "TjManager"}, {"call", "StartLevel"}, {"args", {std::to_string(CurrentGame::level)}}});
   EnvironmentGenerator::Instance()->StartGame();
-  if (TrackLinks::startRunner) TrackLinks::startRunner();
-  else if (auto* f = dynamic_cast<SplineFollowerHelper*>(m_playerController.Get())) f->StartFollow(runnerStandInSpeed, true);
+  if (PlayerController* pc = LocalPlayerController()) pc->StartGame();
   mainGameUI = ObjectPool::Instance()->GetItemFromPool(Tags::GameTags::UI, "UI_MainGame");
   isGameInProgress = true;
   ResetParams();
+  engine::Trace::Emit("run", {{"event", "start"}, {"level", CurrentGame::level}});
   onGameStart().Raise();
 }
 
@@ -287,18 +342,9 @@ void GameManager::ChangePlayerCharacter(const std::string& newCharacterid) {
   engine::SceneObject* old = _localPlayer.Get();
   if (!old) return;
   ObjectPool::Instance()->ReturnItemToPool(old);
-  EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
-  engine::SceneObject* runner = ObjectPool::Instance()->GetItemFromPool(Tags::GameTags::Player, "Player");
-  if (runner) {
-    runner->GetTransform().SetParent(&gen->GetTransform(), true);
-    runner->GetTransform().SetLocalPosition(defaultPlayerPos);
-    _localPlayer = runner;
-    TrackLinks::localPlayer = runner;
-    // Mended: the controller follows the new runner, not the pooled one.
-    auto* follower = runner->GetComponent<SplineFollowerHelper>();
-    m_playerController = follower;
-    if (follower && gen->InitialSpline()) follower->Init(gen->InitialSpline());
-  }
+  // Mended: the new runner becomes the controller too (a stale one would be
+  // the pooled copy), and it follows the same template rule as the spawn.
+  TakeRunner(RunnerTemplate(), newCharacterid);
   if (GameDataManager* data = GameDataManager::Instance()) {
     auto chars = data->GetPlayerCharacterData();
     if (chars) {
@@ -308,6 +354,117 @@ void GameManager::ChangePlayerCharacter(const std::string& newCharacterid) {
     data->Save();
   }
   onCharacterChanged().Raise();
+}
+
+void GameManager::ShowUIText(const std::string& msg, float fontSize, const glm::vec2& offset) {
+  // The in-run display's floating text shows it once the display exists;
+  // the trace records it meanwhile.
+  if (!mainGameUI) return;
+  engine::Trace::Emit("text", {{"text", msg}, {"fontSize", fontSize}, {"offset", {offset.x, offset.y}}});
+}
+
+void GameManager::CheckForEndOrContinue(float delay) {
+  if (iswaitingForContinue) return;
+  iswaitingForContinue = true;
+  engine::Trace::Emit("run", {{"event", "lost"}, {"restartPercent", m_reviveSplinePercent}, {"delay", delay}});
+  // The revive offer needs the rewarded video, which the game does not
+  // have yet: the run ends as it does when no video is ready.
+  engine::Ref<GameManager> self(this);
+  After(delay, [self] {
+    if (!self) return;
+    self->iswaitingForContinue = false;
+    self->EndGame(0.0f);
+  });
+}
+
+void GameManager::After(float delay, std::function<void()> fn) {
+  if (delay <= 0.0f) {
+    fn();
+    return;
+  }
+  engine::Tweens::Of(GetWorld()).DelayedCall(delay, std::move(fn)).SetTarget(engine::TargetKey(this)).SetLink(*this);
+}
+
+void GameManager::EndGame(float delay) {
+  engine::Ref<GameManager> self(this);
+  After(delay, [self] {
+    if (self) self->LostRunStep();
+  });
+}
+
+void GameManager::LostRunStep() {
+  if (EnvironmentGenerator* gen = EnvironmentGenerator::Instance()) gen->EndGame(true);
+  isGameInProgress = false;
+  // A lost run counts as a play with no points and never sets the best.
+  const int kept = ScoringSystem::Instance() ? ScoringSystem::Instance()->SessionScore() : 0;
+  if (ScoringSystem* s = ScoringSystem::Instance()) {
+    s->SetSessionScore(0);
+    s->EndSession();
+  }
+  onGameEnd().Raise();
+  if (engine::SceneObject* ui = mainGameUI.Get()) ObjectPool::Instance()->ReturnItemToPool(ui);
+  mainGameUI = nullptr;
+  engine::Trace::Emit("run", {{"event", "ended"}, {"score", kept}, {"level", CurrentGame::level}});
+  engine::Log::InfoF("Run lost with {} points: the settle screen and the level reload are not built yet", kept);
+}
+
+void GameManager::StackKicked() { engine::Time::SetTimeScale(1.0f); }
+
+void GameManager::StartEndGame() {
+  currEndGameAmt = 0.2f;
+  isEndGame = true;
+  engine::Trace::Emit("run", {{"event", "endGame"}, {"level", CurrentGame::level}});
+  // The tap slider that charges the kick comes with the end-game screens.
+  engine::Log::Info("End game: the tap slider and the kick are not built yet");
+}
+
+void GameManager::FinishLineCrossed() {
+  finishLineCrossed = true;
+  engine::Trace::Emit("run", {{"event", "finishLine"}, {"level", CurrentGame::level}});
+  // The kick rating, the multiplier tiles and the result screens take over
+  // here once they exist; they close the session after the multiplier.
+  // Until then the run's score is closed at the line.
+  int score = 0;
+  if (ScoringSystem* s = ScoringSystem::Instance()) {
+    score = s->SessionScore();
+    s->EndSession();
+  }
+  engine::Log::InfoF("Finish line crossed with {} points: the kick rating and the results are not built yet", score);
+}
+
+void GameManager::OnWrongOrObstacle() { currFeverModeValue = 0.0f; }
+
+void GameManager::OnStackCollision(int) {
+  if (m_StackCollisionLock) return;
+  m_StackCollisionLock = true;
+  currFeverModeValue = 0.0f;
+  onStackObstacleHit().Raise();
+  auto& tweens = engine::Tweens::Of(GetWorld());
+  engine::Ref<GameManager> self(this);
+  tweens.DelayedCall(0.1f, [self] { if (self) self->DecreaseSorceByCol(); })
+      .SetTarget(engine::TargetKey(this))
+      .SetLink(*this);
+  tweens
+      .DelayedCall(1.5f,
+                   [self] {
+                     if (!self) return;
+                     if (auto* rig = self->GetWorld().FindObjectOfType<CameraFollow>())
+                       rig->RefreshHeightforStack(self->GetPlayerStackHeight());
+                     self->m_StackCollisionLock = false;
+                   })
+      .SetTarget(engine::TargetKey(this))
+      .SetLink(*this);
+}
+
+void GameManager::DecreaseSorceByCol() {
+  if (ScoringSystem* s = ScoringSystem::Instance()) s->DecreaseScore(colDecNum);
+  loseScore += colDecNum;
+  colDecNum = 0;
+}
+
+void GameManager::OnBridgeTilePlaced() {
+  if (ScoringSystem* s = ScoringSystem::Instance()) s->IncreaseScore(1, true, false);
+  if (AudioManager* a = AudioManager::Instance()) a->PlayAudioClip("ColorChange", 0.5f);
 }
 
 std::string GameManager::GetLevelText() const {

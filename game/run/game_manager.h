@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <cstdint>
+
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "game/core/init_callback.h"
@@ -22,6 +24,8 @@ class Material;
 }
 
 namespace game {
+
+class PlayerController;
 
 class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IInitCallBack {
  public:
@@ -55,6 +59,10 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   bool isEndGame = false;
   bool finishLineCrossed = false;
   bool continueGameUsed = false;
+  bool iswaitingForContinue = false;
+  bool m_StackCollisionLock = false;
+  // The ground layers of the dynamic bridge's tests.
+  std::uint32_t DynamicBridgeMask = 0;
   float currFeverModeValue = 0.0f;
   float currEndGameAmt = 0.2f;
   int currPlayerLevel = 1;
@@ -70,7 +78,7 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   engine::Ref<engine::SceneObject> mainGameUI;
 
   engine::SceneObject* LocalPlayer() const { return _localPlayer.Get(); }
-  engine::Component* LocalPlayerController() const { return m_playerController.Get(); }
+  PlayerController* LocalPlayerController() const;
   int PlayerLevel() const { return currPlayerLevel; }
   void SetPlayerLevel(int level) { currPlayerLevel = level; }
   double ReviveSplinePercent() const { return m_reviveSplinePercent; }
@@ -95,18 +103,35 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   static int ZoneIndexForLevel(int level, int zones);
   void ResetParams();
   void SpawnPlayer();
-  // The speed of the stand-in runner (its follower) until the runner's own
-  // controller drives it.
-  float runnerStandInSpeed = 12.0f;
+  float GetPlayerStackHeight() const;
+  // Floating text on the in-run display, when it is open.
+  void ShowUIText(const std::string& msg, float fontSize, const glm::vec2& offset);
+  // The runner lost the run (after storing its restart point).
+  void CheckForEndOrContinue(float delay);
+  // Ends a lost run after the delay.
+  void EndGame(float delay);
+  // The kick landed: time runs at its normal pace again.
+  void StackKicked();
+  void StartEndGame();
+  void FinishLineCrossed();
 
  private:
   void OnSceneLoaded(const std::string& scene);
   void OnBeforeLevelLoad(const std::string& scene);
   void OnChangeColor(BlockColor color, int section);
+  void OnStackCollision(int stackNumber);
+  void DecreaseSorceByCol();
+  void OnBridgeTilePlaced();
+  void OnWrongOrObstacle();
+  void LostRunStep();
+  // Runs fn after delay seconds of game time, at once for no delay.
+  void After(float delay, std::function<void()> fn);
   void SetUpMainLevel();
+  // Takes a runner from the pool and sets it up on the first path.
+  void TakeRunner(const char* templateName, const std::string& characterId);
 
   engine::Ref<engine::SceneObject> _localPlayer;
-  engine::Ref<engine::Component> m_playerController;
+  engine::Ref<engine::Component> m_playerController;  // a PlayerController
   bool subscribed_ = false;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/tween/tween.h"
 #include "game/core/init_callback.h"
 #include "game/run/game_records.h"
+#include "game/run/obstacle.h"
 #include "game/track/color_lane_types.h"
 
 namespace engine {
@@ -167,7 +168,7 @@ class PlayerController final : public engine::Component, public IResetToDefaults
   void OnSwitchToSpline(SplineHelper* spline);
   void OnStackObstacleHit();
   void OnPerfectScore(int multiplier, bool notify);
-  void OnDynamicBridgeTrigger(int type);
+  void OnDynamicBridgeTrigger(DynamicBridgeTrigger::TriggerType type);
   void OnTouchBlock(ColorBlock& block);
   void ApplyCollectScales(bool bonus);
   void SetAnimSpeedForSpeed(float v);

@@ -9,6 +9,7 @@
 #include "game/data/game_data_manager.h"
 #include "game/data/game_statistics.h"
 #include "game/run/game_manager.h"
+#include "game/run/player_controller.h"
 #include "game/services/audio_manager.h"
 
 namespace game {
@@ -52,15 +53,19 @@ void ScoringSystem::OnCreate() {
 }
 
 void ScoringSystem::OnDestroy() {
-  if (subscribed_) GameManager::onGameStart().Remove(this, &ScoringSystem::ResetCombo);
+  if (subscribed_) {
+    GameManager::onGameStart().Remove(this, &ScoringSystem::ResetCombo);
+    PlayerController::onWrongStackPieceHit().Remove(this, &ScoringSystem::ResetCombo);
+  }
 }
 
 void ScoringSystem::Init(std::function<void()> callBack) {
   if (callBack) callBack();
   if (!subscribed_) {
-    // The runner's wrong piece, the multiplier wall and the power-ups call
-    // ResetCombo, IncreaseScore and SetX2 when they join.
+    // The multiplier wall and the power-ups call IncreaseScore and SetX2
+    // when they join.
     GameManager::onGameStart().Add(this, &ScoringSystem::ResetCombo);
+    PlayerController::onWrongStackPieceHit().Add(this, &ScoringSystem::ResetCombo);
     subscribed_ = true;
   }
   UISplashScreen::UnRegisterSingleton(Object());

@@ -7,6 +7,8 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
+#include "game/run/player_controller.h"
+#include "game/run/scoring_system.h"
 #include "game/core/config.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/run/game_manager.h"
@@ -73,19 +75,25 @@ void AudioManager::Init(std::function<void()> callBack) {
     subscribed_ = true;
     GetWorld().sceneLoaded.Add(this, &AudioManager::OnSceneLoaded);
     GameManager::onGameStart().Add(this, &AudioManager::OnGameStart);
-    // Still to subscribe as their raisers land (the handlers are ready):
-    //   PlayerController::onWrongStackPieceHit -> OnWrongStackPieceHit
-    //   PlayerController::onStackPieceAdded    -> PlayStackPieceSound(height == Large, isPreview)
-    //   ScoringSystem::onPerfectScore          -> OnPerfectScore
-    // The stack and perfect-score ones are removed again in OnDestroy.
+    PlayerController::onWrongStackPieceHit().Add(this, &AudioManager::OnWrongStackPieceHit);
+    PlayerController::onStackPieceAdded().Add(this, &AudioManager::OnStackPieceAdded);
+    ScoringSystem::onPerfectScore().Add(this, &AudioManager::OnPerfectScore);
   }
   if (callBack) callBack();
   UISplashScreen::UnRegisterSingleton(Object());
 }
 
 void AudioManager::OnDestroy() {
-  if (subscribed_) GetWorld().sceneLoaded.Remove(this, &AudioManager::OnSceneLoaded);
+  if (subscribed_) {
+    GetWorld().sceneLoaded.Remove(this, &AudioManager::OnSceneLoaded);
+    PlayerController::onStackPieceAdded().Remove(this, &AudioManager::OnStackPieceAdded);
+    ScoringSystem::onPerfectScore().Remove(this, &AudioManager::OnPerfectScore);
+  }
   subscribed_ = false;
+}
+
+void AudioManager::OnStackPieceAdded(const StackPieceInfo& info) {
+  PlayStackPieceSound(info.height == ColorBlockHeight::Large, info.isPreview);
 }
 
 void AudioManager::OnSceneLoaded(const std::string&) { ApplyStoredVolumes(); }

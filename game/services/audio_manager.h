@@ -26,6 +26,8 @@
 
 namespace game {
 
+struct StackPieceInfo;
+
 class AudioManager final : public KESTO_OSTREL_Singleton<AudioManager>, public IInitCallBack {
  public:
   enum class SourceType { Music = 0, SFX = 1 };
@@ -78,6 +80,7 @@ class AudioManager final : public KESTO_OSTREL_Singleton<AudioManager>, public I
   // A new stack piece: nothing for a preview piece, "combo5" for a large one,
   // "BlockStop2" otherwise.
   void PlayStackPieceSound(bool isLarge, bool isPreview);
+  void OnStackPieceAdded(const StackPieceInfo& info);
   void OnGameStart();
   void OnPerfectScore(int multiplier, bool show);
 

@@ -9,6 +9,7 @@
 #include "engine/render/render_settings.h"
 #include "game/core/config.h"
 #include "game/core/kesto_utilities.h"
+#include "game/run/camera_follow.h"
 
 namespace game {
 namespace {
@@ -82,7 +83,11 @@ void BuildEnvironment(engine::World& world) {
   // (the game controller recolours its top by zone).
   if (engine::MaterialLibrary::Has("Materials/Sky")) rs.sky_material = engine::MaterialLibrary::Find("Materials/Sky");
 
-  engine::SceneObject& cam = world.CreateObject("Main Camera");
+  // The camera hangs below the rig that follows the runner.
+  engine::SceneObject& rig = world.CreateObject("CameraRig");
+  rig.AddComponent<CameraFollow>();
+  rig.AddComponent<CameraShake>();
+  engine::SceneObject& cam = world.CreateObject("Main Camera", &rig.GetTransform());
   cam.SetTag("MainCamera");
   cam.GetTransform().SetPosition(l.camera_pos);
   cam.GetTransform().LookAt(l.look_at);

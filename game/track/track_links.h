@@ -20,8 +20,6 @@ struct TrackLinks {
   static inline std::function<void(engine::SceneObject&)> returnEnvBlock;
   // The power-up step of a placed platform, when power-ups are switched on.
   static inline std::function<void(PlatformV2&)> placePowerUp;
-  // Starts the runner's own controller when the run starts.
-  static inline std::function<void()> startRunner;
   // Lays the finish multiplier zone after the finish block.
   static inline std::function<void()> layMultiplierZone;
 };

@@ -12,6 +12,7 @@
 #include "game/data/game_data_manager.h"
 #include "game/run/current_game.h"
 #include "game/run/game_manager.h"
+#include "game/run/player_controller.h"
 #include "game/run/obstacle.h"
 #include "game/run/scoring_system.h"
 #include "game/data/game_statistics.h"
@@ -35,8 +36,11 @@ class TrackScenario : public kesto_test::GameHostTest {
   bool RunToFinish(double seconds) {
     bool crossed = false;
     game::FinishBlock::onFinishLineCrossed().Add(this, [&] { crossed = true; }, 5);
-    // A fast follower: the track must keep up with it too.
-    game::GameManager::Instance()->runnerStandInSpeed = 60.0f;
+    // A fast runner that nothing stops: the track must keep up with it too.
+    game::PlayerController* pc = game::GameManager::Instance()->LocalPlayerController();
+    pc->m_shieldActive = true;
+    pc->levelZmove = 60.0f;
+    pc->SetZMove(60.0f);
     game::GameManager::Instance()->StartGame();
     const int frames = static_cast<int>(seconds * 60);
     for (int i = 0; i < frames && !crossed; ++i) Step();

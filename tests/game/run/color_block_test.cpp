@@ -21,7 +21,8 @@ class FakeCoins final : public engine::Component, public game::IColorBlockCoins 
     ++laid;
   }
   void ReturnPickupsToPool() override { ++returned; }
-  int horizontal = 0, vertical = 0, rows = 0, laid = 0, returned = 0;
+  void PickupAll() override { ++collected; }
+  int horizontal = 0, vertical = 0, rows = 0, laid = 0, returned = 0, collected = 0;
 };
 
 class ColorBlockTest : public kesto_test::LaneWorldTest {

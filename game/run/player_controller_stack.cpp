@@ -1,0 +1,195 @@
+// The runner's side of its stack of blocks: adding, the wrong-colour rule,
+// the height, the rewarded start pieces, the white flash and the dynamic
+// bridge.
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/physics/physics.h"
+#include "engine/tween/tweens.h"
+#include "game/core/game_layers.h"
+#include "game/core/object_pool.h"
+#include "game/run/color_block.h"
+#include "game/run/game_manager.h"
+#include "game/run/player_controller.h"
+#include "game/run/scoring_system.h"
+#include "game/run/spline_follower_helper.h"
+#include "game/run/spline_helper.h"
+#include "game/services/ab_test_manager.h"
+#include "game/track/environment_generator.h"
+
+namespace game {
+
+void PlayerController::AddToStack(ColorBlock* cb) {
+  if (!cb || !PiecesParent) return;
+  onStackPieceAdded().Raise(StackPieceInfo(cb->GetPieceHeight(), cb->GetPieceHeightValue(), false));
+  ++stackNumber;
+  cb->GetTransform().SetParent(&PiecesParent->GetTransform(), true);
+  cb->AddToStack(stackNumber, this);
+  cb->SetDefaultScale();
+  piecesList.emplace_back(cb);
+
+  // A little bounce of the whole stack.
+  auto& tweens = engine::Tweens::Of(GetWorld());
+  engine::SceneObject& parent = *PiecesParent;
+  tweens.KillTarget(engine::TargetKey(parent));
+  auto seq = tweens.CreateSequence();
+  seq.Append(tweens.Scale(parent, glm::vec3(1.1f, 1.0f, 1.1f), 0.075f));
+  seq.Append(tweens.Scale(parent, glm::vec3(1.0f), 0.075f));
+  seq.SetTarget(engine::TargetKey(parent)).SetLink(parent);
+
+  if (cb->IsFirstBlock()) rowColorBlock.clear();
+  if (std::find(rowColorBlock.begin(), rowColorBlock.end(), engine::Ref<ColorBlock>(cb)) == rowColorBlock.end())
+    rowColorBlock.emplace_back(cb);
+
+  bool isPerfect = false;
+  ABTestManager* ab = ABTestManager::Instance();
+  if (cb->IsLastBlock() && ab && ab->ComboScore()) {
+    isPerfect = static_cast<int>(rowColorBlock.size()) == cb->RowCount() && !isFeverMode;
+    rowColorBlock.clear();
+  }
+  if (ScoringSystem* s = ScoringSystem::Instance())
+    s->IncreaseScore(EnvironmentGenerator::GetScoreForPieceHeight(cb->GetPieceHeight()), true, isPerfect);
+}
+
+void PlayerController::ProcessWrongStackPieceHit() {
+  ABTestManager* ab = ABTestManager::Instance();
+  if ((ab && ab->DeathOnWrongColor()) || piecesList.empty()) {
+    OnHitObstacle();
+    return;
+  }
+  ColorBlock* last = piecesList.back().Get();
+  piecesList.pop_back();
+  if (last) {
+    const StackPieceInfo info(last->GetPieceHeight(), last->GetPieceHeightValue(), false);
+    last->ForgetController(this);
+    if (ObjectPool* pool = ObjectPool::Instance()) pool->ReturnItemToPool(&last->Object());
+    --stackNumber;
+    if (ScoringSystem* s = ScoringSystem::Instance())
+      s->DecreaseScore(EnvironmentGenerator::GetScoreForPieceHeight(info.height));
+    onStackPieceRemoved().Raise(info);
+  }
+  if (piecesList.empty()) OnHitObstacle();
+}
+
+void PlayerController::ForgetPiece(ColorBlock* cb) {
+  auto it = std::find(piecesList.begin(), piecesList.end(), engine::Ref<ColorBlock>(cb));
+  if (it != piecesList.end()) piecesList.erase(it);
+}
+
+float PlayerController::GetCurrentStackHeightValue() const {
+  float h = 0.0f;
+  for (const auto& p : piecesList)
+    if (const ColorBlock* b = p.Get(); b && b->IsStackPiece()) h += b->GetPieceHeightValue();
+  return h;
+}
+
+glm::vec3 PlayerController::GetMainColliderPosition() const {
+  return MainPiecesColliderObj ? MainPiecesColliderObj->GetTransform().Position() : GetTransform().Position();
+}
+
+void PlayerController::OnStackRVStart(ColorBlock* block) {
+  if (!block || !PiecesParent) return;
+  const engine::Transform& parent = PiecesParent->GetTransform();
+  block->GetTransform().SetPosition(parent.Position() + parent.Right() * 3.0f);
+  AddToStack(block);
+}
+
+void PlayerController::OnStackRVPreviewTile(ColorBlock* block) {
+  if (!block || !PiecesParent) return;
+  onStackPieceAdded().Raise(StackPieceInfo(block->GetPieceHeight(), block->GetPieceHeightValue(), true));
+  block->AddToPreviewStack(this);
+  block->GetTransform().SetParent(&PiecesParent->GetTransform(), true);
+}
+
+void PlayerController::OnPerfectScore(int multiplier, bool) {
+  ScoringSystem* s = ScoringSystem::Instance();
+  if (!s || multiplier < s->MaxValue()) return;
+  int j = 0;
+  for (auto it = piecesList.rbegin(); it != piecesList.rend(); ++it, ++j)
+    if (ColorBlock* b = it->Get())
+      b->FlashToColor(glm::vec4(1.0f), std::min(static_cast<float>(j) * 0.005f, 0.5f));
+}
+
+// ------------------------------------------------------------ Dynamic bridge
+
+void PlayerController::OnDynamicBridgeTrigger(DynamicBridgeTrigger::TriggerType type) {
+  if (type == DynamicBridgeTrigger::TriggerType::Enter) {
+    if (!m_dynamicBridgeCR.IsRunning()) m_dynamicBridgeCR = StartRoutine(DynamicBridgeRoutine());
+    return;
+  }
+  if (m_dynamicBridgeCR.IsRunning()) engine::Log::Info("dyanamic bridge process stop");
+  StopDynamicBridge();
+}
+
+void PlayerController::StopDynamicBridge() {
+  if (m_dynamicBridgeCR.IsRunning()) StopRoutine(m_dynamicBridgeCR);
+  m_dynamicBridgeCR.Reset();
+}
+
+engine::Routine PlayerController::DynamicBridgeRoutine() {
+  const glm::vec3 down(0.0f, -1.0f, 0.0f);
+  for (;;) {
+    GameManager* gm = GameManager::Instance();
+    const std::uint32_t mask = gm ? gm->DynamicBridgeMask : GameLayers::DynamicBridgeMask();
+    const glm::vec3 pos = GetTransform().Position();
+    if (engine::Physics::SphereCast(pos + glm::vec3(0.0f, 5.0f, 0.0f), 1.5f, down, nullptr, 100.0f, mask)) {
+      m_prevBridgeTileVal = 0.0f;
+      co_await engine::NextFrame{};
+      continue;
+    }
+    SplineHelper* path = m_SplineFollower ? m_SplineFollower->CurrentSpline() : nullptr;
+    if (!path) {
+      co_await engine::NextFrame{};
+      continue;
+    }
+    const float p = m_prevBridgeTileVal != 0.0f
+                        ? m_prevBridgeTileVal + static_cast<float>(path->Travel(m_bridgeTileGap))
+                        : static_cast<float>(path->GetPercentForPosition(pos));
+    const SplineResult at = path->GetEvaluatedResult(p);
+    glm::vec3 spot = pos;
+    if (p != 0.0f) spot = at.position + glm::vec3(m_SplineFollower->GetOffset().x, 0.0f, 0.0f);
+    if (engine::Physics::SphereCast(spot + glm::vec3(0.0f, 4.0f, 0.0f), 0.75f, down, nullptr, 100.0f, mask)) {
+      co_await engine::NextFrame{};
+      continue;
+    }
+    if (isFeverMode) {
+      ObjectPool* pool = ObjectPool::Instance();
+      engine::SceneObject* obj = pool ? pool->GetItemFromPool(ColorBlock::kPoolTag, ColorBlock::kPoolName) : nullptr;
+      if (ColorBlock* tile = obj ? obj->GetComponent<ColorBlock>() : nullptr) {
+        ColorBlockDetails d;
+        EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
+        d.mainColor = gen ? gen->CurrentActiveColor : activeColor;
+        d.width = 18.0f;
+        d.length = 2.0f;
+        d.pieceHeight = ColorBlockHeight::Default;
+        d.canCollect = false;
+        tile->Init(d);
+        obj->GetTransform().SetPositionAndRotation(
+            at.position - glm::vec3(0.0f, tile->GetPieceHeightValue() + 0.1f, 0.0f), at.rotation);
+      }
+      m_prevBridgeTileVal = p;
+      co_await engine::NextFrame{};
+      continue;
+    }
+    if (piecesList.empty()) {
+      if (gm) gm->SetReviveSplinePercent(0.85);
+      EndGame(0.0f);
+      co_return;
+    }
+    ColorBlock* piece = piecesList.back().Get();
+    piecesList.pop_back();
+    if (piece) {
+      piece->ForgetController(this);
+      piece->GetTransform().SetParent(nullptr, true);
+      piece->MakeDynamicBridgePiece();
+      const float h = piece->GetPieceHeightValue();
+      piece->GetTransform().SetPositionAndRotation(glm::vec3(spot.x, spot.y - (h + 0.1f), spot.z), at.rotation);
+      onStackPieceRemoved().Raise(StackPieceInfo(piece->GetPieceHeight(), h, false));
+      onBridgeTilePlaced().Raise();
+    }
+    m_prevBridgeTileVal = p;
+    co_await engine::NextFrame{};
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,331 @@
+// The runner's stack of blocks: collecting, heights, wrong colours, stack
+// obstacles, pool returns, the combo rows and the dynamic bridge.
+#include <gtest/gtest.h>
+
+#include "engine/physics/rigid_body.h"
+#include "game/run/obstacle.h"
+#include "game/run/scoring_system.h"
+#include "game/track/color_changer.h"
+#include "game/services/ab_test_manager.h"
+#include "runner_fixture.h"
+
+namespace {
+
+using game::BlockColor;
+using game::ColorBlockHeight;
+using kesto_test::RunnerTest;
+
+constexpr ColorBlockHeight D = ColorBlockHeight::Default;
+constexpr ColorBlockHeight L = ColorBlockHeight::Large;
+
+class BlockStackTest : public RunnerTest {
+ protected:
+  BlockColor Other() const { return pc->activeColor == BlockColor::Color1 ? BlockColor::Color2 : BlockColor::Color1; }
+  int Score() { return game::ScoringSystem::Instance()->SessionScore(); }
+  std::size_t Listed() const { return pc->piecesList.size(); }
+};
+
+TEST_F(BlockStackTest, RunningThroughBlocksCollectsItsColourAndAWrongOneTakesTheNewestPiece) {
+  Run();
+  const float z = runnerObj->GetTransform().Position().z;
+  game::ColorBlock* a = Lay(pc->activeColor, 0.0f, z + 20.0f);
+  game::ColorBlock* b = Lay(pc->activeColor, 0.0f, z + 26.0f, L);
+  game::ColorBlock* wrong = Lay(Other(), 0.0f, z + 32.0f);
+  game::ColorBlock* aside = Lay(pc->activeColor, 5.5f, z + 24.0f);  // out of reach
+  int wrongHits = 0;
+  game::PlayerController::onWrongStackPieceHit().Add(this, [&] { ++wrongHits; });
+  StepSeconds(0.95);
+  EXPECT_TRUE(a->IsStackPiece());
+  EXPECT_TRUE(b->IsStackPiece());
+  EXPECT_FALSE(aside->IsStackPiece());
+  EXPECT_EQ(wrongHits, 0);
+  EXPECT_EQ(Score(), 6);
+  StepSeconds(0.4);
+  game::PlayerController::onWrongStackPieceHit().RemoveAll(this);
+  // One wrong block is one hit: only the collector meets lying blocks.
+  EXPECT_EQ(wrongHits, 1);
+  EXPECT_FALSE(wrong->IsStackPiece());
+  ASSERT_EQ(Listed(), 1u);
+  EXPECT_EQ(pc->piecesList[0].Get(), a);
+  EXPECT_FALSE(b->Object().ActiveSelf());  // the newest went back to the pool
+  EXPECT_EQ(Score(), 1);
+  EXPECT_LT(pc->Speed(), 30.0f);
+  EXPECT_FALSE(Lost());
+  // The collected piece travels with the runner, in front of it.
+  const glm::vec3 runner = runnerObj->GetTransform().Position();
+  const glm::vec3 piece = a->GetTransform().Position();
+  EXPECT_NEAR(piece.z, runner.z + 1.5f, 0.6f);
+  EXPECT_NEAR(piece.y, 0.02f, 0.05f);
+}
+
+TEST_F(BlockStackTest, ANewPieceEntersAtTheBottomAndLiftsTheOthersByItsHeight) {
+  Run();
+  auto p = Stack({D, D, L});
+  EXPECT_NEAR(p[2]->targetPos.y, 0.0f, 1e-5f);
+  EXPECT_NEAR(p[1]->targetPos.y, 1.025f, 1e-5f);
+  EXPECT_NEAR(p[0]->targetPos.y, 1.25f, 1e-5f);
+  EXPECT_FLOAT_EQ(pc->GetCurrentStackHeightValue(), 1.4f);
+  StepSeconds(1.5);
+  for (auto* b : p) {
+    EXPECT_NEAR(b->GetTransform().LocalPosition().y, b->targetPos.y, 1e-3f);
+    EXPECT_EQ(b->GetComponent<engine::RigidBody>()->Constraints(), engine::Freeze::All);
+  }
+  EXPECT_EQ(pc->stackNumber, 3);
+  EXPECT_EQ(p[0]->StackNumber, 1);
+  EXPECT_EQ(p[2]->StackNumber, 3);
+}
+
+TEST_F(BlockStackTest, AWrongColourLowersTheRestAndTheLastPieceLosesTheRun) {
+  Run();
+  auto p = Stack({D, D, D});
+  StepSeconds(0.3);
+  pc->ProcessWrongStackPieceHit();
+  EXPECT_EQ(Listed(), 2u);
+  EXPECT_EQ(pc->stackNumber, 2);
+  EXPECT_NEAR(p[0]->targetPos.y, 0.225f, 1e-5f);
+  EXPECT_NEAR(p[1]->targetPos.y, 0.0f, 1e-5f);
+  EXPECT_FALSE(Lost());
+  pc->ProcessWrongStackPieceHit();
+  EXPECT_FALSE(Lost());
+  pc->ProcessWrongStackPieceHit();  // takes the last one
+  EXPECT_TRUE(Lost());
+  EXPECT_EQ(Score(), 0);
+}
+
+TEST_F(BlockStackTest, AnyWrongColourLosesUnderDeathOnWrongColor) {
+  Run();
+  game::ABTestManager::Instance()->ApplyCohort("DeathOnWrongColor");
+  Stack({D, D, D});
+  pc->ProcessWrongStackPieceHit();
+  EXPECT_TRUE(Lost());
+  EXPECT_EQ(Listed(), 3u);
+}
+
+TEST_F(BlockStackTest, AStackObstacleKnocksOffTheHitPieceAndEveryPieceAboveIt) {
+  Run();
+  auto p = Stack({D, D, D, D, D, D});
+  StepSeconds(0.3);
+  const float t5 = p[4]->targetPos.y, t6 = p[5]->targetPos.y;
+  game::ColorBlock::onCollideWithObstacle().Raise(4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FALSE(p[i]->IsStackPiece()) << i;
+    EXPECT_FALSE(p[i]->CanCollect()) << i;
+    EXPECT_EQ(p[i]->GetTransform().Parent(), nullptr) << i;
+  }
+  EXPECT_TRUE(p[4]->IsStackPiece());
+  EXPECT_FLOAT_EQ(p[4]->targetPos.y, t5);
+  EXPECT_FLOAT_EQ(p[5]->targetPos.y, t6);
+  EXPECT_EQ(gm->colDecNum, 4);
+  // Mended: the knocked-off pieces leave the list; the numbering goes on.
+  EXPECT_EQ(Listed(), 2u);
+  EXPECT_EQ(pc->stackNumber, 6);
+  auto next = Stack({D});
+  EXPECT_EQ(next[0]->StackNumber, 7);
+  EXPECT_FLOAT_EQ(pc->GetCurrentStackHeightValue(), 0.6f);
+}
+
+TEST_F(BlockStackTest, AfterEverythingIsKnockedOffAWrongColourLosesWithoutTakingPointsTwice) {
+  gm->Init(nullptr);  // the game controller's stack-obstacle penalty
+  Run();
+  Stack({D, D, D});
+  EXPECT_EQ(Score(), 3);
+  game::ColorBlock::onCollideWithObstacle().Raise(3);
+  StepSeconds(0.2);
+  EXPECT_EQ(Score(), 0);  // the penalty took the three knocked-off points
+  EXPECT_FALSE(Lost());   // knocking off alone never loses
+  pc->ProcessWrongStackPieceHit();
+  EXPECT_TRUE(Lost());
+  EXPECT_EQ(Score(), 0);
+}
+
+TEST_F(BlockStackTest, AStackObstacleHitIsPenalisedOnceWhileTheLockHolds) {
+  gm->Init(nullptr);
+  Run();
+  Stack({D, D, D, D});
+  int hits = 0;
+  game::GameManager::onStackObstacleHit().Add(this, [&] { ++hits; });
+  game::ColorBlock::onCollideWithObstacle().Raise(1);
+  game::ColorBlock::onCollideWithObstacle().Raise(2);
+  EXPECT_EQ(hits, 1);
+  StepSeconds(0.2);
+  EXPECT_EQ(Score(), 2);
+  StepSeconds(1.5);
+  game::ColorBlock::onCollideWithObstacle().Raise(3);
+  game::GameManager::onStackObstacleHit().RemoveAll(this);
+  EXPECT_EQ(hits, 2);
+}
+
+TEST_F(BlockStackTest, APieceThatFallsOffTheWorldLeavesTheListAndCanBeLentAgainSafely) {
+  Run();
+  auto p = Stack({D, D});
+  StepSeconds(0.3);
+  game::PlayerController::onAddForceToStack().Raise(5.0f);  // thrown, still stacked
+  EXPECT_TRUE(p[0]->IsStackPiece());
+  p[0]->GetTransform().SetPosition({0.0f, -200.0f, 0.0f});
+  Step(2);
+  EXPECT_FALSE(p[0]->Object().ActiveSelf());
+  ASSERT_EQ(Listed(), 1u);
+  EXPECT_EQ(pc->piecesList[0].Get(), p[1]);
+  // Lent out again as a track block, a wrong colour can no longer reach it.
+  game::ColorBlock* again = Lay(pc->activeColor, 0.0f, 500.0f);
+  pc->ProcessWrongStackPieceHit();
+  pc->ProcessWrongStackPieceHit();
+  EXPECT_TRUE(again->Object().ActiveSelf());
+  EXPECT_FALSE(again->IsStackPiece());
+}
+
+TEST_F(BlockStackTest, AGateRecoloursTheStackAndARevivePullsThrownPiecesBack) {
+  Run();
+  auto p = Stack({D, D});
+  StepSeconds(0.3);
+  game::ColorChanger::onChangeColor().Raise(BlockColor::Color3, 0);
+  EXPECT_EQ(pc->activeColor, BlockColor::Color3);
+  for (auto* b : p) EXPECT_EQ(b->GetActiveColor(), BlockColor::Color3);
+  pc->OnHitObstacle();
+  StepSeconds(0.5);
+  EXPECT_FALSE(p[0]->moveToTarget);
+  game::ReviveDetails rd;
+  rd.splinePercent = 0.2;
+  game::GameManager::onRevive().Raise(rd);
+  for (auto* b : p) {
+    EXPECT_TRUE(b->isReviving);
+    EXPECT_TRUE(b->GetComponent<engine::RigidBody>()->IsKinematic());
+  }
+  StepSeconds(2.0);
+  for (auto* b : p) {
+    EXPECT_FALSE(b->isReviving);
+    EXPECT_FALSE(b->GetComponent<engine::RigidBody>()->IsKinematic());
+    EXPECT_NEAR(b->GetTransform().LocalPosition().y, b->targetPos.y, 0.05f);
+  }
+}
+
+struct RowCase {
+  const char* name;
+  std::vector<int> rows;  // the rows collected, in order
+  bool fever;
+  bool perfect;
+};
+
+class ComboRowTest : public BlockStackTest, public ::testing::WithParamInterface<RowCase> {};
+
+TEST_P(ComboRowTest, AFullRowUnderComboScoreOutsideFeverIsPerfect) {
+  const RowCase c = GetParam();
+  game::ABTestManager::Instance()->ApplyCohort("ComboScore");
+  Run();
+  if (c.fever) game::GameManager::onFeverMode().Raise(true);
+  int perfect = 0;
+  game::ScoringSystem::onPerfectScore().Add(this, [&](int, bool) { ++perfect; });
+  for (int row : c.rows) pc->AddToStack(Lay(pc->activeColor, 0.0f, 10.0f, D, row, 5));
+  game::ScoringSystem::onPerfectScore().RemoveAll(this);
+  EXPECT_EQ(perfect, c.perfect ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ComboRowTest,
+                         ::testing::Values(RowCase{"all", {1, 2, 3, 4, 5}, false, true},
+                                           RowCase{"missing", {1, 2, 4, 5}, false, false},
+                                           RowCase{"late", {2, 3, 4, 5}, false, false},
+                                           RowCase{"fever", {1, 2, 3, 4, 5}, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BlockStackTest, APerfectScoreAtTheTopOfTheLadderFlashesTheStackNewestFirst) {
+  Run();
+  auto p = Stack({D, D, D});
+  StepSeconds(0.3);
+  const glm::vec4 before = p[0]->ShownColor();
+  game::ScoringSystem::onPerfectScore().Raise(game::ScoringSystem::Instance()->MaxValue(), true);
+  StepSeconds(0.1);
+  EXPECT_NE(p[2]->ShownColor(), before);
+  StepSeconds(0.3);
+  EXPECT_EQ(p[0]->ShownColor(), before);  // back to its colour
+}
+
+// ------------------------------------------------------------ Dynamic bridge
+
+class DynamicBridgeTest : public BlockStackTest {
+ protected:
+  void SetUp() override {
+    BlockStackTest::SetUp();
+    // The fixture's floor runs the whole path; the bridge needs a gap.
+    world.Destroy(*floor);
+    AddFloor(-100.0f, 60.0f);
+    AddFloor(90.0f, kPathLength);
+    Step();
+  }
+  int Tiles() const { return tiles; }
+  void Count() {
+    game::PlayerController::onBridgeTilePlaced().Add(this, [this] { ++tiles; });
+  }
+  void TearDown() override {
+    game::PlayerController::onBridgeTilePlaced().RemoveAll(this);
+    BlockStackTest::TearDown();
+  }
+  int tiles = 0;
+};
+
+TEST_F(DynamicBridgeTest, TwoPiecesOverAGapThatNeedsMoreLoseTheRunWhenTheThirdTileIsDue) {
+  Count();
+  Run();
+  Stack({D, D});
+  game::DynamicBridgeTrigger::onTrigger().Raise(game::DynamicBridgeTrigger::TriggerType::Enter);
+  StepSeconds(2.5);
+  EXPECT_EQ(Tiles(), 2);
+  EXPECT_TRUE(Lost());
+  EXPECT_DOUBLE_EQ(gm->ReviveSplinePercent(), 0.85);
+  EXPECT_FALSE(pc->DynamicBridgeRunning());
+  EXPECT_TRUE(pc->piecesList.empty());
+}
+
+TEST_F(DynamicBridgeTest, EnoughPiecesBridgeTheGapOneTileAtATime) {
+  Count();
+  Run();
+  auto p = Stack(std::vector<ColorBlockHeight>(20, D));
+  game::DynamicBridgeTrigger::onTrigger().Raise(game::DynamicBridgeTrigger::TriggerType::Enter);
+  StepSeconds(3.0);
+  EXPECT_FALSE(Lost());
+  EXPECT_GT(Tiles(), 2);
+  EXPECT_EQ(static_cast<int>(Listed()), 20 - Tiles());
+  // Laid pieces are solid floor tiles in the gap, below the road's surface.
+  for (auto* b : p)
+    if (!b->IsStackPiece() && b->Object().ActiveSelf()) {
+      const glm::vec3 at = b->GetTransform().Position();
+      EXPECT_GT(at.z, 55.0f);
+      EXPECT_LT(at.z, 95.0f);
+      EXPECT_NEAR(at.y, -0.3f, 0.05f);
+    }
+  EXPECT_EQ(pc->stackNumber, 20);
+  game::DynamicBridgeTrigger::onTrigger().Raise(game::DynamicBridgeTrigger::TriggerType::Exit);
+  EXPECT_FALSE(pc->DynamicBridgeRunning());
+  EXPECT_TRUE(log.Contains("dyanamic bridge process stop"));
+}
+
+TEST_F(DynamicBridgeTest, InFeverWideTilesAreLaidWithoutSpendingPieces) {
+  Count();
+  Run();
+  Stack({D});
+  game::GameManager::onFeverMode().Raise(true);
+  game::DynamicBridgeTrigger::onTrigger().Raise(game::DynamicBridgeTrigger::TriggerType::Enter);
+  StepSeconds(2.0);
+  EXPECT_FALSE(Lost());
+  EXPECT_EQ(Listed(), 1u);
+  EXPECT_EQ(Tiles(), 0);
+  int wide = 0;
+  for (auto* b : world.FindObjectsOfType<game::ColorBlock>())
+    if (b->Width() == 18.0f && !b->CanCollect()) ++wide;
+  EXPECT_GT(wide, 3);
+}
+
+TEST_F(DynamicBridgeTest, DeathStopsTheBridge) {
+  Run();
+  Stack({D, D, D});
+  game::DynamicBridgeTrigger::onTrigger().Raise(game::DynamicBridgeTrigger::TriggerType::Enter);
+  ASSERT_TRUE(pc->DynamicBridgeRunning());
+  pc->OnHitObstacle();
+  // Mended: the routine does not go on laying the dead runner's stack.
+  EXPECT_FALSE(pc->DynamicBridgeRunning());
+  const double restart = gm->ReviveSplinePercent();
+  StepSeconds(3.0);
+  EXPECT_EQ(Listed(), 3u);
+  EXPECT_EQ(gm->ReviveSplinePercent(), restart);
+}
+
+}  // namespace
