@@ -1,5 +1,5 @@
 // Levels lay their obstacle, bridge and dynamic-bridge platforms: the whole
-// game headless, the stand-in runner following each track to its finish.
+// game headless, the runner following each track to its finish.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "game/run/current_game.h"
 #include "game/run/game_manager.h"
+#include "game/run/player_controller.h"
 #include "game/track/environment_generator.h"
 #include "game/track/finish_block.h"
 #include "game/track/platform_v2.h"
@@ -22,12 +23,16 @@ using game::PlatformType;
 
 class SpecialPlatformsScenario : public kesto_test::GameHostTest {
  protected:
-  // Runs the stand-in runner to the finish line (true) or a time limit,
-  // noting the kind every laid platform was placed as.
+  // Runs the runner to the finish line (true) or a time limit, noting the
+  // kind every laid platform was placed as. The runner keeps to the middle
+  // of the road behind a shield, fast.
   bool PlayNoting(double seconds) {
     bool crossed = false;
     game::FinishBlock::onFinishLineCrossed().Add(this, [&] { crossed = true; }, 5);
-    game::GameManager::Instance()->runnerStandInSpeed = 60.0f;
+    game::PlayerController* pc = game::GameManager::Instance()->LocalPlayerController();
+    pc->m_shieldActive = true;
+    pc->levelZmove = 60.0f;
+    pc->SetZMove(60.0f);
     game::GameManager::Instance()->StartGame();
     auto* gen = game::EnvironmentGenerator::Instance();
     const int frames = static_cast<int>(seconds * 60);
@@ -51,17 +56,25 @@ TEST_F(SpecialPlatformsScenario, LevelsLayObstaclesBridgesAndGapsAsTheirOwnKinds
   // As for a player who has been through the whole list: any obstacle
   // platform may come.
   engine::Prefs::SetInt(game::SpecialPlatformsManager::kObstacleRandomKey, 1);
-  for (int level = 8; level <= 15; ++level) {
+  auto obstacleTemplates = [&] {
+    int n = 0;
+    for (const auto& [name, kinds] : laid)
+      n += name.rfind("PlatformObstacle", 0) == 0 || name.rfind("PlatformStackObstacle", 0) == 0;
+    return n;
+  };
+  // Until every kind has come up: bridges are drawn a few times in a hundred.
+  for (int level = 8; level <= 24; ++level) {
     LoadLevel(level);
     if (game::CurrentGame::isBossLevel || game::CurrentGame::isBonusLevel) continue;
     EXPECT_TRUE(PlayNoting(400)) << "level " << level;
+    if (Laid("PlatformBridge") && Laid("PlatformDynamicBridge") && obstacleTemplates() >= 4) break;
   }
-  int obstacles = 0;
+  EXPECT_TRUE(Laid("PlatformBridge"));
+  EXPECT_TRUE(Laid("PlatformDynamicBridge"));
+  EXPECT_GE(obstacleTemplates(), 4);
   for (const auto& [name, kinds] : laid) {
     SCOPED_TRACE(name);
-    const bool obstacle = name.rfind("PlatformObstacle", 0) == 0 || name.rfind("PlatformStackObstacle", 0) == 0;
-    if (obstacle) {
-      ++obstacles;
+    if (name.rfind("PlatformObstacle", 0) == 0 || name.rfind("PlatformStackObstacle", 0) == 0) {
       EXPECT_EQ(kinds, std::set<PlatformType>{PlatformType::Obstacle});
     }
     if (name == "PlatformBridge") {
@@ -71,9 +84,6 @@ TEST_F(SpecialPlatformsScenario, LevelsLayObstaclesBridgesAndGapsAsTheirOwnKinds
       EXPECT_EQ(kinds, std::set<PlatformType>{PlatformType::DynamicBridge});
     }
   }
-  EXPECT_GE(obstacles, 4);
-  EXPECT_TRUE(Laid("PlatformBridge"));
-  EXPECT_TRUE(Laid("PlatformDynamicBridge"));
   ExpectNoWarnings();
 }
 

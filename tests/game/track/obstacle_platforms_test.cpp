@@ -84,11 +84,11 @@ class ObstaclePlatforms : public kesto_test::WorldTest {
   }
 
   // A column of stacked pieces in front of the runner, from just above the
-  // road to `top`: a frozen dynamic body on the block layer, as stacked
+  // road to `top`: a frozen dynamic body on the stack's layer, as stacked
   // pieces are.
   engine::SceneObject& MakeStack(float top) {
     auto& s = world.CreateObject("stack");
-    s.SetLayer(game::GameLayers::Block);
+    s.SetLayer(game::GameLayers::StackPiece);
     auto* body = s.AddComponent<engine::RigidBody>();
     body->SetUseGravity(false);
     body->SetConstraints(engine::Freeze::All);
