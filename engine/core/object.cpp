@@ -13,27 +13,40 @@ namespace engine {
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
   local_position_ = p;
-  ++change_count_;
+  Changed();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
   local_rotation_ = glm::normalize(q);
-  ++change_count_;
+  Changed();
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
   local_scale_ = s;
-  ++change_count_;
+  Changed();
 }
 
 glm::vec3 Transform::LocalEulerAngles() const { return glm::degrees(glm::eulerAngles(local_rotation_)); }
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(glm::quat(glm::radians(degrees))); }
 
+void Transform::UpdateWorld() const {
+  const glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_) * glm::toMat4(local_rotation_) *
+                      glm::scale(glm::mat4(1.0f), local_scale_);
+  if (parent_) {
+    if (!parent_->world_valid_) parent_->UpdateWorld();
+    world_ = parent_->world_ * m;
+    world_rotation_ = parent_->world_rotation_ * local_rotation_;
+  } else {
+    world_ = m;
+    world_rotation_ = local_rotation_;
+  }
+  world_valid_ = true;
+}
+
 glm::mat4 Transform::LocalToWorld() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_) * glm::toMat4(local_rotation_) *
-                glm::scale(glm::mat4(1.0f), local_scale_);
-  return parent_ ? parent_->LocalToWorld() * m : m;
+  if (!world_valid_) UpdateWorld();
+  return world_;
 }
 
 glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
@@ -42,7 +55,10 @@ glm::vec3 Transform::Position() const {
   return parent_ ? glm::vec3(parent_->LocalToWorld() * glm::vec4(local_position_, 1.0f)) : local_position_;
 }
 
-glm::quat Transform::Rotation() const { return parent_ ? parent_->Rotation() * local_rotation_ : local_rotation_; }
+glm::quat Transform::Rotation() const {
+  if (!world_valid_) UpdateWorld();
+  return world_rotation_;
+}
 
 glm::vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * local_scale_ : local_scale_; }
 
@@ -110,6 +126,7 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  Invalidate();
   if (world_position_stays) {
     SetPosition(pos);
     SetRotation(rot);
@@ -117,7 +134,7 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
     SetLocalScale(glm::vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                             ps.z != 0 ? scale.z / ps.z : scale.z));
   } else {
-    ++change_count_;
+    Changed();
   }
   owner_.PropagateActive(parent_ ? parent_->owner_.ActiveInHierarchy() : true);
 }

@@ -84,6 +84,19 @@ class Transform {
  private:
   friend class SceneObject;
   friend class World;
+  // A local change: counted, and the cached world matrices of this
+  // transform and everything below it are stale.
+  void Changed() {
+    ++change_count_;
+    Invalidate();
+  }
+  // A valid cache implies a valid parent cache (a child's matrix is built
+  // from its parent's), so the walk stops at the first stale transform.
+  void Invalidate() const {
+    if (!world_valid_) return;
+    world_valid_ = false;
+    for (const Transform* c : children_) c->Invalidate();
+  }
   SceneObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -91,6 +104,11 @@ class Transform {
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};
   unsigned change_count_ = 0;
+  // World matrix and rotation, built on demand.
+  void UpdateWorld() const;
+  mutable glm::mat4 world_{1.0f};
+  mutable glm::quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable bool world_valid_ = false;
 };
 
 // A node of the scene: name, tag, layer, active flag, transform, components.

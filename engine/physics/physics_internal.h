@@ -206,6 +206,9 @@ struct PhysicsImpl {
   void Attach(ColliderNode& c, BodyNode* body);
   void Detach(ColliderNode& c);
   void RebuildBody(BodyNode& b);
+  // Follows a change of the body's world scale without a rebuild, when it
+  // can (one box or sphere); false when a rebuild is needed.
+  bool RescaleInPlace(BodyNode& b, bool update_bounds);
   void AddBodyToWorld(BodyNode& b, const btTransform& object_pose, const btVector3& inertia);
   void BuildStandalone(ColliderNode& c);
   void RemoveStandalone(ColliderNode& c);

@@ -1,5 +1,6 @@
 #include "engine/physics/physics_world.h"
 
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -171,6 +172,10 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 
 PhysicsImpl::PhysicsImpl(World& w) : world(w) {
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pair_filter);
+  // Moving bounds are stretched ahead along their motion, so a body carried
+  // along (placed every frame) is re-filed in the tree every few steps
+  // rather than at each one.
+  broadphase.m_prediction = 1.0f;
   // Only what moved needs new bounds; static colliders that move are woken.
   dynamics.setForceUpdateAllAabbs(false);
   // Six solver passes, as mobile engines use: piles of small blocks stay
@@ -601,6 +606,43 @@ void PhysicsImpl::RebuildBody(BodyNode& b) {
   b.shape_dirty = false;
 }
 
+bool PhysicsImpl::RescaleInPlace(BodyNode& b, bool update_bounds) {
+  if (!b.in_world || b.compound || b.children.size() != 1 || b.solids.size() != 1) return false;
+  ColliderNode& c = *b.children.front();
+  const ColliderKind kind = c.component->Kind();
+  if ((kind != ColliderKind::Box && kind != ColliderKind::Sphere) || !c.shape) return false;
+  const Transform& t = b.component->GetTransform();
+  const Transform& ct = c.component->GetTransform();
+  const glm::vec3 built = glm::abs(c.built_scale);
+  const glm::vec3 now = glm::abs(ct.LossyScale());
+  if (glm::any(glm::lessThanEqual(built, glm::vec3(0.0f))) || glm::any(glm::lessThanEqual(now, glm::vec3(0.0f))))
+    return false;
+  btRigidBody& rb = *b.rb;
+  // Where the object is now: a dynamic body where the simulation has it.
+  const btTransform object_pose = b.kinematic ? ObjectPose(t) : rb.getWorldTransform() * b.com.inverse();
+  // Bullet scales relative to the shape as it was built.
+  glm::vec3 ratio = now / built;
+  if (kind == ColliderKind::Sphere) ratio = glm::vec3(std::max({now.x, now.y, now.z}) / std::max({built.x, built.y, built.z}));
+  c.shape->setLocalScaling(ToBt(ratio));
+  b.scale = t.LossyScale();
+  const glm::quat inv_rot = glm::inverse(t.Rotation());
+  const glm::vec3 center = ct.TransformPoint(c.component->Center());
+  c.local = btTransform(ToBt(inv_rot * ct.Rotation()), ToBt(inv_rot * (center - t.Position())));
+  b.com = c.local;
+  if (!b.kinematic) {
+    btVector3 inertia(0, 0, 0);
+    c.shape->calculateLocalInertia(b.component->Mass(), inertia);
+    rb.setMassProps(b.component->Mass(), inertia);
+    rb.updateInertiaTensor();
+  }
+  const btTransform pose = object_pose * b.com;
+  rb.setCenterOfMassTransform(pose);
+  // Moves and teleports that follow in the same sync update the bounds.
+  if (update_bounds) dynamics.updateSingleAabb(&rb);
+  b.synced = pose;
+  return true;
+}
+
 void PhysicsImpl::AddBodyToWorld(BodyNode& b, const btTransform& object_pose, const btVector3& inertia) {
   btRigidBody& rb = *b.rb;
   const RigidBody& comp = *b.component;
@@ -705,7 +747,10 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
   Stamps(t, &pose, &parents);
   const bool own_changed = t.ChangeCount() != b.own_count || t.Parent() != b.own_parent;
   const bool chain_changed = pose != b.pose_stamp;
-  if (chain_changed && !rebuild && t.LossyScale() != b.scale) rebuild = true;
+  // A scale change from above (a parent pulsing) keeps the body where it is
+  // in the world when the shape can simply be rescaled.
+  if (chain_changed && !rebuild && t.LossyScale() != b.scale && !RescaleInPlace(b, !b.kinematic && !own_changed))
+    rebuild = true;
   if (rebuild) RebuildBody(b);
   else if (layers_changed) UpdateLayers(b);
 

@@ -15,9 +15,13 @@ constexpr int Player = 8;     // the runner's solid body
 constexpr int Collector = 9;  // the runner's block collector (a trigger)
 constexpr int Block = 10;     // colour blocks lying on the track or laid as bridge tiles
 constexpr int Bridge = 11;    // the fall-off volumes beside a bridge
-// Blocks on the runner's stack, thrown or knocked off: they meet obstacles
-// and the track but never the runner, and are no ground for the bridge.
+// Blocks held on the runner's stack: they meet obstacles and the track but
+// never the runner or each other (a still pile has nothing to work out), and
+// are no ground for the bridge.
 constexpr int StackPiece = 12;
+// Blocks thrown off the stack (a force, a knock-off, the kick): as stacked
+// pieces, but they land on each other.
+constexpr int LoosePiece = 13;
 
 // Names the layers and sets the collision matrix; idempotent.
 void SetUp();

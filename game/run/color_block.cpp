@@ -172,12 +172,8 @@ void ColorBlock::ShowAddUX(bool showFX) {
   // The effect plays one state and hides itself when it leaves it.
   fxTimer_.Kill();
   SetFxShown(true);
-  engine::Ref<ColorBlock> self(this);
   fxTimer_ = engine::Tweens::Of(GetWorld())
-                 .DelayedCall(kAddFxLength,
-                              [self] {
-                                if (self) self->OnFXFinished();
-                              })
+                 .DelayedCall(kAddFxLength, [this] { OnFXFinished(); })
                  .SetTarget(&Object())
                  .SetLink(Object());
 }
@@ -325,16 +321,17 @@ void ColorBlock::AddToStack(int sn, PlayerController* controller) {
   SetColliderLayer(GameLayers::StackPiece);
   auto& tweens = engine::Tweens::Of(GetWorld());
   tweens.KillTarget(&Object());
-  engine::Ref<ColorBlock> self(this);
+  // Linked to the block, so `this` is alive whenever the tween runs (and a
+  // one-pointer capture costs no allocation per piece).
   tweens.LocalMove(Object(), glm::vec3(0.0f), kMoveInSeconds)
       .SetEase(engine::Ease::OutSine)
       .SetLink(Object())
-      .OnComplete([self] {
-        if (!self || !self->isStackPiece) return;
-        self->moveToTarget = true;
-        self->Freeze();
-        self->GetTransform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        if (self->pickupGen) self->pickupGen->PickupAll();
+      .OnComplete([this] {
+        if (!isStackPiece) return;
+        moveToTarget = true;
+        Freeze();
+        GetTransform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        if (pickupGen) pickupGen->PickupAll();
       });
   ShowAddUX(true);
 }
@@ -378,6 +375,7 @@ void ColorBlock::AddToPreviewStack(PlayerController* controller) {
 void ColorBlock::ProcessAddForce(float baseForce) {
   moveToTarget = false;
   if (mainCol) mainCol->SetTrigger(false);
+  SetColliderLayer(GameLayers::LoosePiece);
   if (!body) return;
   body->SetConstraints(engine::Freeze::None);
   body->SetKinematic(false);
@@ -434,6 +432,7 @@ void ColorBlock::OnRevive(const ReviveDetails& rd) {
   body->SetVelocity(glm::vec3(0.0f));
   body->SetAngularVelocity(glm::vec3(0.0f));
   GetTransform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  SetColliderLayer(GameLayers::StackPiece);
   isReviving = true;
   currReviveBuffer = rd.bufferTime;
   moveToTarget = true;

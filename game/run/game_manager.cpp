@@ -359,7 +359,7 @@ void GameManager::ChangePlayerCharacter(const std::string& newCharacterid) {
 void GameManager::ShowUIText(const std::string& msg, float fontSize, const glm::vec2& offset) {
   // The in-run display's floating text shows it once the display exists;
   // the trace records it meanwhile.
-  if (!mainGameUI) return;
+  if (!mainGameUI || !engine::Trace::Enabled()) return;
   engine::Trace::Emit("text", {{"text", msg}, {"fontSize", fontSize}, {"offset", {offset.x, offset.y}}});
 }
 

@@ -154,6 +154,9 @@ void PlayerController::Initialize(const std::string& modelName, SplineHelper* in
   piecesList.clear();
   rowColorBlock.clear();
   if (rb) rb->SetKinematic(false);
+  // Room for a long level's stack, so collecting never grows the lists.
+  piecesList.reserve(512);
+  rowColorBlock.reserve(64);
   Stop(SpeedFX);
   if (SpeedFX && gen) SpeedFX->SetStartColor(gen->GetCurrentColor());
   GetTransform().SetLocalRotation(initialRot);
@@ -524,7 +527,7 @@ void PlayerController::RevivePlayer(const ReviveDetails& rd) {
   }
   auto& tweens = engine::Tweens::Of(GetWorld());
   tweens.KillTarget(engine::TargetKey(Object()));
-  if (BlockPeelerObj) BlockPeelerObj->GetTransform().SetLocalScale(glm::vec3(1.0f));
+  // (The peeler's own reset joins with the runner's visuals.)
   EventOnPlayerRevive().Raise(m_SplineFollower ? m_SplineFollower->CurrentSpline() : nullptr, rd);
   engine::Ref<PlayerController> self(this);
   const float buffer = rd.bufferTime;

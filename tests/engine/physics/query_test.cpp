@@ -99,6 +99,35 @@ TEST_F(QueryTest, ScaleSizesTheShapeAndRescalingRebuildsIt) {
   EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
 }
 
+TEST_F(QueryTest, AFrozenBodyUnderAPulsingParentFollowsItsScale) {
+  // A pile's anchor that bounces in scale, with a frozen dynamic box on it
+  // that the script keeps placing (as a stacked piece is).
+  SceneObject& anchor = Object("anchor", {0, 0.5f, -5});
+  SceneObject& piece = Box("piece", {0, 0, 0});
+  piece.SetLayer(kRunner);
+  piece.GetTransform().SetParent(&anchor.GetTransform(), false);
+  engine::RigidBody& rb = Body(piece, false, false);
+  rb.SetConstraints(engine::Freeze::All);
+  Step();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0.5f, 0}, {0, 0, -1}, &hit, 10.0f, LayerMask::Bit(kRunner)));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  for (float s : {1.5f, 2.0f, 1.0f, 3.0f}) {
+    anchor.GetTransform().SetLocalScale({s, 1, s});
+    piece.GetTransform().SetLocalPosition({0, 0, 0});
+    Step();
+    ASSERT_TRUE(Physics::Raycast({0, 0.5f, 0}, {0, 0, -1}, &hit, 10.0f, LayerMask::Bit(kRunner))) << s;
+    EXPECT_NEAR(hit.distance, 5.0f - 0.5f * s, 1e-3f) << s;
+    EXPECT_NEAR(piece.GetTransform().Position().z, -5.0f, 1e-4f) << s;
+  }
+  // Moved sideways with its anchor, it is found there and not where it was.
+  anchor.GetTransform().SetLocalPosition({4, 0.5f, -5});
+  piece.GetTransform().SetLocalPosition({0, 0, 0});
+  Step();
+  EXPECT_FALSE(Physics::Raycast({0, 0.5f, 0}, {0, 0, -1}, &hit, 10.0f, LayerMask::Bit(kRunner)));
+  EXPECT_TRUE(Physics::Raycast({4, 0.5f, 0}, {0, 0, -1}, &hit, 10.0f, LayerMask::Bit(kRunner)));
+}
+
 TEST_F(QueryTest, OverlapSphereFindsSolidsInTheMask) {
   auto found = Physics::OverlapSphere({1.5f, 0.5f, 0}, 1.2f, LayerMask::Bit(kGround));
   ASSERT_EQ(found.size(), 2u);
