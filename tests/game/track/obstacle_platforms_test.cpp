@@ -150,10 +150,10 @@ TEST_F(ObstaclePlatforms, EveryObstacleIsASolidKinematicBoxThatCanFold) {
     root.GetComponentsInChildren<game::Obstacle>(obstacles);
     ASSERT_EQ(obstacles.size(), piece["obstacles"].size());
     for (std::size_t i = 0; i < obstacles.size(); ++i) {
-      const json& spec = piece["obstacles"][i];
+      const json& entry = piece["obstacles"][i];
       engine::SceneObject& o = obstacles[i]->Object();
       SCOPED_TRACE(o.Name());
-      const std::string tag = spec["tag"];
+      const std::string tag = entry["tag"];
       EXPECT_EQ(o.Tag(), tag);
       EXPECT_EQ(o.Layer(), game::GameLayers::Default);
       auto* box = o.GetComponent<engine::BoxCollider>();
@@ -163,7 +163,7 @@ TEST_F(ObstaclePlatforms, EveryObstacleIsASolidKinematicBoxThatCanFold) {
       ASSERT_NE(body, nullptr);
       EXPECT_TRUE(body->IsKinematic());
       EXPECT_TRUE(obstacles[i]->ColliderOn());
-      const bool folds = spec.value("onTriggerClose", false);
+      const bool folds = entry.value("onTriggerClose", false);
       EXPECT_EQ(obstacles[i]->OnTriggerClose, folds);
       std::vector<engine::BoxCollider*> boxes;
       o.GetComponentsInChildren<engine::BoxCollider>(boxes);
@@ -294,8 +294,8 @@ class BridgePlatforms : public ObstaclePlatforms {
 };
 
 TEST_F(BridgePlatforms, TheRunnerCanSteerOffTheDeckIntoTheFallVolumesButNeedNot) {
-  const json& spec = Piece("bridgePlatforms", "PlatformBridge");
-  const float length = spec["length"];
+  const json& entry = Piece("bridgePlatforms", "PlatformBridge");
+  const float length = entry["length"];
   {
     engine::SceneObject& root = Place("PlatformBridge");
     // The volumes: triggers on the "Bridge" layer, one either side, from
@@ -311,8 +311,8 @@ TEST_F(BridgePlatforms, TheRunnerCanSteerOffTheDeckIntoTheFallVolumesButNeedNot)
       EXPECT_TRUE(v->IsTrigger());
       const auto [lo, hi] = WorldBox(*v);
       sides.insert(lo.x > 0.0f ? 1 : -1);
-      EXPECT_GT(std::min(std::abs(lo.x), std::abs(hi.x)), spec["deckWidth"].get<float>() * 0.5f);
-      EXPECT_NEAR(lo.z, spec["approach"].get<float>(), 1e-3f);
+      EXPECT_GT(std::min(std::abs(lo.x), std::abs(hi.x)), entry["deckWidth"].get<float>() * 0.5f);
+      EXPECT_NEAR(lo.z, entry["approach"].get<float>(), 1e-3f);
       EXPECT_NEAR(hi.z, length, 1e-3f);
       EXPECT_LT(lo.y, 0.0f);
       EXPECT_GT(hi.y, 1.8f);
@@ -343,8 +343,8 @@ TEST_F(BridgePlatforms, TheRunnerCanSteerOffTheDeckIntoTheFallVolumesButNeedNot)
 }
 
 TEST_F(BridgePlatforms, TheGapLiesBetweenTheEnterAndTheExitTrigger) {
-  const json& spec = Piece("dynamicBridgePlatforms", "PlatformDynamicBridge");
-  const float gapFrom = spec["gap"][0], gapTo = spec["gap"][1], width = spec["width"];
+  const json& entry = Piece("dynamicBridgePlatforms", "PlatformDynamicBridge");
+  const float gapFrom = entry["gap"][0], gapTo = entry["gap"][1], width = entry["width"];
   engine::SceneObject& root = Place("PlatformDynamicBridge");
   std::vector<game::DynamicBridgeTrigger*> ends;
   root.GetComponentsInChildren<game::DynamicBridgeTrigger>(ends);
@@ -360,7 +360,7 @@ TEST_F(BridgePlatforms, TheGapLiesBetweenTheEnterAndTheExitTrigger) {
   }
   // The path runs on across the gap.
   game::SplineHelper* path = root.GetComponent<game::PlatformV2>()->GetMainSpline();
-  EXPECT_NEAR(path->GetWorldDistance(), spec["length"].get<float>(), 1e-3f);
+  EXPECT_NEAR(path->GetWorldDistance(), entry["length"].get<float>(), 1e-3f);
 
   // The runner's ground test (a sphere 1.5 round cast down from 5 above it)
   // misses only between the two triggers.
