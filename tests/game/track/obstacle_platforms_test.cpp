@@ -140,7 +140,7 @@ std::pair<glm::vec3, glm::vec3> WorldBox(const engine::BoxCollider& box) {
   return {lo, hi};
 }
 
-TEST_F(ObstaclePlatforms, EveryObstacleIsASolidKinematicBoxThatCanFold) {
+TEST_F(ObstaclePlatforms, EveryObstacleIsASolidKinematicBoxWithItsFoldingSettings) {
   ASSERT_GE(pieces["obstaclePlatforms"].size(), 6u);
   for (const auto& [name, piece] : pieces["obstaclePlatforms"].items()) {
     SCOPED_TRACE(name);
