@@ -1,5 +1,6 @@
 #pragma once
-// The track pieces as templates: segments and the finish block, shaped by
+// The track pieces as templates: segments, gate platforms, obstacle
+// platforms, bridges, dynamic bridges and the finish block, shaped by
 // config/track_pieces.json.
 #include "engine/core/world.h"
 
