@@ -11,6 +11,7 @@
 
 #include "app/autoplay.h"
 #include "engine/core/random.h"
+#include "game/run/color_block.h"
 #include "game/run/current_game.h"
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
@@ -49,8 +50,13 @@ TEST_P(AutoplayLevels, TheBotPlaysTheLevelToTheEndTrigger) {
   // It got there by steering: pressing, collecting, and with pieces left.
   EXPECT_GT(bot.Presses(), 0);
   EXPECT_GT(added, 0);
-  EXPECT_EQ(static_cast<int>(pc->piecesList.size()), added - removed);
-  EXPECT_GT(pc->piecesList.size(), 0u);
+  // Stack obstacles (bars across the whole road on later levels) knock
+  // pieces off without a removal; the rest are still carried.
+  EXPECT_LE(static_cast<int>(pc->piecesList.size()), added - removed);
+  int carried = 0;
+  for (const auto& piece : pc->piecesList)
+    if (piece && piece->IsStackPiece()) ++carried;
+  EXPECT_GT(carried, 0);
   EXPECT_GT(game::ScoringSystem::Instance()->SessionScore(), 0);
   // And it steered clear of the other colours: running straight ahead
   // meets dozens of them on these levels; a few may lie where the lanes
