@@ -3,14 +3,17 @@
 // twice, removing by owner and method removes the last match, raising calls a
 // snapshot of the list, raising with no subscribers does nothing.
 //
-// The list is copy-on-write, so raising never allocates: subscribing is rare,
-// raising happens every frame.
+// The list is copied only when it changes while a raise is walking it, so
+// raising never allocates and subscribing costs no copy of the others.
+// Method subscriptions keep the object and the method, not a closure, so
+// they need no allocation of their own either.
 #include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+#include <algorithm>
 
 namespace engine {
 
@@ -39,7 +42,7 @@ class Event {
   // Subscribes obj->method.
   template <typename C, typename R, typename... P>
   void Add(C* obj, R (C::*method)(P...)) {
-    Entry e{obj, detail::KeyOf(method), true, [obj, method](Args... a) { (obj->*method)(a...); }};
+    Entry e{obj, detail::KeyOf(method), true, &CallMethod<C, R, P...>, {}};
     Push(std::move(e));
   }
   // Subscribes a free callable under an owner and an optional key; it is
@@ -47,7 +50,7 @@ class Event {
   void Add(const void* owner, Fn fn, int key = 0) {
     detail::MethodKey k{};
     std::memcpy(k.data(), &key, sizeof(int));
-    Push(Entry{owner, k, false, std::move(fn)});
+    Push(Entry{owner, k, false, nullptr, std::move(fn)});
   }
   template <typename C, typename R, typename... P>
   void Remove(C* obj, R (C::*method)(P...)) {
@@ -60,10 +63,8 @@ class Event {
   }
   void RemoveAll(const void* owner) {
     if (!list_) return;
-    auto next = std::make_shared<List>();
-    for (const auto& e : *list_)
-      if (e.owner != owner) next->push_back(e);
-    list_ = next->empty() ? nullptr : std::move(next);
+    List& list = Writable();
+    std::erase_if(list, [owner](const Entry& e) { return e.owner == owner; });
   }
   void Clear() { list_.reset(); }
 
@@ -74,38 +75,52 @@ class Event {
   void Raise(Args... args) const {
     if (!list_) return;
     std::shared_ptr<const List> snapshot = list_;
-    for (const auto& e : *snapshot) e.fn(args...);
+    for (const auto& e : *snapshot) {
+      if (e.thunk) e.thunk(e.owner, e.key, args...);
+      else e.fn(args...);
+    }
   }
   void operator()(Args... args) const { Raise(args...); }
 
  private:
+  using Thunk = void (*)(const void* obj, const detail::MethodKey& key, Args... args);
   struct Entry {
     const void* owner;
     detail::MethodKey key;
     bool is_method;
-    Fn fn;
+    Thunk thunk;  // set for methods
+    Fn fn;        // set for free callables
   };
   using List = std::vector<Entry>;
 
-  void Push(Entry e) {
-    auto next = list_ ? std::make_shared<List>(*list_) : std::make_shared<List>();
-    next->push_back(std::move(e));
-    list_ = std::move(next);
+  template <typename C, typename R, typename... P>
+  static void CallMethod(const void* obj, const detail::MethodKey& key, Args... args) {
+    R (C::*method)(P...);
+    std::memcpy(&method, key.data(), sizeof(method));
+    (static_cast<C*>(const_cast<void*>(obj))->*method)(args...);
   }
+
+  // The list to change: this one, unless a raise is walking it (then a copy,
+  // so the raise goes on over the list as it was).
+  List& Writable() {
+    if (!list_) list_ = std::make_shared<List>();
+    else if (list_.use_count() > 1) list_ = std::make_shared<List>(*list_);
+    return *list_;
+  }
+  void Push(Entry e) { Writable().push_back(std::move(e)); }
   void RemoveLast(const void* owner, const detail::MethodKey& key, bool is_method) {
     if (!list_) return;
     for (std::size_t i = list_->size(); i-- > 0;) {
       const Entry& e = (*list_)[i];
       if (e.owner == owner && e.is_method == is_method && e.key == key) {
-        auto next = std::make_shared<List>(*list_);
-        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-        list_ = next->empty() ? nullptr : std::move(next);
+        List& list = Writable();
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         return;
       }
     }
   }
 
-  std::shared_ptr<const List> list_;
+  std::shared_ptr<List> list_;
 };
 
 }  // namespace engine

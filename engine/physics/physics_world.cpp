@@ -163,9 +163,15 @@ bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCol
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
   // The proxies carry the flags and the body token as their filter group and
-  // mask, so the broadphase never has to reach the objects.
-  return MayPair(a->m_collisionFilterGroup, a->m_collisionFilterMask, b->m_collisionFilterGroup,
-                 b->m_collisionFilterMask);
+  // mask; the layers are on the objects. Pairs the layers rule out are never
+  // made, so a pile of pieces that ignore each other costs the broadphase
+  // nothing. (A layer change files the object again: see Refile.)
+  if (!MayPair(a->m_collisionFilterGroup, a->m_collisionFilterMask, b->m_collisionFilterGroup,
+               b->m_collisionFilterMask))
+    return false;
+  const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+  const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+  return !oa || !ob || LayersAllow(oa, ob);
 }
 
 // ------------------------------------------------------------------- World
@@ -507,6 +513,7 @@ void PhysicsImpl::MarkMoved(ColliderNode& c) {
 }
 
 void PhysicsImpl::UpdateLayers(BodyNode& b) {
+  const std::uint32_t old_bits = b.layer_bits, old_touch = b.touch_mask;
   b.layer_bits = 0;
   b.touch_mask = 0;
   for (const ColliderNode* c : b.children) {
@@ -515,6 +522,14 @@ void PhysicsImpl::UpdateLayers(BodyNode& b) {
   }
   b.touch_version = settings_version;
   TagBody(b);
+  // Pairs the old layers ruled out were never made: file the body again so
+  // the broadphase looks at its overlaps afresh.
+  if (b.in_world && (old_bits != b.layer_bits || old_touch != b.touch_mask)) {
+    btRigidBody& rb = *b.rb;
+    dynamics.removeRigidBody(&rb);
+    dynamics.addRigidBody(&rb, rb.getUserIndex(), rb.getUserIndex2());
+    rb.activate(true);
+  }
 }
 
 void PhysicsImpl::TagBody(BodyNode& b) {
@@ -694,6 +709,15 @@ void PhysicsImpl::SyncSettings() {
   if (settings_version == Physics::SettingsVersion()) return;
   settings_version = Physics::SettingsVersion();
   dynamics.setGravity(ToBt(Physics::Gravity()));
+  // The collision matrix may have changed: colliders without a body are
+  // filed again (bodies are, through their layers, at their next sync).
+  for (auto& c : colliders)
+    if (c && c->object) {
+      btCollisionObject& o = *c->object;
+      dynamics.removeCollisionObject(&o);
+      dynamics.addCollisionObject(&o, o.getUserIndex(), o.getUserIndex2());
+      MarkMoved(*c);
+    }
 }
 
 void PhysicsImpl::Sync() {
@@ -789,6 +813,12 @@ void PhysicsImpl::SyncStandalone(ColliderNode& c) {
   if (const int layer = t.Object().Layer(); layer != c.layer) {
     c.layer = layer;
     TagStandalone(c);
+    if (c.object) {  // filed again, as a body is (see UpdateLayers)
+      btCollisionObject& o = *c.object;
+      dynamics.removeCollisionObject(&o);
+      dynamics.addCollisionObject(&o, o.getUserIndex(), o.getUserIndex2());
+      MarkMoved(c);
+    }
   }
   std::uint64_t pose = 0, parents = 0;
   Stamps(t, &pose, &parents);
