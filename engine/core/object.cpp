@@ -37,9 +37,11 @@ void Transform::UpdateWorld() const {
     if (!parent_->world_valid_) parent_->UpdateWorld();
     world_ = parent_->world_ * m;
     world_rotation_ = parent_->world_rotation_ * local_rotation_;
+    world_scale_ = parent_->world_scale_ * local_scale_;
   } else {
     world_ = m;
     world_rotation_ = local_rotation_;
+    world_scale_ = local_scale_;
   }
   world_valid_ = true;
 }
@@ -60,7 +62,10 @@ glm::quat Transform::Rotation() const {
   return world_rotation_;
 }
 
-glm::vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * local_scale_ : local_scale_; }
+glm::vec3 Transform::LossyScale() const {
+  if (!world_valid_) UpdateWorld();
+  return world_scale_;
+}
 
 glm::vec3 Transform::EulerAngles() const { return glm::degrees(glm::eulerAngles(Rotation())); }
 

@@ -108,6 +108,7 @@ class Transform {
   void UpdateWorld() const;
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 world_scale_{1.0f};
   mutable bool world_valid_ = false;
 };
 
@@ -151,6 +152,7 @@ class SceneObject {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
+    raw->hooks_ = T::template HooksOf<T>();
     Attach(std::move(c));
     return raw;
   }
@@ -285,7 +287,20 @@ class Component {
  private:
   friend class SceneObject;
   friend class World;
+  // Which per-frame hooks a component type overrides: the frame loop skips
+  // the others without a call (a scene holds thousands of components, most
+  // with no frame work).
+  static constexpr std::uint8_t kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4;
+  template <typename T>
+  static constexpr std::uint8_t HooksOf() {
+    std::uint8_t h = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>) h |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>) h |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnFixedUpdate), void (Component::*)()>) h |= kHookFixedUpdate;
+    return h;
+  }
   SceneObject* object_ = nullptr;
+  std::uint8_t hooks_ = kHookUpdate | kHookLateUpdate | kHookFixedUpdate;
   bool enabled_ = true;
   bool created_ = false;
   bool enabled_called_ = false;  // OnEnable ran without a matching OnDisable

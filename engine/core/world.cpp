@@ -364,34 +364,36 @@ void World::Tick(double frame_seconds) {
 // Per-frame and fixed hooks share the rule that a component's OnStart runs
 // before its first call of either.
 template <typename Hook>
-void World::RunStartedHooks(Hook hook) {
+void World::RunStartedHooks(Hook hook, std::uint8_t needs) {
   const std::size_t n = update_order_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = update_order_[i];
+    if (c->started_ && !(c->hooks_ & needs)) continue;  // started and nothing to call
     if (!c->enabled_called_ || !c->IsAlive()) continue;
     if (!c->started_) {
       c->started_ = true;
       c->OnStart();
       if (!c->enabled_called_ || !c->IsAlive()) continue;
     }
-    hook(*c);
+    if (c->hooks_ & needs) hook(*c);
   }
 }
 
 void World::RunUpdates() {
-  RunStartedHooks([](Component& c) { c.OnUpdate(); });
+  RunStartedHooks([](Component& c) { c.OnUpdate(); }, Component::kHookUpdate);
 }
 
 void World::RunLateUpdates() {
   const std::size_t n = update_order_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = update_order_[i];
-    if (c->enabled_called_ && c->started_ && c->IsAlive()) c->OnLateUpdate();
+    if ((c->hooks_ & Component::kHookLateUpdate) && c->enabled_called_ && c->started_ && c->IsAlive())
+      c->OnLateUpdate();
   }
 }
 
 void World::RunFixedUpdates() {
-  RunStartedHooks([](Component& c) { c.OnFixedUpdate(); });
+  RunStartedHooks([](Component& c) { c.OnFixedUpdate(); }, Component::kHookFixedUpdate);
 }
 
 // ----------------------------------------------------------------- Routines

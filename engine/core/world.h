@@ -181,7 +181,7 @@ class World {
   void DeactivateComponent(Component& c);  // disable, stop routines
   void RunDeferredCreation();
   template <typename Hook>
-  void RunStartedHooks(Hook hook);
+  void RunStartedHooks(Hook hook, std::uint8_t needs);
   void RunUpdates();
   void RunLateUpdates();
   void RunFixedUpdates();

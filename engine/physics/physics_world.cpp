@@ -644,7 +644,7 @@ bool PhysicsImpl::RescaleInPlace(BodyNode& b, bool update_bounds) {
   const glm::vec3 center = ct.TransformPoint(c.component->Center());
   c.local = btTransform(ToBt(inv_rot * ct.Rotation()), ToBt(inv_rot * (center - t.Position())));
   b.com = c.local;
-  if (!b.kinematic) {
+  if (!b.kinematic && b.component->Constraints() != Freeze::All) {  // a frozen body never turns
     btVector3 inertia(0, 0, 0);
     c.shape->calculateLocalInertia(b.component->Mass(), inertia);
     rb.setMassProps(b.component->Mass(), inertia);
