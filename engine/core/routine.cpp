@@ -7,6 +7,48 @@
 
 namespace engine {
 
+namespace {
+
+// Frames up to kLargest bytes, in steps of kStep, are kept for reuse on the
+// thread that freed them (routines live on the main thread).
+constexpr std::size_t kStep = 64;
+constexpr std::size_t kLargest = 4096;
+constexpr std::size_t kClasses = kLargest / kStep;
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+FreeFrame*& FreeList(std::size_t cls) {
+  thread_local FreeFrame* lists[kClasses] = {};
+  return lists[cls];
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  if (size == 0 || size > kLargest) return ::operator new(size);
+  const std::size_t cls = (size - 1) / kStep;
+  FreeFrame*& head = FreeList(cls);
+  if (FreeFrame* f = head) {
+    head = f->next;
+    return f;
+  }
+  return ::operator new((cls + 1) * kStep);
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  if (size == 0 || size > kLargest) {
+    ::operator delete(p);
+    return;
+  }
+  const std::size_t cls = (size - 1) / kStep;
+  auto* f = static_cast<FreeFrame*>(p);
+  f->next = FreeList(cls);
+  FreeList(cls) = f;
+}
+
 void Routine::promise_type::unhandled_exception() {
   try {
     std::rethrow_exception(std::current_exception());
