@@ -204,7 +204,7 @@ void BM_LevelBot(benchmark::State& state) {
     state.SkipWithError("the level did not start");
     return;
   }
-  long long frames = 0, running = 0, levels = 0;
+  long long frames = 0, running = 0, levels = 0, quiet = 0;
   double cpu = 0.0, botCpu = 0.0;
   long long botAllocations = 0;
   g_allocations = 0;
@@ -214,11 +214,15 @@ void BM_LevelBot(benchmark::State& state) {
     g_counting.store(counted, std::memory_order_relaxed);
     const long long before = g_allocations.load(std::memory_order_relaxed);
     game.Bot().BeforeTick();
+    const long long afterBot = g_allocations.load(std::memory_order_relaxed);
     botAllocations += g_allocations.load(std::memory_order_relaxed) - before;
     const double t1 = CpuSeconds();
     game.Host().Frame(kFrame);
     g_counting.store(false, std::memory_order_relaxed);
     const double t2 = CpuSeconds();
+    // Frames without a single allocation: the allocations left come in
+    // bursts at events (a block taken from the pool, a gate), not every frame.
+    if (counted && g_allocations.load(std::memory_order_relaxed) == afterBot) ++quiet;
     botCpu += t1 - t0;
     cpu += t2 - t0;
     ++frames;
@@ -243,6 +247,8 @@ void BM_LevelBot(benchmark::State& state) {
       running > 0 ? static_cast<double>(botAllocations) / static_cast<double>(running) : 0.0;
   state.counters["bot_us_per_frame"] = frames > 0 ? botCpu * 1e6 / static_cast<double>(frames) : 0.0;
   state.counters["running_frames"] = static_cast<double>(running);
+  state.counters["frames_without_allocs"] =
+      running > 0 ? static_cast<double>(quiet) / static_cast<double>(running) : 0.0;
   state.counters["levels_ended"] = static_cast<double>(levels);
   state.counters["bot_wrong_hits"] = game.Bot().WrongHits();
   if (g_tracing) PrintSites();
