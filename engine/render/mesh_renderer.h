@@ -39,6 +39,8 @@ class MeshRenderer final : public Component {
   // Overrides on top of the material (copied in).
   void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
   const MaterialPropertyBlock& GetPropertyBlock() const { return block_; }
+  // The block itself, to change a value in place without copying the block.
+  MaterialPropertyBlock& PropertyBlock() { return block_; }
   void ClearPropertyBlock() { block_.Clear(); }
   // Shorthand for a block with the material's instance colour.
   void SetOverrideColor(const glm::vec4& color);

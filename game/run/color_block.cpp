@@ -137,10 +137,7 @@ glm::vec4 ColorBlock::ShownColor() const {
 }
 
 void ColorBlock::SetShownColor(const glm::vec4& c) {
-  if (!mainMR) return;
-  engine::MaterialPropertyBlock block = mainMR->GetPropertyBlock();
-  block.SetColor(kColorProperty, c);
-  mainMR->SetPropertyBlock(block);
+  if (mainMR) mainMR->PropertyBlock().SetColor(kColorProperty, c);
 }
 
 void ColorBlock::FlashToColor(const glm::vec4& target, float delay) {
