@@ -405,10 +405,9 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     Log::WarningF("A routine could not start because \"{}\" is inactive", owner.Object().Name());
     return handle;  // the Routine's destructor frees the frame
   }
-  auto state = std::make_unique<RoutineState>();
+  auto state = NewRoutineState();
   state->handle = routine.Release();
   state->owner = &owner;
-  state->running = std::make_shared<bool>(true);
   state->handle.promise().state = state.get();
   RoutineState& s = *state;
   routines_.push_back(std::move(state));
@@ -420,10 +419,9 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
 }
 
 bool World::StartChildRoutine(RoutineState* parent, Routine::Handle child) {
-  auto state = std::make_unique<RoutineState>();
+  auto state = NewRoutineState();
   state->handle = child;
   state->owner = parent->owner;
-  state->running = std::make_shared<bool>(true);
   state->parent = parent;
   state->handle.promise().state = state.get();
   RoutineState& s = *state;
@@ -537,8 +535,32 @@ void World::CompactRoutines() {
   bool any_executing = false;
   for (const auto& r : routines_) any_executing |= r->executing;
   if (any_executing) return;
-  std::erase_if(routines_, [](const std::unique_ptr<RoutineState>& r) { return r->done; });
+  constexpr std::size_t kSpare = 256;
+  for (auto& r : routines_)
+    if (r->done && spare_routines_.size() < kSpare) spare_routines_.push_back(std::move(r));
+  std::erase_if(routines_, [](const std::unique_ptr<RoutineState>& r) { return !r || r->done; });
   routines_dirty_ = false;
+}
+
+std::unique_ptr<RoutineState> World::NewRoutineState() {
+  if (spare_routines_.empty()) {
+    auto s = std::make_unique<RoutineState>();
+    s->running = std::make_shared<bool>(true);
+    return s;
+  }
+  std::unique_ptr<RoutineState> s = std::move(spare_routines_.back());
+  spare_routines_.pop_back();
+  std::shared_ptr<bool> running = std::move(s->running);
+  *s = RoutineState{};
+  // The old flag is reused unless a handle still looks at it (it must keep
+  // saying that its routine has ended).
+  if (running && running.use_count() == 1) {
+    *running = true;
+    s->running = std::move(running);
+  } else {
+    s->running = std::make_shared<bool>(true);
+  }
+  return s;
 }
 
 // ------------------------------------------------------ Application events

@@ -198,6 +198,9 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> update_order_;
   std::vector<std::unique_ptr<RoutineState>> routines_;
+  // Finished routines' bookkeeping, kept for the next routines.
+  std::vector<std::unique_ptr<RoutineState>> spare_routines_;
+  std::unique_ptr<RoutineState> NewRoutineState();
   std::vector<std::unique_ptr<System>> systems_;
   std::map<std::type_index, System*> system_index_;
   std::vector<TemplateEntry> templates_;
