@@ -10,20 +10,20 @@
 #include "engine/core/object.h"
 #include "game/core/init_callback.h"
 #include "game/core/singleton.h"
-#include "game/track/special_platform_data.h"
+#include "game/track/platform_sequence_data.h"
 
 namespace game {
 
 class SpecialPlatformsManager final : public KESTO_OSTREL_Singleton<SpecialPlatformsManager>, public IInitCallBack {
  public:
-  static constexpr const char* kSpecialPlatformsFile = "special_platforms";
+  static constexpr const char* kSpecialPlatformsFile = "platform_sequences";
   // Stored settings.
   static constexpr const char* kObstacleIndexKey = "OBFPID";
   static constexpr const char* kObstacleRandomKey = "OBFPIDRAND";
   static constexpr const char* kBigBlockIndexKey = "BBFPID";
   static constexpr const char* kBigBlockRandomKey = "BBFPIDRAND";
 
-  // config/special_platforms.json; throws ConfigError naming the field.
+  // config/platform_sequences.json; throws ConfigError naming the field.
   static SpecialPlatformCollections LoadData();
 
   // Set by the manager template from the checked file. A manager that was

@@ -41,7 +41,7 @@ TEST(ShippedPlatformData, EveryNamedTemplateIsPooledUnderItsTag) {
   const json platforms = kesto_test::ConfigDir::Shipped("platforms");
   for (const auto& [name, data] : platforms["platformData"].items())
     for (const json& t : data["templates"]) expectPooled(t["template"].get<std::string>(), "EnvBlock", "platformData." + name);
-  const json special = kesto_test::ConfigDir::Shipped("special_platforms");
+  const json special = kesto_test::ConfigDir::Shipped("platform_sequences");
   for (const auto& [name, collection] : special.items())
     for (const auto& [listName, list] : collection.items())
       for (const json& e : list) expectPooled(e["template"].get<std::string>(), e.value("tag", "EnvBlock"), name);
@@ -222,7 +222,7 @@ TEST(SpecialPlatformFile, EachFaultNamesItsField) {
       {"list of the wrong field", [](json& j) { j["DefaultBigBlocksCollection"] = {{"obstaclesList", json::array()}}; },
        "DefaultBigBlocksCollection.dataList"},
   };
-  ExpectEachBreakNamed("special_platforms", breaks, [] { game::SpecialPlatformsManager::LoadData(); });
+  ExpectEachBreakNamed("platform_sequences", breaks, [] { game::SpecialPlatformsManager::LoadData(); });
 }
 
 TEST(RowLaneFile, EachFaultNamesItsField) {
@@ -269,7 +269,7 @@ TEST(RowLaneFile, AnExplicitNullHandsItsShareToTheFallback) {
 
 // A broken file stops start-up before the first scene, naming itself.
 TEST(PlatformFiles, ABrokenFileStopsStartUp) {
-  for (const char* file : {"platforms", "special_platforms", "row_lanes"}) {
+  for (const char* file : {"platforms", "platform_sequences", "row_lanes"}) {
     SCOPED_TRACE(file);
     kesto_test::ConfigDir dir;
     dir.WriteText(file, "{ \"not\": ");
@@ -287,7 +287,7 @@ TEST(PlatformFiles, ABrokenFileStopsStartUp) {
 TEST(PlatformFiles, ManagersWithoutAUsableFileFallBackToPlainPlatforms) {
   kesto_test::ConfigDir dir;
   dir.Remove("platforms");
-  dir.Remove("special_platforms");
+  dir.Remove("platform_sequences");
   engine::World world;
   engine::LogCapture log;
   engine::Prefs::DeleteAll();

@@ -1,7 +1,7 @@
 #pragma once
 // The special platforms that the track places in its special slots: lists
 // of obstacle platforms and of big-block platforms, handed out in order.
-// Authored in config/special_platforms.json.
+// Authored in config/platform_sequences.json.
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -37,7 +37,7 @@ struct SpecialPlatformCollections {
   BigBlockCollectionData CoherentBigBlocksCollection;
 };
 
-// Reads config/special_platforms.json: the five collections by those names,
+// Reads config/platform_sequences.json: the five collections by those names,
 // the obstacle ones as {"obstaclesList": [...]}, the big-block ones as
 // {"dataList": [...]}, each entry {"template": name, "tag": text (default
 // "EnvBlock")}. Throws ConfigError naming `file` and the field for a missing

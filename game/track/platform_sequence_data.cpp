@@ -1,4 +1,4 @@
-#include "game/track/special_platform_data.h"
+#include "game/track/platform_sequence_data.h"
 
 #include "game/core/config.h"
 #include "game/track/track_data_checks.h"
