@@ -1,36 +1,15 @@
 // Per-frame engine cost with 1,000 components updating each frame and 3,000
 // running tweens, and heap allocations per frame in that steady state
-// (counted by the global operator new below; the target is 0).
+// (counted by the replaced global operator new; the target is 0).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-void* CountedAlloc(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) { return CountedAlloc(n); }
-void* operator new[](std::size_t n) { return CountedAlloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -92,9 +71,9 @@ void Report(benchmark::State& state, long long allocations, engine::World& world
 
 void BM_EngineFrame(benchmark::State& state) {
   Scene scene(true);
-  const long long before = g_allocations.load();
+  const long long before = bench_alloc::allocations.load();
   for (auto _ : state) scene.world.Tick(kFrame);
-  const long long allocations = g_allocations.load() - before;
+  const long long allocations = bench_alloc::allocations.load() - before;
   state.counters["components"] = benchmark::Counter(kComponents);
   Report(state, allocations, scene.world);
 }
@@ -104,9 +83,9 @@ BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 void BM_TweenUpdate(benchmark::State& state) {
   Scene scene(false);
   engine::Tweens& tweens = engine::Tweens::Of(scene.world);
-  const long long before = g_allocations.load();
+  const long long before = bench_alloc::allocations.load();
   for (auto _ : state) tweens.Advance(static_cast<float>(kFrame), static_cast<float>(kFrame));
-  const long long allocations = g_allocations.load() - before;
+  const long long allocations = bench_alloc::allocations.load() - before;
   Report(state, allocations, scene.world);
 }
 BENCHMARK(BM_TweenUpdate)->Unit(benchmark::kMicrosecond);

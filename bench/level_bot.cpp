@@ -1,6 +1,6 @@
 // Level 1 played headless by the --autoplay bot: simulated frames per CPU
 // second (target: at least 3,000) and heap allocations per frame while the
-// level runs (target: 0), counted by the global operator new below.
+// level runs (target: 0), counted by the replaced global operator new (bench/alloc_counter.h).
 //
 // KESTO_ALLOC_TRACE=1 also records where the counted allocations come from
 // (call stacks as offsets into the program; feed them to addr2line -f -C -e
@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/autoplay.h"
+#include "bench/alloc_counter.h"
 #include "app/host.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -30,10 +31,6 @@
 #include "game/track/environment_generator.h"
 
 namespace {
-
-std::atomic<long long> g_allocations{0};
-// Counting (and tracing) only while a measured frame runs.
-std::atomic<bool> g_counting{false};
 
 // ---- Allocation sites, for KESTO_ALLOC_TRACE. Fixed tables: the tracer must
 // not allocate itself.
@@ -76,26 +73,6 @@ void RecordSite() {
   }
   t_in_tracer = false;
 }
-
-void* CountedAlloc(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_tracing) RecordSite();
-  }
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) { return CountedAlloc(n); }
-void* operator new[](std::size_t n) { return CountedAlloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 // Frames after the run starts before counting: first-use buffers fill then.
@@ -194,7 +171,10 @@ class BotGame {
 };
 
 void BM_LevelBot(benchmark::State& state) {
+  // Counting (and tracing) only while a measured frame runs.
+  bench_alloc::counting = false;
   g_tracing = std::getenv("KESTO_ALLOC_TRACE") != nullptr;
+  if (g_tracing) bench_alloc::on_allocation = RecordSite;
   if (g_tracing) {
     void* warm[4];
     backtrace(warm, 4);  // loads the unwinder before anything is counted
@@ -207,22 +187,22 @@ void BM_LevelBot(benchmark::State& state) {
   long long frames = 0, running = 0, levels = 0, quiet = 0;
   double cpu = 0.0, botCpu = 0.0;
   long long botAllocations = 0;
-  g_allocations = 0;
+  bench_alloc::allocations = 0;
   for (auto _ : state) {
     const bool counted = game.Running();
     const double t0 = CpuSeconds();
-    g_counting.store(counted, std::memory_order_relaxed);
-    const long long before = g_allocations.load(std::memory_order_relaxed);
+    bench_alloc::counting.store(counted, std::memory_order_relaxed);
+    const long long before = bench_alloc::allocations.load(std::memory_order_relaxed);
     game.Bot().BeforeTick();
-    const long long afterBot = g_allocations.load(std::memory_order_relaxed);
-    botAllocations += g_allocations.load(std::memory_order_relaxed) - before;
+    const long long afterBot = bench_alloc::allocations.load(std::memory_order_relaxed);
+    botAllocations += bench_alloc::allocations.load(std::memory_order_relaxed) - before;
     const double t1 = CpuSeconds();
     game.Host().Frame(kFrame);
-    g_counting.store(false, std::memory_order_relaxed);
+    bench_alloc::counting.store(false, std::memory_order_relaxed);
     const double t2 = CpuSeconds();
     // Frames without a single allocation: the allocations left come in
     // bursts at events (a block taken from the pool, a gate), not every frame.
-    if (counted && g_allocations.load(std::memory_order_relaxed) == afterBot) ++quiet;
+    if (counted && bench_alloc::allocations.load(std::memory_order_relaxed) == afterBot) ++quiet;
     botCpu += t1 - t0;
     cpu += t2 - t0;
     ++frames;
@@ -242,7 +222,7 @@ void BM_LevelBot(benchmark::State& state) {
   }
   state.counters["frames_per_cpu_s"] = cpu > 0.0 ? static_cast<double>(frames) / cpu : 0.0;
   state.counters["allocs_per_frame"] =
-      running > 0 ? static_cast<double>(g_allocations.load()) / static_cast<double>(running) : 0.0;
+      running > 0 ? static_cast<double>(bench_alloc::allocations.load()) / static_cast<double>(running) : 0.0;
   state.counters["bot_allocs_per_frame"] =
       running > 0 ? static_cast<double>(botAllocations) / static_cast<double>(running) : 0.0;
   state.counters["bot_us_per_frame"] = frames > 0 ? botCpu * 1e6 / static_cast<double>(frames) : 0.0;

@@ -44,7 +44,8 @@ void CameraShake::ShakeCam(float time) {
 void CameraShake::OnUpdate() {
   // The shake moves the camera inside the rig, so it never fights the
   // rig's follow.
-  engine::Camera* c = Object().GetComponentInChildren<engine::Camera>(true);
+  if (!cam_) cam_ = Object().GetComponentInChildren<engine::Camera>(true);
+  engine::Camera* c = cam_.Get();
   if (!c) return;
   engine::Transform& t = c->GetTransform();
   glm::vec3 p = t.LocalPosition();

@@ -11,6 +11,10 @@
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace game {
 
 class CameraFollow final : public engine::Component {
@@ -47,6 +51,8 @@ class CameraShake final : public engine::Component {
   void OnUpdate() override;
 
  private:
+  // The camera it moves, found once.
+  engine::Ref<engine::Camera> cam_;
   float shakeDuration = 0.0f;
   float elapsed = 0.0f;
   bool isShake = false;

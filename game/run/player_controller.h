@@ -78,8 +78,6 @@ class PlayerController final : public engine::Component, public IResetToDefaults
   engine::Ref<engine::ParticleEffect> ColorChangeFX;
   engine::Ref<engine::ParticleEffect> KickFX;
   engine::Ref<engine::ParticleEffect> SpeedFX;
-  // The character model's parent: scaled by the size-up power-up.
-  engine::Ref<engine::SceneObject> CharacterModelObj;
 
   // ---- Run state.
   bool canMove = false;

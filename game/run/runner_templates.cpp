@@ -134,7 +134,6 @@ void BuildRunner(engine::SceneObject& root, bool forklift) {
   pc->ColorChangeFX = colorFx;
   pc->KickFX = kickFx;
   pc->SpeedFX = speedFx;
-  pc->CharacterModelObj = &model;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/track/track_templates.h"
 
+#include <functional>
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -578,9 +580,38 @@ void BuildGap(engine::SceneObject& root, const PieceShape& piece, const GapShape
 // Every segment's road shares the main path material, so one colour change
 // recolours the whole track.
 std::shared_ptr<engine::Material> MainPathMaterial(const PieceShape& shape) {
+  // Every piece's road shares the main path material, so one colour change
+  // recolours the whole track.
   auto road = engine::MaterialLibrary::GetOrCreate("Materials/MainPath");
   if (!road->HasColor("_Color")) road->SetColor(shape.color);
   return road;
+}
+
+// What a kind of piece adds to the platform after its path and lanes.
+using PieceExtra = std::function<void(engine::SceneObject& root, const std::shared_ptr<engine::Material>& road)>;
+
+// Registers one platform template: its path (with its road unless withRoad
+// is off: the piece then lays its own), the platform, its lanes and extra.
+void RegisterPlatform(engine::World& world, const std::string& name, const PieceShape& shape, const LaneSettings& lanes,
+                      int resolution, bool withRoad, PieceExtra extra = nullptr) {
+  auto road = MainPathMaterial(shape);
+  const std::string envTag = Tags::GetTagFor(Tags::GameTags::EnvBlock);
+  world.RegisterTemplate("Prefabs/Platforms/" + name, [=](engine::SceneObject& root) {
+    root.SetTag(envTag);
+    engine::SceneObject& path = BuildPath(root, shape, resolution, road, withRoad);
+    root.AddComponent<PlatformV2>()->mainSpline = path.GetComponent<SplineHelper>();
+    AddLanes(root, lanes);
+    if (extra) extra(root, road);
+  });
+}
+
+// Calls fn(name, value, where) for each piece of an optional section.
+template <typename Fn>
+void ForEachPiece(const nlohmann::json& j, const char* section, Fn fn) {
+  if (!j.contains(section)) return;
+  const auto& pieces = j[section];
+  if (!pieces.is_object()) throw ConfigError(kFile, section, "must be an object");
+  for (auto& [name, value] : pieces.items()) fn(name, value, std::string(section) + "." + name);
 }
 
 }  // namespace
@@ -594,115 +625,62 @@ void RegisterTrackTemplates(engine::World& world) {
   const std::string envTag = Tags::GetTagFor(Tags::GameTags::EnvBlock);
 
   for (auto& [name, value] : segments.items()) {
-    const PieceShape shape = ReadShape(value, "segments." + name);
-    const LaneSettings lanes = ReadLanes(value, "segments." + name);
-    // Every segment's road shares the main path material, so one colour
-    // change recolours the whole track.
-    auto road = engine::MaterialLibrary::GetOrCreate("Materials/MainPath");
-    if (!road->HasColor("_Color")) road->SetColor(shape.color);
-    world.RegisterTemplate("Prefabs/Platforms/" + name,
-                           [shape, resolution, road, envTag, lanes](engine::SceneObject& root) {
-                             root.SetTag(envTag);
-                             engine::SceneObject& path = BuildPath(root, shape, resolution, road);
-                             root.AddComponent<PlatformV2>()->mainSpline = path.GetComponent<SplineHelper>();
-                             AddLanes(root, lanes);
-                           });
+    const std::string where = "segments." + name;
+    const PieceShape shape = ReadShape(value, where);
+    RegisterPlatform(world, name, shape, ReadLanes(value, where), resolution, true);
   }
 
   // Gate platforms: a segment with a gate row across it.
-  if (j.contains("gatePlatforms")) {
-    const auto& gates = j["gatePlatforms"];
-    if (!gates.is_object()) throw ConfigError(kFile, "gatePlatforms", "must be an object");
-    GateLook look;
-    look.bar = engine::Mesh::MakeBox({1.0f, 0.5f, 0.5f});
-    look.post = engine::Mesh::MakeBox({0.3f, 1.0f, 0.3f});
-    look.veil = engine::Mesh::MakeQuad({1.0f, 1.0f});
-    look.postMaterial = std::make_shared<engine::Material>("Gate post");
-    look.postMaterial->SetColor({0.95f, 0.95f, 0.95f, 1.0f});
-    look.veilMaterial = std::make_shared<engine::Material>("Gate veil", engine::ShaderKind::Gradient);
-    look.veilMaterial->SetBlend(engine::BlendMode::Transparent);
-    for (auto& [name, value] : gates.items()) {
-      const std::string where = "gatePlatforms." + name;
-      const PieceShape shape = ReadShape(value, where);
-      const GateRowShape row = ReadGateRow(value, where, shape.length);
-      const LaneSettings lanes = ReadLanes(value, where);
-      auto road = engine::MaterialLibrary::GetOrCreate("Materials/MainPath");
-      if (!road->HasColor("_Color")) road->SetColor(shape.color);
-      world.RegisterTemplate("Prefabs/Platforms/" + name,
-                             [shape, row, resolution, road, envTag, lanes, look](engine::SceneObject& root) {
-                               root.SetTag(envTag);
-                               engine::SceneObject& path = BuildPath(root, shape, resolution, road);
-                               root.AddComponent<PlatformV2>()->mainSpline = path.GetComponent<SplineHelper>();
-                               AddLanes(root, lanes);
-                               BuildGateRow(root, row, shape.width, look);
-                             });
-    }
-  }
+  GateLook look;
+  look.bar = engine::Mesh::MakeBox({1.0f, 0.5f, 0.5f});
+  look.post = engine::Mesh::MakeBox({0.3f, 1.0f, 0.3f});
+  look.veil = engine::Mesh::MakeQuad({1.0f, 1.0f});
+  look.postMaterial = std::make_shared<engine::Material>("Gate post");
+  look.postMaterial->SetColor({0.95f, 0.95f, 0.95f, 1.0f});
+  look.veilMaterial = std::make_shared<engine::Material>("Gate veil", engine::ShaderKind::Gradient);
+  look.veilMaterial->SetBlend(engine::BlendMode::Transparent);
+  ForEachPiece(j, "gatePlatforms", [&](const std::string& name, const nlohmann::json& value, const std::string& where) {
+    const PieceShape shape = ReadShape(value, where);
+    const GateRowShape row = ReadGateRow(value, where, shape.length);
+    RegisterPlatform(world, name, shape, ReadLanes(value, where), resolution, true,
+                     [=](engine::SceneObject& root, const auto&) { BuildGateRow(root, row, shape.width, look); });
+  });
 
   // Obstacle platforms: a segment with obstacles standing on it.
-  if (j.contains("obstaclePlatforms")) {
-    const auto& pieces = j["obstaclePlatforms"];
-    if (!pieces.is_object()) throw ConfigError(kFile, "obstaclePlatforms", "must be an object");
-    auto postMaterial = std::make_shared<engine::Material>("Obstacle post");
-    postMaterial->SetColor({0.92f, 0.92f, 0.92f, 1.0f});
-    for (auto& [name, value] : pieces.items()) {
-      const std::string where = "obstaclePlatforms." + name;
-      const PieceShape shape = ReadShape(value, where);
-      const LaneSettings lanes = ReadLanes(value, where);
-      const std::vector<ObstacleShape> obstacles = ReadObstacles(value, where, shape);
-      auto road = MainPathMaterial(shape);
-      world.RegisterTemplate("Prefabs/Platforms/" + name,
-                             [=](engine::SceneObject& root) {
-                               root.SetTag(envTag);
-                               engine::SceneObject& path = BuildPath(root, shape, resolution, road);
-                               root.AddComponent<PlatformV2>()->mainSpline = path.GetComponent<SplineHelper>();
-                               AddLanes(root, lanes);
-                               for (const ObstacleShape& o : obstacles) BuildObstacle(root, o, postMaterial);
-                             });
-    }
-  }
+  auto postMaterial = std::make_shared<engine::Material>("Obstacle post");
+  postMaterial->SetColor({0.92f, 0.92f, 0.92f, 1.0f});
+  ForEachPiece(j, "obstaclePlatforms",
+               [&](const std::string& name, const nlohmann::json& value, const std::string& where) {
+                 const PieceShape shape = ReadShape(value, where);
+                 const std::vector<ObstacleShape> obstacles = ReadObstacles(value, where, shape);
+                 RegisterPlatform(world, name, shape, ReadLanes(value, where), resolution, true,
+                                  [=](engine::SceneObject& root, const auto&) {
+                                    for (const ObstacleShape& o : obstacles) BuildObstacle(root, o, postMaterial);
+                                  });
+               });
 
   // Bridges: a narrow deck with fall volumes along both edges.
-  if (j.contains("bridgePlatforms")) {
-    const auto& pieces = j["bridgePlatforms"];
-    if (!pieces.is_object()) throw ConfigError(kFile, "bridgePlatforms", "must be an object");
-    auto pier = std::make_shared<engine::Material>("Bridge pier");
-    pier->SetColor({0.55f, 0.45f, 0.36f, 1.0f});
-    for (auto& [name, value] : pieces.items()) {
-      const std::string where = "bridgePlatforms." + name;
-      const PieceShape shape = ReadShape(value, where);
-      const LaneSettings lanes = ReadLanes(value, where);
-      const BridgeShape bridge = ReadBridge(value, where, shape);
-      auto road = MainPathMaterial(shape);
-      world.RegisterTemplate("Prefabs/Platforms/" + name, [=](engine::SceneObject& root) {
-        root.SetTag(envTag);
-        engine::SceneObject& path = BuildPath(root, shape, resolution, road, false);
-        root.AddComponent<PlatformV2>()->mainSpline = path.GetComponent<SplineHelper>();
-        AddLanes(root, lanes);
-        BuildBridge(root, shape, bridge, resolution, road, pier);
-      });
-    }
-  }
+  auto pier = std::make_shared<engine::Material>("Bridge pier");
+  pier->SetColor({0.55f, 0.45f, 0.36f, 1.0f});
+  ForEachPiece(j, "bridgePlatforms", [&](const std::string& name, const nlohmann::json& value, const std::string& where) {
+    const PieceShape shape = ReadShape(value, where);
+    const BridgeShape bridge = ReadBridge(value, where, shape);
+    RegisterPlatform(world, name, shape, ReadLanes(value, where), resolution, false,
+                     [=](engine::SceneObject& root, const std::shared_ptr<engine::Material>& road) {
+                       BuildBridge(root, shape, bridge, resolution, road, pier);
+                     });
+  });
 
   // Dynamic bridges: a gap the runner lays its stack into.
-  if (j.contains("dynamicBridgePlatforms")) {
-    const auto& pieces = j["dynamicBridgePlatforms"];
-    if (!pieces.is_object()) throw ConfigError(kFile, "dynamicBridgePlatforms", "must be an object");
-    for (auto& [name, value] : pieces.items()) {
-      const std::string where = "dynamicBridgePlatforms." + name;
-      const PieceShape shape = ReadShape(value, where);
-      const LaneSettings lanes = ReadLanes(value, where);
-      const GapShape gap = ReadGap(value, where, shape);
-      auto road = MainPathMaterial(shape);
-      world.RegisterTemplate("Prefabs/Platforms/" + name, [=](engine::SceneObject& root) {
-        root.SetTag(envTag);
-        engine::SceneObject& path = BuildPath(root, shape, resolution, road, false);
-        root.AddComponent<PlatformV2>()->mainSpline = path.GetComponent<SplineHelper>();
-        AddLanes(root, lanes);
-        BuildGap(root, shape, gap, resolution, road);
-      });
-    }
-  }
+  ForEachPiece(j, "dynamicBridgePlatforms",
+               [&](const std::string& name, const nlohmann::json& value, const std::string& where) {
+                 const PieceShape shape = ReadShape(value, where);
+                 const GapShape gap = ReadGap(value, where, shape);
+                 RegisterPlatform(world, name, shape, ReadLanes(value, where), resolution, false,
+                                  [=](engine::SceneObject& root, const std::shared_ptr<engine::Material>& road) {
+                                    BuildGap(root, shape, gap, resolution, road);
+                                  });
+               });
 
   const auto fin = Config::Get<nlohmann::json>(j, kFile, "finish");
   const PieceShape shape = ReadShape(fin, "finish");

@@ -29,11 +29,7 @@ class SpecialPlatformsScenario : public kesto_test::GameHostTest {
   bool PlayNoting(double seconds) {
     bool crossed = false;
     game::FinishBlock::onFinishLineCrossed().Add(this, [&] { crossed = true; }, 5);
-    game::PlayerController* pc = game::GameManager::Instance()->LocalPlayerController();
-    pc->m_shieldActive = true;
-    pc->levelZmove = 60.0f;
-    pc->SetZMove(60.0f);
-    game::GameManager::Instance()->StartGame();
+    StartFastShieldedRun();
     auto* gen = game::EnvironmentGenerator::Instance();
     const int frames = static_cast<int>(seconds * 60);
     for (int i = 0; i < frames && !crossed; ++i) {

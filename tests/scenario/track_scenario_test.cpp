@@ -31,17 +31,12 @@ namespace fs = std::filesystem;
 
 class TrackScenario : public kesto_test::GameHostTest {
  protected:
-  // Runs the stand-in runner until the finish line or a time limit; true
+  // Runs the runner until the finish line or a time limit; true
   // when the finish line was crossed.
   bool RunToFinish(double seconds) {
     bool crossed = false;
     game::FinishBlock::onFinishLineCrossed().Add(this, [&] { crossed = true; }, 5);
-    // A fast runner that nothing stops: the track must keep up with it too.
-    game::PlayerController* pc = game::GameManager::Instance()->LocalPlayerController();
-    pc->m_shieldActive = true;
-    pc->levelZmove = 60.0f;
-    pc->SetZMove(60.0f);
-    game::GameManager::Instance()->StartGame();
+    StartFastShieldedRun();
     const int frames = static_cast<int>(seconds * 60);
     for (int i = 0; i < frames && !crossed; ++i) Step();
     game::FinishBlock::onFinishLineCrossed().Remove(this, 5);

@@ -12,6 +12,8 @@
 #include "engine/core/log.h"
 #include "game/core/level_loader.h"
 #include "game/data/game_data_manager.h"
+#include "game/run/game_manager.h"
+#include "game/run/player_controller.h"
 #include "game/track/environment_generator.h"
 
 namespace kesto_test {
@@ -50,6 +52,17 @@ class GameHostTest : public ::testing::Test {
     ASSERT_TRUE(loaded);
   }
   // Every warning and error but a first start's note on its new save file.
+  // Starts the run with a fast runner (60 a second) that nothing slows or
+  // stops but a gap: the track must keep up with it.
+  void StartFastShieldedRun() {
+    game::PlayerController* pc = game::GameManager::Instance()->LocalPlayerController();
+    ASSERT_NE(pc, nullptr);
+    pc->m_shieldActive = true;
+    pc->levelZmove = 60.0f;
+    pc->SetZMove(60.0f);
+    game::GameManager::Instance()->StartGame();
+  }
+
   void ExpectNoWarnings() {
     for (const auto& l : log.Lines())
       if (l.level != engine::LogLevel::Info && l.text.find("SAVE FILE NOT FOUND") == std::string::npos)
