@@ -1,5 +1,9 @@
 #include "app/host.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/core/log.h"
@@ -120,6 +124,25 @@ bool Script::Apply(engine::World& world, long long frame) {
 
 // --------------------------------------------------------------------- Host
 
+bool UsableDataFolder(const std::filesystem::path& dir, std::string& why) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    why = ec.message();
+    return false;
+  }
+  std::string reason;
+  if (engine::KindOf(dir, &reason) != engine::PathKind::Directory) {
+    why = reason.empty() ? "it is not a directory" : reason;
+    return false;
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 Host::Host(Options options) : options_(std::move(options)) {}
 
 Host::~Host() {
@@ -129,16 +152,24 @@ Host::~Host() {
 bool Host::Start() {
   world_ = std::make_unique<engine::World>();
   if (onWorldCreated) onWorldCreated(*world_);
+  // The trace opens first, so that what start-up finds wrong with the data
+  // folder and the settings reaches it.
+  if (!options_.trace.empty() && engine::Trace::Open(options_.trace)) engine::Trace::CaptureLog(true);
   if (!options_.asset_dir.empty()) game::Config::SetAssetDir(options_.asset_dir);
   if (!options_.data_dir.empty()) game::Config::SetDataDir(options_.data_dir);
-  std::error_code ec;
-  std::filesystem::create_directories(game::Config::DataDir(), ec);
-  if (ec) engine::Log::ErrorF("Data folder {} could not be made: {}", game::Config::DataDir().string(), ec.message());
-  engine::Prefs::Open(game::Config::DataDir() / "settings.json");
+  std::string why;
+  engine::SetWritesOff(false);
+  if (UsableDataFolder(game::Config::DataDir(), why)) {
+    engine::Prefs::Open(game::Config::DataDir() / "settings.json");
+  } else {
+    engine::Log::ErrorF("Data folder {} cannot be used ({}); the game plays on without saving anything",
+                        game::Config::DataDir().string(), why);
+    engine::SetWritesOff(true);
+    engine::Prefs::Open({});  // settings in memory only
+  }
   engine::Random::Seed(options_.seed);
   platform::sdk::PublisherSdk::SetCohort(options_.cohort);
   game::OSTRELMgr::setChannel(game::OSTRELMgr::ChannelFromText(options_.channel));
-  if (!options_.trace.empty() && engine::Trace::Open(options_.trace)) engine::Trace::CaptureLog(true);
   if (!options_.script.empty() && !script_.Load(options_.script)) return false;
   engine::Input::Of(*world_);
   engine::UiSystem::Of(*world_);

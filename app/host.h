@@ -1,6 +1,7 @@
 #pragma once
 // The game host shared by the headless runner, the window and scenario
 // tests: sets up the world, feeds scripted input, runs frames, traces.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -70,6 +71,10 @@ class Host {
   std::unique_ptr<AutoPlayer> autoplay_;  // after world_: goes first
   bool finished_ = false;
 };
+
+// The data folder exists (made when missing) and takes files; else false
+// with the reason.
+bool UsableDataFolder(const std::filesystem::path& dir, std::string& why);
 
 // The whole headless run; returns the process exit code.
 int RunHeadless(const Options& options);

@@ -13,7 +13,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
   cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
   cli.add_option("--seconds", seconds, "Stop after this many seconds of play")->check(CLI::NonNegativeNumber);
   auto* seed = cli.add_option("--seed", o.seed, "Seed of the game's random numbers");
-  cli.add_option("--data-dir", o.data_dir, "Folder for saves and settings");
+  cli.add_option("--data-dir", o.data_dir, "Folder for saves and settings")
+      ->check([](const std::string& dir) { return dir.empty() ? std::string("the data folder must not be empty") : std::string(); });
   cli.add_option("--assets", o.asset_dir, "Folder of the game's assets");
   cli.add_option("--cohort", o.cohort, "The player's A/B cohort name");
   cli.add_option("--channel", o.channel, "Store channel: common, huawei, oppo, vivo");

@@ -1,15 +1,13 @@
 #include "engine/core/prefs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
-#include <fstream>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <variant>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -22,6 +20,10 @@ struct PrefsState {
   std::filesystem::path file;
   std::map<std::string, Value> values;
   bool dirty = false;
+  // The last save failed and was logged; the next failure is not.
+  bool failing = false;
+  // The file on disk could not be kept aside: never write over it.
+  bool blocked = false;
 };
 
 PrefsState& State() {
@@ -45,7 +47,11 @@ std::string Serialise(const std::map<std::string, Value>& values) {
   return j.dump(1);
 }
 
-bool Parse(const std::string& text, std::map<std::string, Value>& out, std::string& error) {
+// A value that cannot be held as its type is dropped (and named in
+// dropped) rather than failing the whole file: an older game wrote null for
+// an infinite float.
+bool Parse(const std::string& text, std::map<std::string, Value>& out, std::vector<std::string>& dropped,
+           std::string& error) {
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     error = "not a JSON object";
@@ -62,12 +68,29 @@ bool Parse(const std::string& text, std::map<std::string, Value>& out, std::stri
     if (j.contains("ints"))
       for (auto& [k, v] : j["ints"].items()) {
         if (!v.is_number_integer()) throw std::runtime_error("int \"" + k + "\" is not an integer");
+        const bool fits = v.is_number_unsigned()
+                              ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                              : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                    v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) {
+          dropped.push_back("int \"" + k + "\" (" + v.dump() + ") does not fit an int");
+          continue;
+        }
         out[k] = v.get<int>();
       }
     if (j.contains("floats"))
       for (auto& [k, v] : j["floats"].items()) {
+        if (v.is_null()) {
+          dropped.push_back("float \"" + k + "\" is null");
+          continue;
+        }
         if (!v.is_number()) throw std::runtime_error("float \"" + k + "\" is not a number");
-        out[k] = v.get<float>();
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+          dropped.push_back("float \"" + k + "\" (" + v.dump() + ") does not fit a float");
+          continue;
+        }
+        out[k] = static_cast<float>(d);
       }
     if (j.contains("texts"))
       for (auto& [k, v] : j["texts"].items()) {
@@ -83,83 +106,82 @@ bool Parse(const std::string& text, std::map<std::string, Value>& out, std::stri
 
 }  // namespace
 
-bool ReadFile(const std::filesystem::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return static_cast<bool>(in) || in.eof();
+namespace {
+
+// Far above any real settings file; a bigger one is not ours.
+constexpr std::size_t kMaxSettingsBytes = 1 << 20;
+
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+  std::error_code ec;
+  std::filesystem::path aside = file.string() + ".bad-" + std::to_string(stamp);
+  for (int n = 2; std::filesystem::exists(aside, ec) && n < 100; ++n)
+    aside = file.string() + ".bad-" + std::to_string(stamp) + "-" + std::to_string(n);
+  return aside;
 }
 
-bool WriteFileAtomic(const std::filesystem::path& path, const std::string& bytes) {
+// Keeps the bad file for inspection: a copy when it reads (the original
+// stays until the next save), else the file itself is moved. Returns where
+// it went, empty when neither worked.
+std::filesystem::path KeepAside(const std::filesystem::path& file, bool copy) {
+  const std::filesystem::path aside = AsideName(file);
   std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  const std::filesystem::path tmp = path.string() + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    Log::ErrorF("Could not write {}: cannot create the temporary file", path.string());
-    return false;
-  }
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      Log::ErrorF("Could not write {}: write failed", path.string());
-      return false;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    ::unlink(tmp.c_str());
-    Log::ErrorF("Could not write {}: flush failed", path.string());
-    return false;
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    Log::ErrorF("Could not write {}: rename failed", path.string());
-    return false;
-  }
-  // Make the rename itself durable.
-  if (path.has_parent_path()) {
-    const int dfd = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-      ::fsync(dfd);
-      ::close(dfd);
-    }
-  }
-  return true;
+  if (copy && std::filesystem::copy_file(file, aside, std::filesystem::copy_options::overwrite_existing, ec)) return aside;
+  std::string error;
+  if (RenameFile(file, aside, error)) return aside;
+  return {};
 }
+
+}  // namespace
 
 void Prefs::Open(const std::filesystem::path& file) {
   PrefsState& s = State();
   s.file = file;
   s.values.clear();
   s.dirty = false;
+  s.failing = false;
+  s.blocked = false;
   std::string text;
-  if (!std::filesystem::exists(file)) return;
-  if (!ReadFile(file, text)) {
-    Log::ErrorF("Settings file {} could not be read; using fresh settings", file.string());
-    return;
+  std::string error;
+  bool copy = true;
+  switch (ReadRegularFile(file, text, kMaxSettingsBytes, error)) {
+    case ReadOutcome::Missing: return;
+    case ReadOutcome::Read: break;
+    case ReadOutcome::NotRegular:
+      // Nothing of ours is there to keep; a save puts a file in its place
+      // where the system lets it.
+      Log::ErrorF("Settings file {} cannot be read ({}); using fresh settings", file.string(), error);
+      return;
+    case ReadOutcome::TooLarge:
+    case ReadOutcome::Failed: {
+      const std::filesystem::path aside = KeepAside(file, false);
+      if (aside.empty()) {
+        s.blocked = true;
+        Log::ErrorF("Settings file {} cannot be read ({}); it is left as it is, and settings are not saved this session",
+                    file.string(), error);
+      } else {
+        Log::ErrorF("Settings file {} cannot be read ({}); moved it aside as {} and using fresh settings", file.string(),
+                    error, aside.filename().string());
+      }
+      return;
+    }
   }
   std::map<std::string, Value> parsed;
-  std::string error;
-  if (Parse(text, parsed, error)) {
+  std::vector<std::string> dropped;
+  if (Parse(text, parsed, dropped, error)) {
     s.values = std::move(parsed);
+    for (const std::string& d : dropped) Log::ErrorF("Settings file {}: {}; that setting is dropped", file.string(), d);
     return;
   }
-  // Keep the bad file for inspection rather than silently overwriting it.
-  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-  std::filesystem::path aside = file.string() + ".bad-" + std::to_string(stamp);
-  for (int n = 2; std::filesystem::exists(aside) && n < 100; ++n)
-    aside = file.string() + ".bad-" + std::to_string(stamp) + "-" + std::to_string(n);
-  std::error_code ec;
-  std::filesystem::copy_file(file, aside, std::filesystem::copy_options::overwrite_existing, ec);
+  const std::filesystem::path aside = KeepAside(file, copy);
+  if (aside.empty()) {
+    s.blocked = true;
+    Log::ErrorF("Settings file {} is malformed ({}); no copy could be kept, so it is left as it is and settings are not saved this session",
+                file.string(), error);
+    return;
+  }
   Log::ErrorF("Settings file {} is malformed ({}); kept a copy as {} and using fresh settings", file.string(), error,
               aside.filename().string());
 }
@@ -204,6 +226,10 @@ void Prefs::SetInt(const std::string& key, int value) {
 }
 
 void Prefs::SetFloat(const std::string& key, float value) {
+  if (!std::isfinite(value)) {
+    Log::ErrorF("Setting \"{}\" refused: {} is not a finite number", key, value);
+    return;
+  }
   State().values[key] = value;
   MarkDirty();
 }
@@ -221,8 +247,20 @@ bool Prefs::Save() {
     s.dirty = false;
     return true;  // memory-only settings (tests, before the data folder is known)
   }
-  if (!WriteFileAtomic(s.file, Serialise(s.values))) return false;
+  // Whatever happens, this change has had its try: a failing disk must not
+  // be retried (and logged) every frame. The next change tries again.
   s.dirty = false;
+  if (s.blocked || WritesOff()) return false;
+  std::string error;
+  if (!WriteFileAtomic(s.file, Serialise(s.values), &error)) {
+    if (!s.failing)
+      Log::ErrorF("Settings could not be saved to {}: {}; they are kept in memory and saved with the next change",
+                  s.file.string(), error);
+    s.failing = true;
+    return false;
+  }
+  if (s.failing) Log::InfoF("Settings saved to {} again", s.file.string());
+  s.failing = false;
   return true;
 }
 

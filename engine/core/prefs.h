@@ -5,13 +5,17 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/file_io.h"
+
 namespace engine {
 
 class Prefs {
  public:
-  // Loads the settings file; a malformed file is logged, kept aside as a copy
-  // and replaced by empty settings. Called by the host once the data folder
-  // is known; before that, settings live in memory only.
+  // Loads the settings file; a malformed, unreadable or oversized file is
+  // logged, kept aside and replaced by empty settings (a file that cannot be
+  // kept aside is never written over). Only regular files are read. Called
+  // by the host once the data folder is known; before that, settings live in
+  // memory only.
   static void Open(const std::filesystem::path& file);
   static const std::filesystem::path& File();
 
@@ -23,17 +27,15 @@ class Prefs {
   static float GetFloat(const std::string& key, float fallback = 0.0f);
   static std::string GetString(const std::string& key, const std::string& fallback = "");
   static void SetInt(const std::string& key, int value);
+  // A value that is not finite is refused (logged; the old value stays): it
+  // has no form in the file.
   static void SetFloat(const std::string& key, float value);
   static void SetString(const std::string& key, const std::string& value);
 
-  // Writes pending changes now. Returns false (and logs) when writing fails.
+  // Writes pending changes now. Returns false when writing fails; the first
+  // failure in a row is logged, and the next change tries again.
   static bool Save();
   static bool Dirty();
 };
-
-// Writes bytes to path atomically: a temporary file in the same folder,
-// flushed to disk, then renamed over the target. Returns false on failure.
-bool WriteFileAtomic(const std::filesystem::path& path, const std::string& bytes);
-bool ReadFile(const std::filesystem::path& path, std::string& out);
 
 }  // namespace engine

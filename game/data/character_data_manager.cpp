@@ -2,25 +2,19 @@
 
 #include <pugixml.hpp>
 
-#include <charconv>
+#include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "game/core/config.h"
 #include "game/core/ui_splash_screen.h"
+#include "game/data/catalogue_reader.h"
 #include "game/data/game_data_manager.h"
 #include "game/data/game_statistics.h"
 #include "game/data/virtual_storage.h"
 
 namespace game {
 namespace {
-
-bool ParseInt(const char* text, std::int32_t& out) {
-  const std::string_view s(text);
-  const auto* end = s.data() + s.size();
-  const auto r = std::from_chars(s.data(), end, out);
-  return r.ec == std::errc() && r.ptr == end && !s.empty();
-}
 
 // The unlock rule: the first item of a kind is always unlocked, any other
 // by its saved flag.
@@ -48,16 +42,32 @@ engine::Event<>& CharacterDataManager::onItemStatusChecked() {
 }
 
 void CharacterDataManager::Init(std::function<void()> callBack) {
-  std::string characters;
-  std::string platforms;
-  if (!engine::ReadFile(Config::AssetDir() / CharactersXML, characters)) engine::Log::ErrorF("Catalogue {} could not be read", CharactersXML);
-  if (!engine::ReadFile(Config::AssetDir() / PlatformsXML, platforms)) engine::Log::ErrorF("Catalogue {} could not be read", PlatformsXML);
-  LoadCatalogue(characters, platforms);
+  // Far above any real catalogue.
+  constexpr std::size_t kMaxBytes = 4u << 20;
+  std::string texts[2];
+  const std::string* names[2] = {&CharactersXML, &PlatformsXML};
+  for (int i = 0; i < 2; ++i) {
+    std::string error;
+    if (engine::ReadRegularFile(Config::AssetDir() / *names[i], texts[i], kMaxBytes, error) != engine::ReadOutcome::Read) {
+      Fail(*names[i], error.empty() ? "the file is missing" : error);
+      return;
+    }
+  }
+  if (!LoadCatalogue(texts[0], texts[1])) return;
   if (callBack) callBack();
   UISplashScreen::UnRegisterSingleton(Object());
 }
 
-void CharacterDataManager::LoadCatalogue(const std::string& characters_xml, const std::string& platforms_xml) {
+void CharacterDataManager::Fail(const std::string& file, const std::string& reason) {
+  // Without the catalogue no save can be merged or built: the managers after
+  // this one (the save data among them) must not run, so start-up stops here
+  // and nothing is written.
+  engine::Log::ErrorF("The game cannot start: catalogue {} cannot be used ({})", file, reason);
+  Clear();  // so that nothing can build a save from half a catalogue
+  GetWorld().Quit();
+}
+
+void CharacterDataManager::Clear() {
   characterList_.clear();
   platformsList_.clear();
   characterIDS_.clear();
@@ -66,63 +76,30 @@ void CharacterDataManager::LoadCatalogue(const std::string& characters_xml, cons
   platformsDataDict_.clear();
   inGameItemsDict_.clear();
   endlessReward_.clear();
-  Read(characters_xml, InGameItem::ItemType::Character, CharactersXML);
-  Read(platforms_xml, InGameItem::ItemType::Platform, PlatformsXML);
 }
 
-void CharacterDataManager::Read(const std::string& text, InGameItem::ItemType kind, const std::string& label) {
-  pugi::xml_document doc;
-  if (const auto r = doc.load_buffer(text.data(), text.size()); !r) {
-    engine::Log::ErrorF("Catalogue {} is not XML: {}", label, r.description());
-    return;
+bool CharacterDataManager::LoadCatalogue(const std::string& characters_xml, const std::string& platforms_xml) {
+  Clear();
+  std::unordered_set<std::string> taken;
+  for (const bool characters : {true, false}) {
+    const InGameItem::ItemType kind = characters ? InGameItem::ItemType::Character : InGameItem::ItemType::Platform;
+    const std::string& label = characters ? CharactersXML : PlatformsXML;
+    CatalogueContents read;
+    std::string error;
+    if (!ReadCatalogue(characters ? characters_xml : platforms_xml, kind, label, taken, read, error)) {
+      Fail(label, error);
+      return false;
+    }
+    for (InGameItem& item : read.items) {
+      taken.insert(item._ID);
+      (characters ? characterIDS_ : platformIDS_).push_back(item._ID);
+      (characters ? charactersDataDict_ : platformsDataDict_).emplace(item._ID, item);
+      inGameItemsDict_.emplace(item._ID, kind);
+      (characters ? characterList_ : platformsList_).push_back(std::move(item));
+    }
+    if (characters) endlessReward_ = std::move(read.endlessReward);
   }
-  const bool characters = kind == InGameItem::ItemType::Character;
-  for (const pugi::xml_node& node : doc.document_element().children()) {
-    if (node.type() != pugi::node_element) continue;
-    const char* id = node.attribute("id").value();
-    if (*id == '\0') {
-      engine::Log::ErrorF("Catalogue {}: an item without an id is skipped", label);
-      continue;
-    }
-    if (inGameItemsDict_.count(id) != 0) {
-      engine::Log::ErrorF("Catalogue {}: the id {} is used twice; the later one is skipped", label, id);
-      continue;
-    }
-    InGameItem item(id, 0, kind);
-    for (const pugi::xml_node& child : node.children()) {
-      if (child.type() != pugi::node_element) continue;
-      const std::string name = child.name();
-      if (characters && name == "Challenge") {
-        item._Cost = -1;
-        item._CostType = InGameItem::CostType::challenge;
-        endlessReward_.push_back(item._ID);
-        continue;
-      }
-      InGameItem::CostType type;
-      if (name == "Cost") {
-        type = InGameItem::CostType::Gems;
-      } else if (name == "WordsRequired") {
-        type = InGameItem::CostType::Words;
-      } else if (name == "ScoreRequired") {
-        type = InGameItem::CostType::Score;
-      } else if (name == "LevelRequired") {
-        type = InGameItem::CostType::Level;
-      } else {
-        continue;
-      }
-      std::int32_t cost = 0;
-      if (!ParseInt(child.text().as_string(), cost)) {
-        engine::Log::ErrorF("Catalogue {}: {} of {} is not a whole number; ignored", label, name, item._ID);
-        continue;
-      }
-      item._Cost = cost;
-      item._CostType = type;
-    }
-    (characters ? characterList_ : platformsList_).push_back(item);
-    (characters ? characterIDS_ : platformIDS_).push_back(item._ID);
-    (characters ? charactersDataDict_ : platformsDataDict_).emplace(item._ID, item);
-    inGameItemsDict_.emplace(item._ID, kind);
-  }
+  return true;
 }
 
 const InGameItem* CharacterDataManager::GetCharacterData(const std::string& id) const {

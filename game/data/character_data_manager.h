@@ -22,9 +22,11 @@ class CharacterDataManager final : public KESTO_OSTREL_Singleton<CharacterDataMa
   static engine::Event<>& onItemStatusChecked();
 
   void Init(std::function<void()> callBack) override;
-  // Reads a catalogue text; used by Init and by tests. A malformed document
-  // or an item without an id is logged and skipped.
-  void LoadCatalogue(const std::string& characters_xml, const std::string& platforms_xml);
+  // Reads the two catalogue texts; used by Init and by tests. A bad entry is
+  // logged and skipped. A text that is no catalogue (not XML, no item left)
+  // stops start-up: logged naming the file, the world is asked to quit, and
+  // false is returned.
+  bool LoadCatalogue(const std::string& characters_xml, const std::string& platforms_xml);
 
   const InGameItem* GetCharacterData(const std::string& id) const;
   const InGameItem* GetPlatformData(const std::string& id) const;
@@ -58,7 +60,8 @@ class CharacterDataManager final : public KESTO_OSTREL_Singleton<CharacterDataMa
   std::vector<std::string> CheckForNewItemStatus();
 
  private:
-  void Read(const std::string& text, InGameItem::ItemType kind, const std::string& label);
+  void Fail(const std::string& file, const std::string& reason);
+  void Clear();
 
   std::vector<InGameItem> characterList_;
   std::vector<InGameItem> platformsList_;

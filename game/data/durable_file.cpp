@@ -4,36 +4,52 @@
 #include <system_error>
 
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
+#include "engine/core/file_io.h"
 
 namespace game {
 
-bool DurableFile::Exists() const {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path_, ec);
-}
+bool DurableFile::Exists() const { return engine::KindOf(path_) == engine::PathKind::Regular; }
 
-bool DurableFile::BackupExists() const {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(BackupPath(), ec);
-}
+bool DurableFile::Missing() const { return engine::KindOf(path_) == engine::PathKind::Missing; }
+
+bool DurableFile::BackupExists() const { return engine::KindOf(BackupPath()) == engine::PathKind::Regular; }
 
 bool DurableFile::Write(const std::string& bytes) {
+  if (engine::WritesOff()) return false;  // said once, when the folder was refused
+  const std::string name = path_.filename().string();
+  std::string error;
   std::error_code ec;
-  if (Exists()) {
-    // Link first, rename second: the backup is always either the old
-    // backup or the whole previous file.
-    const std::filesystem::path staging = path_.string() + ".bak.tmp";
-    std::filesystem::remove(staging, ec);
-    std::filesystem::create_hard_link(path_, staging, ec);
-    if (ec) {
-      ec.clear();
-      std::filesystem::copy_file(path_, staging, std::filesystem::copy_options::overwrite_existing, ec);
-    }
-    if (!ec) std::filesystem::rename(staging, BackupPath(), ec);
-    if (ec) engine::Log::WarningF("Could not keep a backup of {}: {}", path_.filename().string(), ec.message());
+  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+  const std::filesystem::path tmp = path_.string() + ".tmp";
+  if (!engine::WriteAndSync(tmp, bytes, error)) {
+    engine::Log::ErrorF("Could not write {}: {}", name, error);
+    return false;
   }
-  return engine::WriteFileAtomic(path_, bytes);
+  // The file about to be replaced is linked aside first and becomes the
+  // backup only once the new one is in place.
+  const std::filesystem::path staging = path_.string() + ".bak.tmp";
+  bool staged = false;
+  if (Exists()) {
+    std::filesystem::remove(staging, ec);
+    staged = engine::LinkFile(path_, staging, error);
+    if (!staged) {
+      std::filesystem::copy_file(path_, staging, std::filesystem::copy_options::overwrite_existing, ec);
+      staged = !ec;
+      if (!staged) engine::Log::WarningF("Could not keep a backup of {}: {}", name, error);
+    }
+  }
+  if (!engine::RenameFile(tmp, path_, error)) {
+    std::filesystem::remove(tmp, ec);
+    if (staged) std::filesystem::remove(staging, ec);
+    engine::Log::ErrorF("Could not write {}: {}", name, error);
+    return false;
+  }
+  if (staged && !engine::RenameFile(staging, BackupPath(), error)) {
+    std::filesystem::remove(staging, ec);
+    engine::Log::WarningF("Could not keep a backup of {}: {}", name, error);
+  }
+  engine::SyncFolder(path_.parent_path());
+  return true;
 }
 
 std::filesystem::path DurableFile::MoveAside(const std::filesystem::path& file) {
@@ -52,24 +68,35 @@ std::filesystem::path DurableFile::MoveAside(const std::filesystem::path& file) 
 
 DurableFile::LoadOutcome DurableFile::Load(const std::function<bool(const std::string& bytes, std::string& error)>& accept,
                                            std::string_view error_prefix) {
-  bool any = false;
+  // Far above any real save; a bigger file is not one of ours.
+  constexpr std::size_t kMaxBytes = 64u << 20;
+  const std::string name = path_.filename().string();
   for (const bool backup : {false, true}) {
     const std::filesystem::path candidate = backup ? BackupPath() : path_;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(candidate, ec)) continue;
-    any = true;
     std::string bytes;
     std::string error;
-    if (!engine::ReadFile(candidate, bytes)) {
-      error = "the file cannot be read";
+    const engine::ReadOutcome read = engine::ReadRegularFile(candidate, bytes, kMaxBytes, error);
+    if (read == engine::ReadOutcome::Missing) {
+      // A missing file is a fresh start; a backup beside it does not bring
+      // back what was removed.
+      if (!backup) return LoadOutcome::NotFound;
+      break;
+    }
+    if (read == engine::ReadOutcome::NotRegular) {
+      // Not ours to move: say what is in the way and leave it.
+      engine::Log::Error(std::string(error_prefix) + candidate.filename().string() + " cannot be read: " + error);
+      continue;
+    }
+    if (read != engine::ReadOutcome::Read) {
+      error = "the file cannot be read: " + error;
     } else if (accept(bytes, error)) {
-      if (backup) engine::Log::WarningF("{} did not load; continuing from its backup", path_.filename().string());
+      if (backup) engine::Log::WarningF("{} did not load; continuing from its backup", name);
       return backup ? LoadOutcome::LoadedBackup : LoadOutcome::Loaded;
     }
     const std::filesystem::path aside = MoveAside(candidate);
     engine::Log::Error(std::string(error_prefix) + error + (aside.empty() ? std::string() : " (kept as " + aside.filename().string() + ")"));
   }
-  return any ? LoadOutcome::Unreadable : LoadOutcome::NotFound;
+  return LoadOutcome::Unreadable;
 }
 
 void DurableFile::Delete() {

@@ -2,10 +2,13 @@
 // A save file that survives a crash mid-write and a file gone bad.
 //
 // Writes go to a temporary file in the same folder, are flushed, and are
-// renamed over the target; the previous file is kept as "<name>.bak" first,
-// by a hard link, so there is never a moment without a readable target.
-// Loading tries the file, then its backup; a candidate that does not read is
-// moved aside as "<name>.bad-<seconds>" (never deleted) and logged.
+// renamed over the target; the previous file then becomes "<name>.bak" (it
+// was linked aside before the rename), so there is never a moment without a
+// readable target, and a write that fails changes nothing on disk.
+// Loading reads the file; only a file that is there and does not read falls
+// back to its backup (a missing file is a fresh start, whatever lies beside
+// it). A candidate that does not read is moved aside as
+// "<name>.bad-<seconds>" (never deleted) and logged.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,12 +22,16 @@ class DurableFile {
 
   const std::filesystem::path& Path() const { return path_; }
   std::filesystem::path BackupPath() const { return path_.string() + ".bak"; }
+  // A regular file is there.
   bool Exists() const;
+  // Nothing at all is at the path (a directory in the way is not "missing").
+  bool Missing() const;
   bool BackupExists() const;
 
-  // Keeps the current file as the backup, then replaces it atomically.
-  // Returns false (and logs) when the new content could not be written;
-  // the old file is then untouched.
+  // Replaces the file atomically and keeps the one it replaced as the
+  // backup. Returns false (and logs, with the system's reason) when the new
+  // content could not be written; the file and the backup are then as they
+  // were.
   bool Write(const std::string& bytes);
 
   enum class LoadOutcome { Loaded, LoadedBackup, NotFound, Unreadable };

@@ -69,6 +69,16 @@ std::string GameDataManager::TodayStamp() {
 }
 
 void GameDataManager::Init(std::function<void()> callBack) {
+  const CharacterDataManager* catalogue = CharacterDataManager::Instance();
+  if (catalogue->CharacterIDs().empty() || catalogue->PlatformIDs().empty()) {
+    // A fresh game cannot be built, and a merge would keep only the ids of
+    // an empty catalogue: every bought skin would be gone with the next
+    // write. Start-up stops here, and nothing is written.
+    refused_ = true;
+    engine::Log::Error("The game cannot start: the skin catalogue lists no character or no platform; the save file is left as it is");
+    return;
+  }
+  refused_ = false;
   FreshGame();
   Load();
   UISplashScreen::UnRegisterSingleton(Object());
@@ -89,8 +99,6 @@ void GameDataManager::FreshGame() {
   const CharacterDataManager* catalogue = CharacterDataManager::Instance();
   const std::vector<std::string>& characters = catalogue->CharacterIDs();
   const std::vector<std::string>& platforms = catalogue->PlatformIDs();
-  if (characters.empty() || platforms.empty())
-    engine::Log::Error("The skin catalogue lists no character or no platform; the selection stays empty");
   if (!playerCharacterData_) playerCharacterData_ = std::make_shared<PlayerCharacterData>();
   FillSkins(*playerCharacterData_, characters);
   if (!playerPlatformData_) playerPlatformData_ = std::make_shared<PlayerPlatformData>();
@@ -103,7 +111,7 @@ void GameDataManager::FreshGame() {
 void GameDataManager::Load() {
   DurableFile file = File();
   if (deleteFile) file.Delete();
-  if (!file.Exists() && !file.BackupExists()) {
+  if (file.Missing()) {
     engine::Log::Warning(kNotFoundWarning);
     Save();
     return;
@@ -120,7 +128,8 @@ void GameDataManager::Load() {
         return true;
       },
       kLoadError);
-  // A backup that loaded becomes the file again; an unreadable file has been
+  // A backup that loaded becomes the file again (if that write fails, memory
+  // holds it and the next change writes it); an unreadable file has been
   // moved aside, so Save starts a fresh game in its place.
   if (outcome == DurableFile::LoadOutcome::LoadedBackup) {
     Write();
@@ -193,19 +202,28 @@ SaveData GameDataManager::Snapshot() const {
 }
 
 void GameDataManager::Save() {
-  // A file removed behind our back means the progress is meant to go.
-  if (!File().Exists()) FreshGame();
+  if (refused_) return;
+  // A file removed behind our back means the progress is meant to go. A file
+  // missing because our own write failed (or the folder takes no writes)
+  // does not: memory holds the progress the disk lacks.
+  if (!held_ && File().Missing()) FreshGame();
   Write();
 }
 
 void GameDataManager::Write() {
+  if (refused_) return;
   DurableFile file = File();
   const auto bytes = EncodeSaveData(Snapshot());
   if (!bytes) {
     engine::Log::ErrorF("Could not encode the save file: {}", bytes.error());
+    held_ = true;
     return;
   }
-  if (!file.Write(*bytes)) return;  // logged; memory keeps the change
+  if (!file.Write(*bytes)) {
+    held_ = true;  // logged; memory keeps the change, the next write tries again
+    return;
+  }
+  held_ = false;
   engine::Trace::Emit("save", {{"file", kFileName}});
   gameSaved().Raise();
 }

@@ -102,6 +102,11 @@ class GameDataManager final : public KESTO_OSTREL_Singleton<GameDataManager>, pu
   std::shared_ptr<GameUpgradesData> gameUpgradesData_ = std::make_shared<GameUpgradesData>(GameUpgradesData::FromFile{});
   std::shared_ptr<OrderedMap<NewItemStatus>> gameItemsNewStatusMap_ = std::make_shared<OrderedMap<NewItemStatus>>();
   std::shared_ptr<PlayerData> playerData_ = std::make_shared<PlayerData>();
+  // The last write failed: the state in memory is the progress, whether or
+  // not a file is on disk.
+  bool held_ = false;
+  // Start-up found no usable catalogue: nothing may be written.
+  bool refused_ = false;
 };
 
 }  // namespace game

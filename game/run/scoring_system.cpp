@@ -131,6 +131,9 @@ void ScoringSystem::EndSession() {
     const int plays = std::max(1, stats->GetStatValue("STAT_PLAY_COUNT"));
     stats->SetStatValue("STAT_AVG_SCORE", stats->GetStatValue("STAT_CUMULATIVE_SCORE") / plays);
     if (data) stats->LogMaxStat("STAT_HIGHSCORE", data->GetHighscore());
+    // The statistics only reach the file with a save; the run's counts must
+    // not wait for a later change that may never come.
+    if (data) data->Save();
   }
   sessionScore = 0;
   combo = 0;

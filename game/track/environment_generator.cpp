@@ -1,7 +1,6 @@
 #include "game/track/environment_generator.h"
 
 #include <algorithm>
-#include <pugixml.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -20,6 +19,7 @@
 #include "game/services/ab_test_manager.h"
 #include "game/services/brindle.h"
 #include "game/track/color_changer.h"
+#include "game/track/obstacle_names.h"
 #include "game/track/platform_manager.h"
 #include "game/track/row_lane_data.h"
 #include "game/track/special_platforms_manager.h"
@@ -236,30 +236,15 @@ void EnvironmentGenerator::Init(std::function<void()> callBack) {
 }
 
 void EnvironmentGenerator::ReadObstacleNames(const std::string& xml) {
-  obstacleNamesByLevel.clear();
-  allObstacleNames.clear();
-  pugi::xml_document doc;
-  const pugi::xml_parse_result r = doc.load_string(xml.c_str(), pugi::parse_default | pugi::parse_declaration);
-  if (!r) {
+  ObstacleNames names;
+  std::string error;
+  // A name is known when the world can build that platform.
+  const auto known = [this](const std::string& name) { return GetWorld().HasTemplate(name); };
+  if (!game::ReadObstacleNames(xml, Brindle::GetPlayerCohort(), known, names, error))
     // The names are not used by the track; a bad file must not stop the game.
-    engine::Log::ErrorF("The obstacle data could not be read ({}); continuing without it", r.description());
-    return;
-  }
-  pugi::xml_node levels;
-  int i = 0;
-  for (pugi::xml_node n : doc.children())
-    if (i++ == 1) levels = n;
-  const std::string cohort = Brindle::GetPlayerCohort();
-  for (pugi::xml_node level : levels.children()) {
-    const int id = level.attribute("id").as_int();
-    for (pugi::xml_node o : level.children()) {
-      const std::string c = o.attribute("cohort").as_string();
-      if (!c.empty() && c != cohort) continue;
-      const std::string name = o.attribute("name").as_string();
-      obstacleNamesByLevel[id].push_back(name);
-      allObstacleNames.push_back(name);
-    }
-  }
+    engine::Log::ErrorF("The obstacle data could not be read ({}); continuing without it", error);
+  obstacleNamesByLevel = std::move(names.byLevel);
+  allObstacleNames = std::move(names.all);
 }
 
 void EnvironmentGenerator::OnDestroy() {

@@ -1,9 +1,12 @@
 // libFuzzer target: the settings file as the game finds it at start-up.
+// What was read must save, and what was saved must read back without a
+// complaint and save to the same bytes.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -36,6 +39,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)engine::Prefs::GetInt(key, 1);
     (void)engine::Prefs::GetFloat(key, 1.0f);
     (void)engine::Prefs::GetString(key, "x");
+  }
+  // Save what was read, reopen, save again: the two files must be the same,
+  // and the saved one must read cleanly.
+  auto save_loaded = [&](std::string& bytes) {
+    engine::Prefs::SetString("\x01fuzz", "");
+    engine::Prefs::DeleteKey("\x01fuzz");  // marks the loaded values as changed
+    if (!engine::Prefs::Save()) return false;
+    return engine::ReadFile(file, bytes);
+  };
+  std::string first;
+  if (save_loaded(first)) {
+    std::string second;
+    {
+      engine::LogCapture log;
+      engine::Prefs::Open(file);
+      if (log.Count(engine::LogLevel::Error) != 0) std::abort();
+    }
+    if (!save_loaded(second) || second != first) std::abort();
   }
   // A malformed file is kept aside; clear those copies so runs stay small.
   for (const auto& entry : std::filesystem::directory_iterator(Folder()))

@@ -1,5 +1,10 @@
 // Settings, random numbers, the clock and the log.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <functional>
+#include <limits>
 
 #include <filesystem>
 #include <fstream>
@@ -59,6 +64,93 @@ TEST(PrefsTest, MalformedFileIsKeptAsideAndFreshSettingsAreUsed) {
   std::string text;
   ASSERT_TRUE(engine::ReadFile(file, text));
   EXPECT_EQ(text, R"({"ints": 5})");
+}
+
+// Only regular files of a sane size are read: a pipe must not hang
+// start-up, a link to an endless device must not eat the memory, and the log
+// says only what was done.
+TEST(PrefsTest, OnlyRegularFilesOfASaneSizeAreRead) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    bool moved_aside;
+  };
+  const Case cases[] = {
+      {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, false},
+      {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, false},
+      {"a directory", [](const fs::path& f) { fs::create_directories(f / "inside"); }, false},
+      {"far too large", [](const fs::path& f) { std::ofstream(f) << "{\"texts\": {\"a\": \"" << std::string(3 << 20, 'x') << "\"}}"; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = TempDir("prefs_kind");
+    const fs::path file = dir / "settings.json";
+    c.make(file);
+    engine::LogCapture log;
+    engine::Prefs::Open(file);
+    EXPECT_FALSE(engine::Prefs::HasKey("a"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_FALSE(log.Contains("kept a copy"));
+    int aside = 0;
+    for (auto& e : fs::directory_iterator(dir)) aside += e.path().filename().string().find(".bad-") != std::string::npos;
+    EXPECT_EQ(aside, c.moved_aside ? 1 : 0);
+    EXPECT_EQ(log.Contains("moved it aside"), c.moved_aside);
+    fs::remove_all(dir);
+  }
+}
+
+TEST(PrefsTest, AFailingSaveIsLoggedOnceAndTriedAgainOnTheNextChange) {
+  const fs::path file = TempDir("prefs_fail") / "settings.json";
+  engine::Prefs::Open(file);
+  engine::SetFileFaultHook([](engine::FileStep step, const fs::path&) { return step == engine::FileStep::Rename ? EROFS : 0; });
+  engine::LogCapture log;
+  engine::Prefs::SetInt("a", 1);
+  int tries = 0;
+  for (int frame = 0; frame < 2000; ++frame) {
+    if (engine::Prefs::Dirty()) {
+      ++tries;
+      engine::Prefs::Save();
+    }
+    if (frame == 1000) engine::Prefs::SetInt("b", 2);  // a later change tries again
+  }
+  EXPECT_EQ(tries, 2);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains("Read-only file system"));
+  engine::SetFileFaultHook(nullptr);
+  engine::Prefs::SetInt("c", 3);
+  EXPECT_TRUE(engine::Prefs::Save());
+  engine::Prefs::Open(file);
+  EXPECT_EQ(engine::Prefs::GetInt("a"), 1);
+  EXPECT_EQ(engine::Prefs::GetInt("b"), 2);
+  EXPECT_EQ(engine::Prefs::GetInt("c"), 3);
+}
+
+TEST(PrefsTest, ValuesTheFileCannotHoldAreRefused) {
+  const fs::path file = TempDir("prefs_range") / "settings.json";
+  engine::Prefs::Open(file);
+  engine::Prefs::SetFloat("vol", 0.5f);
+  engine::LogCapture log;
+  for (const double v : {1e300, -1e300, std::numeric_limits<double>::quiet_NaN()})
+    engine::Prefs::SetFloat("vol", static_cast<float>(v));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 3);
+  EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("vol"), 0.5f) << "the old value stays";
+  ASSERT_TRUE(engine::Prefs::Save());
+  log.Clear();
+  engine::Prefs::Open(file);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+  EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("vol"), 0.5f);
+
+  // A file with values out of range keeps everything else.
+  { std::ofstream(file) << R"({"ints": {"big": 99999999999999, "low": -3000000000, "ok": 7},
+                                "floats": {"huge": 1e300, "gone": null, "f": 2.5}, "texts": {"t": "x"}})"; }
+  log.Clear();
+  engine::Prefs::Open(file);
+  EXPECT_EQ(engine::Prefs::GetInt("ok"), 7);
+  EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("f"), 2.5f);
+  EXPECT_EQ(engine::Prefs::GetString("t"), "x");
+  for (const char* key : {"big", "low", "huge", "gone"}) EXPECT_FALSE(engine::Prefs::HasKey(key)) << key;
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 4);
+  EXPECT_FALSE(log.Contains("malformed"));
 }
 
 TEST(RandomTest, RangesHaveTheDocumentedBounds) {

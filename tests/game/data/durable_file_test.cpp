@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <random>
 #include <thread>
 
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "game/data/save_file.h"
@@ -112,7 +115,7 @@ TEST_F(DurableFileTest, LoadTriesTheFileThenTheBackupAndMovesFailuresAside) {
       {"nothing there", nullptr, nullptr, DurableFile::LoadOutcome::NotFound, 0, 0},
       {"good file", "good 1", "bad", DurableFile::LoadOutcome::Loaded, 0, 0},
       {"bad file, good backup", "bad", "good 0", DurableFile::LoadOutcome::LoadedBackup, 1, 1},
-      {"only a backup", nullptr, "good 0", DurableFile::LoadOutcome::LoadedBackup, 0, 0},
+      {"only a backup: a removed file is a fresh start", nullptr, "good 0", DurableFile::LoadOutcome::NotFound, 0, 0},
       {"both bad", "bad", "worse", DurableFile::LoadOutcome::Unreadable, 2, 2},
   };
   for (const Case& c : cases) {
@@ -133,6 +136,60 @@ TEST_F(DurableFileTest, LoadTriesTheFileThenTheBackupAndMovesFailuresAside) {
     int aside = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir_)) aside += e.path().filename().string().find(".bad-") != std::string::npos;
     EXPECT_EQ(aside, c.moved_aside) << c.what;
+  }
+}
+
+// Writes that the device refuses at each step: the file and its backup stay
+// as they were, nothing is left behind, and the log gives the system's reason.
+TEST_F(DurableFileTest, AFailedWriteChangesNothingOnDisk) {
+  struct Case {
+    const char* what;
+    engine::FileStep step;
+    const char* on;  // the path the step fails on ends with this
+    int error;
+    bool written;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"disk full on create", engine::FileStep::Open, ".tmp", ENOSPC, false, "No space left on device"},
+      {"disk full while writing", engine::FileStep::Write, ".tmp", ENOSPC, false, "No space left on device"},
+      {"I/O error on fsync", engine::FileStep::Fsync, ".tmp", EIO, false, "Input/output error"},
+      {"rename over the file fails", engine::FileStep::Rename, "f", EACCES, false, "Permission denied"},
+      {"no hard links: the backup is copied", engine::FileStep::Link, ".bak.tmp", EPERM, true, ""},
+      {"the backup rename fails: the write stands", engine::FileStep::Rename, ".bak", EIO, true, "Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    DurableFile file(dir_ / "f");
+    ASSERT_TRUE(file.Write("one"));
+    ASSERT_TRUE(file.Write("two"));
+    engine::SetFileFaultHook([&](engine::FileStep step, const std::filesystem::path& p) {
+      const std::string s = p.string();
+      const std::string end = c.on;
+      return step == c.step && s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0 ? c.error : 0;
+    });
+    engine::LogCapture log;
+    EXPECT_EQ(file.Write("three"), c.written);
+    engine::SetFileFaultHook(nullptr);
+    std::string main, backup;
+    ASSERT_TRUE(engine::ReadFile(file.Path(), main));
+    ASSERT_TRUE(engine::ReadFile(file.BackupPath(), backup));
+    if (c.written) {
+      EXPECT_EQ(main, "three");
+      EXPECT_EQ(backup, c.step == engine::FileStep::Link ? "two" : "one");
+    } else {
+      EXPECT_EQ(main, "two");
+      EXPECT_EQ(backup, "one");
+    }
+    if (*c.reason) {
+      EXPECT_TRUE(log.Contains(c.reason)) << (log.Lines().empty() ? "" : log.Lines().back().text);
+    }
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"f", "f.bak"})) << "no temporary file is left";
   }
 }
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "engine/core/file_io.h"
+
 #include "game/data/save_file.h"
 #include "tests/game/data/save_test_support.h"
 
@@ -297,6 +302,63 @@ TEST_F(GameDataManagerTest, OverWriteSaveDataMergesSavesAndTellsStatistics) {
   EXPECT_EQ(updated, 1);
   EXPECT_EQ(g.GetHighscore(), 77);
   EXPECT_EQ(OnDisk().Highscore, 77);
+}
+
+TEST_F(GameDataManagerTest, AMissingFileIsAFreshStartEvenWithABackupBeside) {
+  LoadCatalogue();
+  GameDataManager& g = Start();
+  g.SetHighscore(50);
+  g.SetHighscore(60);
+  std::filesystem::remove(SavePath());
+  log.Clear();
+  Start();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, GameDataManager::kNotFoundWarning));
+  EXPECT_EQ(g.GetHighscore(), 0);
+  EXPECT_EQ(OnDisk().Highscore, 0);
+}
+
+// The file is bad, its backup loads, and the disk refuses the writes for a
+// while: the restored progress is never taken for "no save", and the good
+// backup is never replaced by a fresh game.
+TEST_F(GameDataManagerTest, ARestoredBackupSurvivesFailedWrites) {
+  LoadCatalogue();
+  GameDataManager& g = Start();
+  g.SetHighscore(50);
+  g.SetHighscore(60);  // the backup holds 50
+  const std::filesystem::path bak = SavePath().string() + ".bak";
+  const std::string good_backup = ReadBytes(bak);
+  WriteBytes(SavePath(), "torn");
+  for (const auto& [step, error] : {std::pair{engine::FileStep::Fsync, EIO}, std::pair{engine::FileStep::Write, ENOSPC}}) {
+    SCOPED_TRACE(error);
+    engine::SetFileFaultHook([step = step, error = error](engine::FileStep s, const std::filesystem::path&) { return s == step ? error : 0; });
+    log.Clear();
+    Start();
+    EXPECT_EQ(g.GetHighscore(), 50) << "the backup loaded";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::strerror(error)));
+    g.SetHighscore(70);
+    g.SetEndlessTimes(1);
+    EXPECT_EQ(g.GetHighscore(), 70) << "memory keeps the change";
+    EXPECT_EQ(g.GetEndlessTimes(), 1);
+    EXPECT_EQ(ReadBytes(bak), good_backup) << "nothing on disk changed";
+    engine::SetFileFaultHook(nullptr);
+    g.SetEndlessTimes(0);
+    EXPECT_EQ(OnDisk().Highscore, 70) << "the next write that works carries the progress";
+    EXPECT_EQ(OnDisk().EndlessTimes, 0);
+    EXPECT_EQ(ReadBytes(bak), good_backup);
+    WriteBytes(SavePath(), "torn");  // the same trouble again for the next case
+  }
+}
+
+TEST_F(GameDataManagerTest, ADirectoryInPlaceOfTheSaveIsSaidSo) {
+  LoadCatalogue();
+  std::filesystem::create_directories(SavePath());
+  GameDataManager& g = Start();
+  EXPECT_FALSE(log.Contains(GameDataManager::kNotFoundWarning));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "it is a directory"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "rename failed: Is a directory"));
+  g.SetHighscore(5);
+  EXPECT_EQ(g.GetHighscore(), 5) << "the game plays on";
+  EXPECT_TRUE(std::filesystem::is_directory(SavePath())) << "what is in the way is left alone";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "game/core/level_loader.h"
 #include "game/data/save_file.h"
+#include "game/run/scoring_system.h"
 #include "tests/game/data/save_test_support.h"
 
 namespace game {
@@ -110,6 +111,28 @@ TEST_F(GameStatisticsTest, OverwrittenSaveDataReloadsTheCounts) {
   other.GameStats->Set("STAT_WORDS_COLLECTED", GameStat("STAT_WORDS_COLLECTED", "", 6, "", false));
   data.OverWriteSaveData(other);
   EXPECT_EQ(stats.GetStatValue(GameStatistics::WORDS_COLLECTED), 6);
+}
+
+TEST_F(GameStatisticsTest, FinishedRunsReachTheSaveFile) {
+  LoadCatalogue();
+  Start();
+  StartStatistics();
+  auto* scoring = world.CreateObject("scoring").AddComponent<ScoringSystem>();
+  for (const int score : {10, 15, 20}) {
+    scoring->SetSessionScore(score);
+    scoring->EndSession();
+  }
+  const auto saved = DecodeSaveData(ReadBytes(SavePath()));
+  ASSERT_TRUE(saved) << saved.error();
+  ASSERT_TRUE(saved->GameStats);
+  const auto count = [&](const char* id) {
+    const GameStat* s = saved->GameStats->Find(id);
+    return s ? s->Count() : -1;
+  };
+  EXPECT_EQ(count("STAT_PLAY_COUNT"), 3);
+  EXPECT_EQ(count("STAT_CUMULATIVE_SCORE"), 45);
+  EXPECT_EQ(count("STAT_AVG_SCORE"), 15);
+  EXPECT_EQ(count("STAT_HIGHSCORE"), 20);
 }
 
 }  // namespace
