@@ -70,15 +70,20 @@ std::string GameDataManager::TodayStamp() {
 
 void GameDataManager::Init(std::function<void()> callBack) {
   const CharacterDataManager* catalogue = CharacterDataManager::Instance();
-  if (catalogue->CharacterIDs().empty() || catalogue->PlatformIDs().empty()) {
-    // A fresh game cannot be built, and a merge would keep only the ids of
-    // an empty catalogue: every bought skin would be gone with the next
-    // write. Start-up stops here, and nothing is written.
-    refused_ = true;
-    engine::Log::Error("The game cannot start: the skin catalogue lists no character or no platform; the save file is left as it is");
-    return;
-  }
   refused_ = false;
+  held_ = false;
+  if (catalogue->CharacterIDs().empty() || catalogue->PlatformIDs().empty()) {
+    // A merge would keep only the ids of an empty catalogue: every bought
+    // skin would be gone with the next write. With a save on disk start-up
+    // stops here, and nothing is written.
+    const DurableFile file = File();
+    if (!file.Missing() || file.BackupExists()) {
+      refused_ = true;
+      engine::Log::Error("The game cannot start: the skin catalogue lists no character or no platform; the save file is left as it is");
+      return;
+    }
+    engine::Log::Error("The skin catalogue lists no character or no platform; the selection stays empty");
+  }
   FreshGame();
   Load();
   UISplashScreen::UnRegisterSingleton(Object());

@@ -17,7 +17,12 @@ namespace {
 
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
-    auto p = std::filesystem::temp_directory_path() / ("kesto_fuzz_prefs_" + std::to_string(::getpid()));
+    // A memory-backed folder where there is one: every input saves twice,
+    // and a flush to a real disk would make the short runs long.
+    std::error_code ec;
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    auto p = base / ("kesto_fuzz_prefs_" + std::to_string(::getpid()));
     std::filesystem::create_directories(p);
     engine::Log::SetConsoleEnabled(false);
     return p;
