@@ -616,6 +616,15 @@ void ForEachPiece(const nlohmann::json& j, const char* section, Fn fn) {
 
 }  // namespace
 
+std::map<std::string, int> GateRowSizes() {
+  const nlohmann::json j = Config::Load(kFile);
+  std::map<std::string, int> sizes;
+  ForEachPiece(j, "gatePlatforms", [&](const std::string& name, const nlohmann::json& value, const std::string& where) {
+    sizes[name] = ReadGateRow(value, where, ReadShape(value, where).length).gates;
+  });
+  return sizes;
+}
+
 void RegisterTrackTemplates(engine::World& world) {
   const nlohmann::json j = Config::Load(kFile);
   const int resolution = Config::GetOr<int>(j, kFile, "roadResolution", 4);
