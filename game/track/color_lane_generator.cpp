@@ -370,7 +370,12 @@ engine::Routine ColorLaneGenerator::LayRowsAndLanes() {
 engine::Routine ColorLaneGenerator::LayCustomPositions() {
   co_await engine::EndOfFrame{};
   BlockColor color = _laneDetails.mandatoryBCol;
-  if (UseColors != ColorType::Default && !_colors.empty())
+  // Mended: the blocks of an obstacle platform show the free line past the
+  // obstacles, so they have the runner's colour there (the mandatory one,
+  // repainted with the rest when a gate of the section is passed); a lane
+  // colour drawn from the level's row-lane data led into wrong colours.
+  const bool guide = _laneDetails.unForcedPlatformType == PlatformType::Obstacle;
+  if (!guide && UseColors != ColorType::Default && !_colors.empty())
     color = _colors[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(_colors.size())))];
   const auto positions = CustomPositions;
   for (const auto& pos : positions) {
