@@ -147,8 +147,12 @@ std::vector<BlockColor> ColorLaneGenerator::GetColorsForThisLane() {
   const int c = _laneDetails.columnCount;
   auto randomOther = [&]() -> BlockColor {
     if (o.empty()) {
-      engine::Log::WarningF("Lanes of \"{}\" need a wrong colour but got none; using the mandatory one",
-                            Object().Name());
+      // A bonus level's single lane has no other colours, and every lane of
+      // a bonus platform takes the mandatory colour anyway (a deceiving run
+      // there included).
+      if (!_laneDetails.isBonusPlatform)
+        engine::Log::WarningF("Lanes of \"{}\" need a wrong colour but got none; using the mandatory one",
+                              Object().Name());
       return m;
     }
     return o[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(o.size())))];
