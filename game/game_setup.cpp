@@ -18,6 +18,7 @@
 #include "game/run/game_difficulty_manager.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/audio_manager.h"
+#include "game/track/gate_row_check.h"
 #include "game/track/platform_manager.h"
 #include "game/track/row_lane_data.h"
 #include "game/track/special_platforms_manager.h"
@@ -258,6 +259,8 @@ void RegisterGame(engine::World& world) {
   auto order = LoadManagerOrder();
   ManagerData data{LoadPoolList(), GameDifficultyManager::LoadData(), StageManager::LoadData(),
                    PlatformManager::LoadData(), SpecialPlatformsManager::LoadData()};
+  // A gate row wider than its level's lanes would repeat colours.
+  CheckGateRowsFitLanes(data.platforms, GateRowSizes(), PlatformManager::kPlatformsFile);
   // The track generator reads the row lanes when it sets a level up; a bad
   // file stops start-up here rather than at the first level.
   RowLaneCollections::Load();

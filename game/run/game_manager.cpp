@@ -432,6 +432,28 @@ void GameManager::FinishLineCrossed() {
   engine::Log::InfoF("Finish line crossed with {} points: the kick rating and the results are not built yet", score);
 }
 
+void GameManager::LevelFinished() {
+  if (EnvironmentGenerator* gen = EnvironmentGenerator::Instance()) gen->EndGame(true);
+  isGameInProgress = false;
+  if (engine::SceneObject* ui = mainGameUI.Get()) ObjectPool::Instance()->ReturnItemToPool(ui);
+  mainGameUI = nullptr;
+  GameDataManager* data = GameDataManager::Instance();
+  const int level = data && data->GetPlayerData() ? data->GetPlayerData()->Level : CurrentGame::level;
+  const int score = ScoringSystem::Instance() ? ScoringSystem::Instance()->SessionScore() : 0;
+  CrashReporter::SetKey("GameFinished", std::to_string(engine::Time::TimeSinceStart()));
+  char padded[16];
+  std::snprintf(padded, sizeof padded, "%05d", level);
+  engine::Trace::Emit("analytics",
+                      {{"event", "GameFinished"}, {"params", {{"success", true}, {"score", score}, {"level", padded}}}});
+  // The listeners see the level just won; the stage moves on after them.
+  onLevelFinished().Raise(level);
+  if (StageManager* stages = StageManager::Instance()) stages->OnLevelComplete();
+  // The level-complete screen and the unlocks join here once they exist;
+  // the score session is closed at the finish line until then.
+}
+
+void GameManager::OnDefeat() { EventOnDefeat().Raise(); }
+
 void GameManager::OnWrongOrObstacle() { currFeverModeValue = 0.0f; }
 
 void GameManager::OnStackCollision(int) {

@@ -114,6 +114,12 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   void StackKicked();
   void StartEndGame();
   void FinishLineCrossed();
+  // A won level, once the results have been shown: ends the track, tells
+  // the level's listeners (onLevelFinished, with the level just won) and
+  // then advances the stage. The results screens call it.
+  void LevelFinished();
+  // A lost level is about to be reloaded: raises EventOnDefeat.
+  void OnDefeat();
 
  private:
   void OnSceneLoaded(const std::string& scene);

@@ -147,8 +147,12 @@ std::vector<BlockColor> ColorLaneGenerator::GetColorsForThisLane() {
   const int c = _laneDetails.columnCount;
   auto randomOther = [&]() -> BlockColor {
     if (o.empty()) {
-      engine::Log::WarningF("Lanes of \"{}\" need a wrong colour but got none; using the mandatory one",
-                            Object().Name());
+      // A bonus level's single lane has no other colours, and every lane of
+      // a bonus platform takes the mandatory colour anyway (a deceiving run
+      // there included).
+      if (!_laneDetails.isBonusPlatform)
+        engine::Log::WarningF("Lanes of \"{}\" need a wrong colour but got none; using the mandatory one",
+                              Object().Name());
       return m;
     }
     return o[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(o.size())))];
@@ -370,7 +374,12 @@ engine::Routine ColorLaneGenerator::LayRowsAndLanes() {
 engine::Routine ColorLaneGenerator::LayCustomPositions() {
   co_await engine::EndOfFrame{};
   BlockColor color = _laneDetails.mandatoryBCol;
-  if (UseColors != ColorType::Default && !_colors.empty())
+  // Mended: the blocks of an obstacle platform show the free line past the
+  // obstacles, so they have the runner's colour there (the mandatory one,
+  // repainted with the rest when a gate of the section is passed); a lane
+  // colour drawn from the level's row-lane data led into wrong colours.
+  const bool guide = _laneDetails.unForcedPlatformType == PlatformType::Obstacle;
+  if (!guide && UseColors != ColorType::Default && !_colors.empty())
     color = _colors[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(_colors.size())))];
   const auto positions = CustomPositions;
   for (const auto& pos : positions) {

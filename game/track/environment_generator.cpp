@@ -197,9 +197,12 @@ engine::Routine EnvironmentGenerator::BonusStartTiles(int count, ColorBlockHeigh
 // ------------------------------------------------------------- Geometry
 
 int EnvironmentGenerator::GetColumnCount(bool isBonus) const {
+  return ColumnCountFor(CurrentGame::level, isBonus, IsEndless());
+}
+
+int EnvironmentGenerator::ColumnCountFor(int level, bool isBonus, bool endless) {
   if (isBonus) return 1;
-  const int level = CurrentGame::level;
-  if (level <= 5) return IsEndless() ? 3 : 2;
+  if (level <= 5) return endless ? 3 : 2;
   if (level <= 10) return 3;
   return 4;
 }

@@ -71,6 +71,9 @@ class EnvironmentGenerator final : public KESTO_OSTREL_Singleton<EnvironmentGene
 
   // ---- Lane geometry.
   int GetColumnCount(bool isBonus) const;
+  // Lanes per platform on a level: 1 on bonus levels, 2 up to level 5 (3 in
+  // endless runs), 3 up to level 10, then 4.
+  static int ColumnCountFor(int level, bool isBonus, bool endless);
   static float GetColumnDistance(int lanes);
   static float GetTileWidth(int lanes);
 

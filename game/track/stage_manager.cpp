@@ -4,6 +4,7 @@
 #include "game/core/config.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/run/current_game.h"
+#include "game/run/game_manager.h"
 #include "game/services/ab_test_manager.h"
 
 namespace game {
@@ -42,9 +43,12 @@ IStageProgressStore& StageManager::Store() {
 
 void StageManager::OnCreate() {
   SingletonCreationStep();
-  // The game controller's defeat event (raised just before a lost level is
-  // reloaded) is to call OnDefeat for as long as this manager lives.
+  // The game controller raises its defeat event just before a lost level is
+  // reloaded, for as long as this manager lives.
+  GameManager::EventOnDefeat().Add(this, &StageManager::OnDefeat);
 }
+
+void StageManager::OnDestroy() { GameManager::EventOnDefeat().Remove(this, &StageManager::OnDefeat); }
 
 void StageManager::OnStart() { ChooseCollection(); }
 

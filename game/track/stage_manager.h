@@ -32,6 +32,7 @@ class StageManager final : public KESTO_OSTREL_Singleton<StageManager>, public I
   void SetProgressStore(IStageProgressStore* store);
 
   void OnCreate() override;
+  void OnDestroy() override;
   void OnStart() override;
   void Init(std::function<void()> callBack) override;
 
@@ -39,7 +40,8 @@ class StageManager final : public KESTO_OSTREL_Singleton<StageManager>, public I
   // total level and sets CurrentGame.isBossLevel and isBonusLevel (bonus
   // only in a normal run). The game controller passes its battle type.
   void Initialize(BattleType battleType = BattleType::normal);
-  // After a won level: the next sub-level, or the next stage; saves.
+  // After a won level (the game controller's LevelFinished): the next
+  // sub-level, or the next stage; saves.
   void OnLevelComplete();
   // Before a lost level is reloaded: with the "Stages" flag, back to the
   // stage's first level; saves. Otherwise nothing.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/collider.h"
@@ -616,6 +617,40 @@ void ForEachPiece(const nlohmann::json& j, const char* section, Fn fn) {
 
 }  // namespace
 
+namespace {
+
+// Depth of the finish line's trigger along the road.
+constexpr float kFinishLineDepth = 4.0f;
+
+// One burst of confetti thrown up, falling back under gravity.
+engine::ParticleSettings ConfettiBurst(const glm::vec4& colour) {
+  engine::ParticleSettings s;
+  s.duration = 2.5f;
+  s.max_particles = 80;
+  s.start_lifetime = {1.6f, 2.4f};
+  s.start_speed = {9.0f, 15.0f};
+  s.start_size = {0.18f, 0.32f};
+  s.start_color = colour;
+  s.end_color_factor = {1.0f, 1.0f, 1.0f, 0.2f};
+  s.gravity_modifier = 0.8f;
+  s.bursts = {{0.0f, 60}};
+  s.shape = engine::ParticleShape::Cone;
+  s.shape_radius = 0.4f;
+  s.shape_angle = 30.0f;
+  return s;
+}
+
+}  // namespace
+
+std::map<std::string, int> GateRowSizes() {
+  const nlohmann::json j = Config::Load(kFile);
+  std::map<std::string, int> sizes;
+  ForEachPiece(j, "gatePlatforms", [&](const std::string& name, const nlohmann::json& value, const std::string& where) {
+    sizes[name] = ReadGateRow(value, where, ReadShape(value, where).length).gates;
+  });
+  return sizes;
+}
+
 void RegisterTrackTemplates(engine::World& world) {
   const nlohmann::json j = Config::Load(kFile);
   const int resolution = Config::GetOr<int>(j, kFile, "roadResolution", 4);
@@ -691,6 +726,9 @@ void RegisterTrackTemplates(engine::World& world) {
   // Where the end game starts: a trigger across the road before the line.
   const float end_game_z = Config::GetOr<float>(fin, kFile, "endGameZ", 0.5f, "finish");
   if (end_game_z < 0.0f || end_game_z >= line_z) throw ConfigError(kFile, "finish.endGameZ", "must lie before lineZ");
+  const float confetti_z = line_z + kFinishLineDepth + 2.0f;
+  if (confetti_z + 0.5f > shape.length)
+    throw ConfigError(kFile, "finish.lineZ", "leaves no room for the confetti trigger after the line");
   auto road = std::make_shared<engine::Material>("Road finish");
   road->SetColor(shape.color);
   auto arrow_material = std::make_shared<engine::Material>("Finish arrow", engine::ShaderKind::Unlit);
@@ -705,8 +743,8 @@ void RegisterTrackTemplates(engine::World& world) {
     // physics steps.
     auto* line = root.AddComponent<engine::BoxCollider>();
     line->SetTrigger(true);
-    line->SetSize({shape.width, 12.0f, 4.0f});
-    line->SetCenter({0.0f, 6.0f, line_z + 2.0f});
+    line->SetSize({shape.width, 12.0f, kFinishLineDepth});
+    line->SetCenter({0.0f, 6.0f, line_z + kFinishLineDepth * 0.5f});
     auto& arrows_parent = root.GetWorld().CreateObject("Arrows", &root.GetTransform());
     for (int i = 0; i < arrows; ++i) {
       auto& a = root.GetWorld().CreateObject("Arrow" + std::to_string(i), &arrows_parent.GetTransform());
@@ -722,18 +760,25 @@ void RegisterTrackTemplates(engine::World& world) {
     end_trigger->SetSize({shape.width, 12.0f, 1.0f});
     end_trigger->SetCenter({0.0f, 6.0f, end_game_z});
     end_game.AddComponent<EndGameInit>();
+    // The confetti's own trigger stands past the finish line's: crossing
+    // the line stops the confetti, so it must be played after that.
     auto& confetti = root.GetWorld().CreateObject("Confetti", &root.GetTransform());
     auto* trigger = confetti.AddComponent<engine::BoxCollider>();
     trigger->SetTrigger(true);
     trigger->SetSize({shape.width, 12.0f, 1.0f});
-    trigger->SetCenter({0.0f, 6.0f, line_z});
-    auto& left = root.GetWorld().CreateObject("LeftFX", &confetti.GetTransform());
-    left.GetTransform().SetLocalPosition({-shape.width * 0.5f, 0.5f, line_z});
-    auto& right = root.GetWorld().CreateObject("RightFX", &confetti.GetTransform());
-    right.GetTransform().SetLocalPosition({shape.width * 0.5f, 0.5f, line_z});
+    trigger->SetCenter({0.0f, 6.0f, confetti_z});
     auto* c = confetti.AddComponent<FinishLineConfetti>();
-    c->LeftFX = left.AddComponent<engine::ParticleEffect>();
-    c->RightFX = right.AddComponent<engine::ParticleEffect>();
+    for (const float side : {-1.0f, 1.0f}) {
+      auto& fx = root.GetWorld().CreateObject(side < 0.0f ? "LeftFX" : "RightFX", &confetti.GetTransform());
+      fx.GetTransform().SetLocalPosition({side * shape.width * 0.5f, 0.5f, confetti_z});
+      // Up and in over the road.
+      const glm::vec3 up = glm::normalize(glm::vec3(-side * 0.45f, 1.0f, 0.2f));
+      const glm::vec3 z(0.0f, 0.0f, 1.0f);
+      fx.GetTransform().SetLocalRotation(glm::angleAxis(std::acos(glm::dot(z, up)), glm::normalize(glm::cross(z, up))));
+      auto* effect = fx.AddComponent<engine::ParticleEffect>(ConfettiBurst(side < 0.0f ? glm::vec4(1.0f, 0.55f, 0.2f, 1.0f)
+                                                                                  : glm::vec4(0.3f, 0.7f, 1.0f, 1.0f)));
+      (side < 0.0f ? c->LeftFX : c->RightFX) = effect;
+    }
   });
 }
 

@@ -31,14 +31,25 @@ namespace fs = std::filesystem;
 
 class TrackScenario : public kesto_test::GameHostTest {
  protected:
-  // Runs the runner until the finish line or a time limit; true
-  // when the finish line was crossed.
+  static constexpr int kBossLevelStartStack = 60;
+  // Runs the runner until the finish line, a lost run or a time limit;
+  // true when the finish line was crossed.
   bool RunToFinish(double seconds) {
     bool crossed = false;
     game::FinishBlock::onFinishLineCrossed().Add(this, [&] { crossed = true; }, 5);
+    // The boss lays the blocks of a boss level; until it runs ahead of the
+    // runner, a start stack carries the runner over the level's gaps.
+    if (game::CurrentGame::isBossLevel) {
+      int laid = 0;
+      game::EnvironmentGenerator::EventOnStackRVStartFinished().Add(this, [&] { ++laid; }, 6);
+      game::EnvironmentGenerator::Instance()->OnStackRVStart(kBossLevelStartStack, game::ColorBlockHeight::Default);
+      for (int i = 0; i < 600 && !laid; ++i) Step();
+      game::EnvironmentGenerator::EventOnStackRVStartFinished().Remove(this, 6);
+    }
     StartFastShieldedRun();
+    auto* gm = game::GameManager::Instance();
     const int frames = static_cast<int>(seconds * 60);
-    for (int i = 0; i < frames && !crossed; ++i) Step();
+    for (int i = 0; i < frames && !crossed && gm->isGameInProgress; ++i) Step();
     game::FinishBlock::onFinishLineCrossed().Remove(this, 5);
     return crossed;
   }

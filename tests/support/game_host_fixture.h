@@ -15,6 +15,7 @@
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
 #include "game/track/environment_generator.h"
+#include "game/track/stage_manager.h"
 
 namespace kesto_test {
 
@@ -40,10 +41,18 @@ class GameHostTest : public ::testing::Test {
   void Step(int n = 1) {
     for (int i = 0; i < n; ++i) host->Frame(kFrame);
   }
-  // Ends the level and loads the main scene again at the given level.
+  // Ends the level and loads the main scene again at the given level, with
+  // the stage and sub-level the stages give it (so bonus and boss levels
+  // are played as such).
   void LoadLevel(int level) {
     game::EnvironmentGenerator::Instance()->EndGame(true);
-    game::GameDataManager::Instance()->GetPlayerData()->Level = level;
+    auto player = game::GameDataManager::Instance()->GetPlayerData();
+    player->Level = level;
+    const game::StageCollectionData* stages = game::StageManager::Instance()->CurrentStageCollection();
+    ASSERT_NE(stages, nullptr);
+    const game::StageDetails at = stages->GetStageDetailsByTotalLevel(level);
+    player->StageLevel = at.stageLevel;
+    player->SubLevel = at.subLevel;
     game::LevelLoader::Instance()->LoadLevel(game::GameLevels::MainLevel, true, nullptr);
     bool loaded = false;
     host->World().sceneLoaded.Add(this, [&](const std::string&) { loaded = true; }, 77);

@@ -447,4 +447,40 @@ TEST_F(BigBlockLaneTest, LargeBlocksLieOnTheMarkersOnePerFrameInOneColour) {
   }
 }
 
+// The blocks on an obstacle platform's markers show the way past the
+// obstacles: whatever lane colours the level's row-lane data draws, they
+// have the colour the runner has there, and follow the gate it takes.
+TEST_F(BigBlockLaneTest, ObstacleGuideBlocksHaveTheRunnersColour) {
+  struct Case {
+    ColorLaneColorType type;
+    bool white;  // after a row of several gates, until one is taken
+  };
+  const Case cases[] = {{ColorLaneColorType::Default, false},        {ColorLaneColorType::OnlyPrimaryColor, false},
+                        {ColorLaneColorType::OnlyWrongColor, false}, {ColorLaneColorType::MultipleMandatoryColor, false},
+                        {ColorLaneColorType::OnlyWrongColor, true},  {ColorLaneColorType::MultipleMandatoryColor, true}};
+  for (const Case& c : cases) {
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE(::testing::Message() << "row-lane type " << static_cast<int>(c.type) << (c.white ? " white" : "")
+                                        << " seed " << seed);
+      engine::Random::Seed(seed);
+      game::ColorLaneDetails d = Lanes(7, PlatformType::Obstacle, 4, 8);
+      d.isWhite = c.white;
+      d.sectionID = 4;
+      auto* lanes = LayPlatform("PlatformObstacleBarrier", d, Group(c.type));
+      ASSERT_NE(lanes, nullptr);
+      Step(6);
+      auto blocks = Blocks(*lanes);
+      ASSERT_EQ(blocks.size(), 4u);
+      BlockColor runner = BlockColor::Color1;
+      if (c.white) {
+        for (auto* b : blocks) EXPECT_EQ(b->GetActiveColor(), BlockColor::Color5);
+        runner = BlockColor::Color3;
+        game::ColorChanger::onChangeColor().Raise(runner, 4);
+      }
+      for (auto* b : blocks) EXPECT_EQ(b->GetActiveColor(), runner);
+      pool->ReturnItemToPool(&lanes->Object());
+    }
+  }
+}
+
 }  // namespace

@@ -38,7 +38,7 @@ class LaneWorldTest : public WorldTest {
     generator->Init(nullptr);  // loads the colour materials
     pool = world.CreateObject("pool").AddComponent<game::ObjectPool>();
     for (const char* name : {"PlatformClassic", "PlatformDeceiving1", "PlatformColorChanger1", "PlatformColorChanger2",
-                             "PlatformColorChanger4", "PlatformBigBlock2"}) {
+                             "PlatformColorChanger4", "PlatformBigBlock2", "PlatformObstacleBarrier"}) {
       pool->assetPaths.push_back(std::string("Prefabs/Platforms/") + name);
       pool->assetDetails.push_back({game::PoolItemSettings{1}, name, "EnvBlock"});
     }

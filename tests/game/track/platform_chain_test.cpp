@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/particle_effect.h"
 #include "engine/spline/spline_follower.h"
 #include "game/core/object_pool.h"
 #include "game/run/current_game.h"
@@ -232,6 +233,37 @@ TEST_F(TrackTest, FinishLineRaisesItsEventsOncePerPlacement) {
   (void)runner;
   game::FinishBlock::onFinishLineCrossed().RemoveAll(this);
   game::FinishBlock::onBossFinishLineCrossed().RemoveAll(this);
+}
+
+// Crossing the line stops the confetti; the runner then reaches the
+// confetti's own trigger, and both sides burst.
+TEST_F(TrackTest, ConfettiBurstsOnBothSidesOnceTheRunnerIsPastTheLine) {
+  Lay("PlatformClassic");
+  auto* fin = dynamic_cast<game::FinishBlock*>(Lay("PlatformFinish"));
+  ASSERT_NE(fin, nullptr);
+  auto* confetti = fin->Object().GetComponentInChildren<game::FinishLineConfetti>();
+  ASSERT_NE(confetti, nullptr);
+  std::vector<engine::ParticleEffect*> sides{confetti->LeftFX.Get(), confetti->RightFX.Get()};
+  for (auto* fx : sides) ASSERT_NE(fx, nullptr);
+  int aliveAtTheLine = 0;
+  game::FinishBlock::onFinishLineCrossed().Add(this, [&] {
+    for (auto* fx : sides) aliveAtTheLine += fx->IsAlive();
+  });
+  MakeRunner();
+  helper->Init(laid[0]->GetMainSpline());
+  helper->StartFollow(30.0f, true);
+  StepSeconds(2.0);
+  EXPECT_TRUE(fin->entered);
+  EXPECT_EQ(aliveAtTheLine, 0);
+  for (auto* fx : sides) {
+    // Played after the line stopped it: still in its cycle, its burst out.
+    EXPECT_TRUE(fx->IsPlaying());
+    ASSERT_GT(fx->ParticleCount(), 20);
+    // Thrown up over the road.
+    const engine::Particle& p = fx->Particles()[0];
+    EXPECT_GT(fx->WorldPositionOf(p).y, fx->GetTransform().Position().y);
+  }
+  game::FinishBlock::onFinishLineCrossed().RemoveAll(this);
 }
 
 TEST_F(TrackTest, FinishArrowsLightOneAfterAnother) {

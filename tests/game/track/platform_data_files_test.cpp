@@ -11,10 +11,12 @@
 #include "engine/core/random.h"
 #include "game/game_setup.h"
 #include "game/run/current_game.h"
+#include "game/track/gate_row_check.h"
 #include "game/track/platform_manager.h"
 #include "game/track/row_lane_data.h"
 #include "game/track/special_platforms_manager.h"
 #include "game/track/track_data_checks.h"
+#include "game/track/track_templates.h"
 #include "support/config_dir.h"
 #include "support/world_fixture.h"
 
@@ -208,6 +210,64 @@ TEST(PlatformFile, EachFaultNamesItsField) {
       {"no endless collection", [](json& j) { j.erase("endlessCollection"); }, "endlessCollection"},
   };
   ExpectEachBreakNamed("platforms", breaks, [] { game::PlatformManager::LoadData(); });
+}
+
+// A gate row's other gates take the lanes' other colours, one less than the
+// lanes: a level may never draw a row wider than its lanes.
+void LoadPlatformsAndCheckGateRows() {
+  game::CheckGateRowsFitLanes(game::PlatformManager::LoadData(), game::GateRowSizes(), "platforms");
+}
+
+TEST(PlatformFile, GateRowsWiderThanTheirLevelsLanesAreRefused) {
+  game::Config::SetAssetDir(kesto_test::ShippedAssetDir());
+  EXPECT_NO_THROW(LoadPlatformsAndCheckGateRows());
+  const std::string taptap = "taptapCollection.colorChangerPlatformCollection.";
+  const std::string endless = "endlessCollection.colorChangerPlatformCollection.";
+  const std::vector<Break> breaks = {
+      {"two gates on a bonus level's single lane",
+       [](json& j) { j["platformData"]["GateTwo"]["bonusLevel"] = true; },
+       taptap + "colorChangerPlatformGroups[1].platforms[0].platformData"},
+      {"three gates from level 3, which has two lanes",
+       [&](json& j) {
+         j["taptapCollection"]["colorChangerPlatformCollection"]["colorChangerPlatformGroups"][1]["platforms"][0]
+          ["platformData"] = "GateThree";
+       },
+       taptap + "colorChangerPlatformGroups[1].platforms[0].platformData"},
+      {"a two-gate fallback, drawn on bonus levels too",
+       [](json& j) { j["taptapCollection"]["colorChangerPlatformCollection"]["fallbackPlatformData"] = "GateTwo"; },
+       taptap + "fallbackPlatformData"},
+      {"four gates from endless level 6, which has three lanes",
+       [](json& j) {
+         j["endlessCollection"]["colorChangerPlatformCollection"]["colorChangerPlatformGroups"][2]["platforms"][0]
+          ["platformData"] = "GateFour";
+       },
+       endless + "colorChangerPlatformGroups[2].platforms[0].platformData"},
+  };
+  ExpectEachBreakNamed("platforms", breaks, LoadPlatformsAndCheckGateRows);
+
+  // Endless runs lay three lanes from level 1, and have no bonus levels.
+  kesto_test::ConfigDir dir;
+  json j = kesto_test::ConfigDir::Shipped("platforms");
+  j["endlessCollection"]["colorChangerPlatformCollection"]["colorChangerPlatformGroups"][0]["platforms"][0]
+   ["platformData"] = "GateThree";
+  dir.Write("platforms", j);
+  EXPECT_NO_THROW(LoadPlatformsAndCheckGateRows());
+}
+
+TEST(PlatformFiles, AGateRowWiderThanItsLanesStopsStartUp) {
+  kesto_test::ConfigDir dir;
+  json j = kesto_test::ConfigDir::Shipped("platforms");
+  j["platformData"]["GateFour"]["bonusLevel"] = true;
+  dir.Write("platforms", j);
+  engine::World world;
+  try {
+    game::RegisterGame(world);
+    ADD_FAILURE() << "started";
+  } catch (const game::ConfigError& e) {
+    EXPECT_EQ(e.File(), "platforms");
+    EXPECT_EQ(e.Field(), "taptapCollection.colorChangerPlatformCollection.colorChangerPlatformGroups[3].platforms[0]."
+                         "platformData");
+  }
 }
 
 TEST(SpecialPlatformFile, EachFaultNamesItsField) {

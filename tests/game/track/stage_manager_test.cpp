@@ -7,6 +7,7 @@
 
 #include "game/data/game_data_manager.h"
 #include "game/run/current_game.h"
+#include "game/run/game_manager.h"
 #include "game/services/ab_test_manager.h"
 #include "support/config_dir.h"
 #include "support/world_fixture.h"
@@ -211,6 +212,22 @@ TEST_F(StageManagerTest, DefeatRestartsTheStageOnlyForTheStagesCohort) {
     EXPECT_EQ(store.GetPlayerData().StageLevel, 4);
     EXPECT_EQ(store.Saves() - saves, std::string(r.cohort) == "Stages" ? 1 : 0);
   }
+}
+
+// The game controller raises its defeat event just before it reloads a
+// lost level; the manager hears it for as long as it lives.
+TEST_F(StageManagerTest, TheControllersDefeatEventRestartsTheStage) {
+  Save(15, 3, 4);
+  StageManager& m = Make("Stages");
+  m.Initialize();
+  game::GameManager::EventOnDefeat().Raise();
+  EXPECT_EQ(store.GetPlayerData().Level, 13);
+  EXPECT_EQ(store.GetPlayerData().SubLevel, 1);
+  const int saves = store.Saves();
+  world.Destroy(m.Object());
+  Step(2);
+  game::GameManager::EventOnDefeat().Raise();
+  EXPECT_EQ(store.Saves(), saves);
 }
 
 TEST_F(StageManagerTest, CheatJumpMapsAndSaves) {
