@@ -68,7 +68,8 @@ std::vector<PoolEntry> LoadPoolList() {
       const auto& p = it["pool"];
       PoolItemSettings s;
       const std::string pw = where + ".pool";
-      s.minCount = Config::GetOr<int>(p, file, "minCount", 1, pw);
+      // Copies made at start-up, before the first scene.
+      s.minCount = Config::GetOrIn<int>(p, file, "minCount", 1, 0, 256, pw);
       s.isSingleUse = Config::GetOr<bool>(p, file, "isSingleUse", false, pw);
       s.isActiveAfterReturn = Config::GetOr<bool>(p, file, "isActiveAfterReturn", false, pw);
       s.forceReturnOnly = Config::GetOr<bool>(p, file, "forceReturnOnly", false, pw);
