@@ -23,6 +23,13 @@ int RoundToInt(float v) { return ToIndex(std::round(v)); }
 float Finite(float v, float fallback = 0.0f) { return std::isfinite(v) ? v : fallback; }
 // Half the widest path planned across; wider ones are planned over this much.
 constexpr float kWidestHalfPath = 1000.0f;
+
+// The runner's measures, finite and within what the grid can plan over.
+PlanInput Bounded(PlanInput in) {
+  in.maxX = std::clamp(Finite(in.maxX), 0.0f, kWidestHalfPath);
+  in.runnerX = std::clamp(Finite(in.runnerX), -2.0f * kWidestHalfPath, 2.0f * kWidestHalfPath);
+  return in;
+}
 }  // namespace
 
 AutoplayPlanner::AutoplayPlanner() : AutoplayPlanner(Settings{}) {}
@@ -66,10 +73,7 @@ bool AutoplayPlanner::SliceRange(float s0, float s1, int& lo, int& hi) const {
 }
 
 float AutoplayPlanner::Plan(const PlanInput& given, const std::vector<PlanItem>& items) {
-  // The widest path the grid can still resolve into cells the runner fits.
-  PlanInput in = given;
-  in.maxX = std::clamp(Finite(in.maxX), 0.0f, kWidestHalfPath);
-  in.runnerX = std::clamp(Finite(in.runnerX), -2.0f * kWidestHalfPath, 2.0f * kWidestHalfPath);
+  const PlanInput in = Bounded(given);
   const float maxX = in.maxX;
   slices_ = std::min(kMaxSlices, CeilToInt(s_.lookahead / s_.slice));
   cells_ = std::min(kMaxCells, FloorToInt(2.0f * maxX / s_.cell) + 1);
@@ -240,9 +244,7 @@ float AutoplayPlanner::PathAt(float s) const {
 }
 
 float AutoplayPlanner::Command(const PlanInput& given, float shift) const {
-  PlanInput in = given;
-  in.maxX = std::clamp(Finite(in.maxX), 0.0f, kWidestHalfPath);
-  in.runnerX = std::clamp(Finite(in.runnerX), -2.0f * kWidestHalfPath, 2.0f * kWidestHalfPath);
+  const PlanInput in = Bounded(given);
   shift = Finite(shift);
   // The body trails its command, so aiming at the plan a little ahead can
   // cut a corner into something the plan goes round. Of the commands along
