@@ -6,7 +6,31 @@
 namespace app {
 namespace {
 constexpr float kInf = 1e30f;
+
+// Grid indices from world measures. The world may hand the bot anything (a
+// path hundreds of kilometres wide, a NaN from a degenerate spline), and a
+// float outside the int range is undefined to cast: it is pinned first, far
+// beyond any grid, so the clamps after it do the rest.
+constexpr float kIndexLimit = 1 << 30;
+int ToIndex(float v) {
+  if (!(v == v)) return 0;  // NaN
+  return static_cast<int>(std::clamp(v, -kIndexLimit, kIndexLimit));
 }
+int FloorToInt(float v) { return ToIndex(std::floor(v)); }
+int CeilToInt(float v) { return ToIndex(std::ceil(v)); }
+int RoundToInt(float v) { return ToIndex(std::round(v)); }
+// A measure the planner can work with: finite, else nothing.
+float Finite(float v, float fallback = 0.0f) { return std::isfinite(v) ? v : fallback; }
+// Half the widest path planned across; wider ones are planned over this much.
+constexpr float kWidestHalfPath = 1000.0f;
+
+// The runner's measures, finite and within what the grid can plan over.
+PlanInput Bounded(PlanInput in) {
+  in.maxX = std::clamp(Finite(in.maxX), 0.0f, kWidestHalfPath);
+  in.runnerX = std::clamp(Finite(in.runnerX), -2.0f * kWidestHalfPath, 2.0f * kWidestHalfPath);
+  return in;
+}
+}  // namespace
 
 AutoplayPlanner::AutoplayPlanner() : AutoplayPlanner(Settings{}) {}
 
@@ -29,8 +53,8 @@ bool AutoplayPlanner::CellRange(float x0, float x1, float half, int& lo, int& hi
   // (x0 - half, x1 + half).
   const float a = x0 - half, b = x1 + half;
   if (b <= a) return false;
-  lo = static_cast<int>(std::floor((a - x_min_) / cell_)) + 1;
-  hi = static_cast<int>(std::ceil((b - x_min_) / cell_)) - 1;
+  lo = FloorToInt((a - x_min_) / cell_) + 1;
+  hi = CeilToInt((b - x_min_) / cell_) - 1;
   // Floating edges: keep only cells strictly inside.
   while (lo <= hi && x_min_ + static_cast<float>(lo) * cell_ <= a) ++lo;
   while (hi >= lo && x_min_ + static_cast<float>(hi) * cell_ >= b) --hi;
@@ -43,15 +67,16 @@ bool AutoplayPlanner::SliceRange(float s0, float s1, int& lo, int& hi) const {
   // Slice k covers [k, k + 1) slices; an item ending on a border stays out
   // of the slice after it.
   if (s1 <= 0.0f || s1 < s0) return false;
-  lo = std::max(0, static_cast<int>(std::floor(s0 / s_.slice)));
-  hi = std::min(slices_ - 1, static_cast<int>(std::ceil(s1 / s_.slice)) - 1);
+  lo = std::max(0, FloorToInt(s0 / s_.slice));
+  hi = std::min(slices_ - 1, CeilToInt(s1 / s_.slice) - 1);
   return lo <= hi;
 }
 
-float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& items) {
-  const float maxX = std::max(0.0f, in.maxX);
-  slices_ = std::min(kMaxSlices, static_cast<int>(std::ceil(s_.lookahead / s_.slice)));
-  cells_ = std::min(kMaxCells, static_cast<int>(std::floor(2.0f * maxX / s_.cell)) + 1);
+float AutoplayPlanner::Plan(const PlanInput& given, const std::vector<PlanItem>& items) {
+  const PlanInput in = Bounded(given);
+  const float maxX = in.maxX;
+  slices_ = std::min(kMaxSlices, CeilToInt(s_.lookahead / s_.slice));
+  cells_ = std::min(kMaxCells, FloorToInt(2.0f * maxX / s_.cell) + 1);
   x_min_ = -maxX;
   cell_ = cells_ > 1 ? 2.0f * maxX / static_cast<float>(cells_ - 1) : 1.0f;
   const int own = std::clamp(in.color, 0, kColors - 1);
@@ -132,7 +157,7 @@ float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& it
 
   // Cheapest path, slice by slice, from where the runner is now.
   const int reach =
-      std::clamp(static_cast<int>(std::floor(s_.maxSideStepPerSlice / cell_ + 1e-4f)), 1, kMaxReach);
+      std::clamp(FloorToInt(s_.maxSideStepPerSlice / cell_ + 1e-4f), 1, kMaxReach);
   // Moving costs a little more the later it happens, so of two equal plans
   // the one that gets out of the way first wins (the runner trails its
   // commands).
@@ -143,7 +168,7 @@ float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& it
       std::fill_n(cost_.begin() + static_cast<std::ptrdiff_t>(At(k, c, 0)), cells_, kInf);
       std::fill_n(from_.begin() + static_cast<std::ptrdiff_t>(At(k, c, 0)), cells_, std::int16_t{-1});
     }
-  const int start = std::clamp(static_cast<int>(std::lround((in.runnerX - x_min_) / cell_)), 0, cells_ - 1);
+  const int start = std::clamp(RoundToInt((in.runnerX - x_min_) / cell_), 0, cells_ - 1);
   cost_[At(0, own, start)] = hazard_[At2(0, start)] + block_[At(0, own, start)];
   for (int k = 1; k < slices_; ++k) {
     const float moveStep = moveStep0 * (1.0f + 0.02f * static_cast<float>(k));
@@ -212,19 +237,21 @@ float AutoplayPlanner::Plan(const PlanInput& in, const std::vector<PlanItem>& it
 
 float AutoplayPlanner::PathAt(float s) const {
   const float f = std::clamp(s / s_.slice, 0.0f, static_cast<float>(std::max(0, slices_ - 1)));
-  const int k = static_cast<int>(f);
+  const int k = ToIndex(f);
   const int k1 = std::min(k + 1, slices_ - 1);
   const float t = f - static_cast<float>(k);
   return path_[static_cast<std::size_t>(k)] * (1.0f - t) + path_[static_cast<std::size_t>(k1)] * t;
 }
 
-float AutoplayPlanner::Command(const PlanInput& in, float shift) const {
+float AutoplayPlanner::Command(const PlanInput& given, float shift) const {
+  const PlanInput in = Bounded(given);
+  shift = Finite(shift);
   // The body trails its command, so aiming at the plan a little ahead can
   // cut a corner into something the plan goes round. Of the commands along
   // the start of the plan, take the furthest ahead that meets no more than
   // the least any of them (or staying put) meets on the way.
-  const float maxX = std::max(0.0f, in.maxX);
-  const int lead = std::max(0, static_cast<int>(std::lround(s_.lead / s_.slice)));
+  const float maxX = in.maxX;
+  const int lead = std::max(0, RoundToInt(s_.lead / s_.slice));
   float command = in.runnerX;
   float least = SimulatedPenalty(in, own_, in.runnerX, shift);
   for (int l = 0; l <= lead; ++l) {
@@ -239,7 +266,7 @@ float AutoplayPlanner::Command(const PlanInput& in, float shift) const {
 }
 
 float AutoplayPlanner::Penalty(int k, int c, float x) const {
-  const int i = std::clamp(static_cast<int>(std::lround((x - x_min_) / cell_)), 0, cells_ - 1);
+  const int i = std::clamp(RoundToInt((x - x_min_) / cell_), 0, cells_ - 1);
   return std::max(0.0f, hazard_[At2(k, i)] + block_[At(k, c, i)]);
 }
 
@@ -249,16 +276,16 @@ float AutoplayPlanner::SimulatedPenalty(const PlanInput& in, int own, float targ
   const float advance = std::max(in.advancePerFrame, 1e-3f);
   const float follow = std::clamp(in.followPerFrame, 0.01f, 1.0f);
   float x = in.runnerX, s = std::max(0.0f, shift);
-  int c = own, k = std::min(slices_ - 1, static_cast<int>(std::floor(s / s_.slice)));
+  int c = own, k = std::min(slices_ - 1, FloorToInt(s / s_.slice));
   const int horizon = std::min(slices_, k + 8);
   float total = Penalty(0, c, x);
   // Each slice is counted once, where the body is when it gets there.
   for (int f = 0; f < 4096 && k < horizon - 1; ++f) {
     x += (target - x) * follow;
     s += advance;
-    const int nk = std::min(horizon - 1, static_cast<int>(std::floor(s / s_.slice)));
+    const int nk = std::min(horizon - 1, FloorToInt(s / s_.slice));
     while (k < nk) {
-      const int i = std::clamp(static_cast<int>(std::lround((x - x_min_) / cell_)), 0, cells_ - 1);
+      const int i = std::clamp(RoundToInt((x - x_min_) / cell_), 0, cells_ - 1);
       const std::int8_t g = gate_[At2(k, i)];
       if (g >= 0) c = g;
       ++k;

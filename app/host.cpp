@@ -22,71 +22,6 @@ namespace app {
 
 // ------------------------------------------------------------------- Script
 
-bool Script::Load(const std::string& path) {
-  std::string text;
-  if (!engine::ReadFile(path, text)) {
-    engine::Log::ErrorF("Script {} could not be read", path);
-    return false;
-  }
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  std::string error;
-  if (j.is_discarded() || !Parse(j, error)) {
-    engine::Log::ErrorF("Script {} is malformed: {}", path, j.is_discarded() ? "not JSON" : error);
-    return false;
-  }
-  return true;
-}
-
-bool Script::Parse(const nlohmann::json& j, std::string& error) {
-  steps_.clear();
-  if (!j.is_object() || !j.contains("steps") || !j["steps"].is_array()) {
-    error = "\"steps\" must be a list";
-    return false;
-  }
-  auto vec2 = [](const nlohmann::json& v, glm::vec2& out) {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
-    out = {v[0].get<float>(), v[1].get<float>()};
-    return true;
-  };
-  for (std::size_t i = 0; i < j["steps"].size(); ++i) {
-    const auto& s = j["steps"][i];
-    const std::string where = "steps[" + std::to_string(i) + "]";
-    if (!s.is_object() || !s.contains("frame") || !s["frame"].is_number_integer()) {
-      error = where + ".frame must be a whole number";
-      return false;
-    }
-    Step step;
-    step.frame = s["frame"].get<long long>();
-    if (s.contains("tap")) {
-      step.kind = "tap";
-      if (!vec2(s["tap"], step.from)) return error = where + ".tap must be [x, y]", false;
-    } else if (s.contains("drag")) {
-      step.kind = "drag";
-      const auto& d = s["drag"];
-      if (!d.is_object() || !d.contains("from") || !d.contains("to") || !vec2(d["from"], step.from) ||
-          !vec2(d["to"], step.to))
-        return error = where + ".drag needs from and to as [x, y]", false;
-      step.frames = d.value("frames", 10);
-      if (step.frames < 1) return error = where + ".drag.frames must be at least 1", false;
-    } else if (s.contains("key")) {
-      step.kind = "key";
-      if (!s["key"].is_string() || s["key"] != "back") return error = where + ".key must be \"back\"", false;
-      step.key = "back";
-    } else if (s.contains("focus")) {
-      step.kind = "focus";
-      if (!s["focus"].is_boolean()) return error = where + ".focus must be true or false", false;
-      step.flag = s["focus"].get<bool>();
-    } else if (s.contains("snapshot")) {
-      step.kind = "snapshot";
-    } else {
-      error = where + " has no known action";
-      return false;
-    }
-    steps_.push_back(step);
-  }
-  return true;
-}
-
 namespace {
 glm::vec2 ToWindow(const engine::Input& in, glm::vec2 canvas_top_left) {
   const glm::vec4 vp = in.Viewport();
@@ -154,7 +89,12 @@ bool Host::Start() {
   if (onWorldCreated) onWorldCreated(*world_);
   // The trace opens first, so that what start-up finds wrong with the data
   // folder and the settings reaches it.
-  if (!options_.trace.empty() && engine::Trace::Open(options_.trace)) engine::Trace::CaptureLog(true);
+  // A run asked to leave a trace and leaving none would look like a run in
+  // which nothing happened (the trace logs why it failed).
+  if (!options_.trace.empty()) {
+    if (!engine::Trace::Open(options_.trace)) return false;
+    engine::Trace::CaptureLog(true);
+  }
   if (!options_.asset_dir.empty()) game::Config::SetAssetDir(options_.asset_dir);
   if (!options_.data_dir.empty()) game::Config::SetDataDir(options_.data_dir);
   std::string why;
@@ -226,6 +166,11 @@ int RunHeadless(const Options& options) {
     engine::Log::Info("Headless run without --frames or --seconds: running until the game quits");
   while (!host.ShouldStop()) host.Frame(options.frame_time);
   host.Finish();
+  // Without a window nothing is drawn, so an asked-for screenshot is missing.
+  if (!options.screenshot.empty()) {
+    engine::Log::ErrorF("No screenshot {}: a run without a window draws nothing", options.screenshot);
+    return 1;
+  }
   return 0;
 }
 

@@ -10,31 +10,10 @@
 
 #include "app/autoplay.h"
 #include "app/options.h"
+#include "app/script.h"
 #include "engine/core/world.h"
 
 namespace app {
-
-// Timed inputs from --script (positions in the 1080 x 1920 reference canvas,
-// origin top-left).
-class Script {
- public:
-  // Returns false (and logs) for a malformed script.
-  bool Load(const std::string& path);
-  bool Parse(const nlohmann::json& j, std::string& error);
-  // Pushes this frame's inputs; returns whether a snapshot is asked for.
-  bool Apply(engine::World& world, long long frame);
-
- private:
-  struct Step {
-    long long frame = 0;
-    std::string kind;  // tap, drag, key, focus, snapshot
-    glm::vec2 from{0}, to{0};
-    int frames = 1;
-    std::string key;
-    bool flag = false;
-  };
-  std::vector<Step> steps_;
-};
 
 class Host {
  public:

@@ -37,19 +37,25 @@ int RunWindowed(const Options& options) {
     return 2;
   }
   engine::World& world = host.World();
+  bool screenshot_written = false;
   while (!host.ShouldStop()) {
     window.PumpEvents(world);
     if (host.ShouldStop()) break;
     const double real = window.FrameSeconds();
     host.Frame(options.fixed_frame_time || options.headless ? options.frame_time : real);
     if (!options.screenshot.empty() && world.GetTime().frame_count == options.screenshot_frame) {
-      if (window.SaveScreenshot(options.screenshot)) engine::Log::InfoF("Screenshot written to {}", options.screenshot);
+      screenshot_written = window.SaveScreenshot(options.screenshot);
+      if (screenshot_written) engine::Log::InfoF("Screenshot written to {}", options.screenshot);
     }
     window.Present();
   }
   engine::ShutdownUi();
   host.Shutdown();
   window.Close();
+  if (!options.screenshot.empty() && !screenshot_written) {
+    engine::Log::ErrorF("The screenshot {} was not written (frame {})", options.screenshot, options.screenshot_frame);
+    return 1;
+  }
   return 0;
 }
 

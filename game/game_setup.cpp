@@ -1,5 +1,8 @@
 #include "game/game_setup.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -69,7 +72,8 @@ std::vector<PoolEntry> LoadPoolList() {
       const auto& p = it["pool"];
       PoolItemSettings s;
       const std::string pw = where + ".pool";
-      s.minCount = Config::GetOr<int>(p, file, "minCount", 1, pw);
+      // Copies made at start-up, before the first scene.
+      s.minCount = Config::GetOrIn<int>(p, file, "minCount", 1, 0, 256, pw);
       s.isSingleUse = Config::GetOr<bool>(p, file, "isSingleUse", false, pw);
       s.isActiveAfterReturn = Config::GetOr<bool>(p, file, "isActiveAfterReturn", false, pw);
       s.forceReturnOnly = Config::GetOr<bool>(p, file, "forceReturnOnly", false, pw);
@@ -83,14 +87,38 @@ std::vector<PoolEntry> LoadPoolList() {
   return out;
 }
 
+// Managers without which the main level has no track, no runner or no save:
+// the game would start and sit there saying nothing.
+constexpr const char* kRequiredManagers[] = {"LevelLoader",  "ObjectPool",    "CharacterDataManager",
+                                             "GameDataManager", "GameStatistics", "StageManager",
+                                             "PlatformManager", "EnvironmentGenerator", "GameManager"};
+// Start-up dependencies: the fresh save's defaults come from the loaded
+// character catalogue, and the statistics read the loaded save.
+constexpr std::pair<const char*, const char*> kInitBefore[] = {{"CharacterDataManager", "GameDataManager"},
+                                                               {"GameDataManager", "GameStatistics"}};
+
 std::vector<std::string> LoadManagerOrder() {
   const std::string file = "managers";
   const nlohmann::json j = Config::Load(file);
   auto order = Config::Get<std::vector<std::string>>(j, file, "order");
+  auto at = [](std::size_t i) { return "order[" + std::to_string(i) + "]"; };
+  auto position = [&order](const std::string& name) {
+    return static_cast<std::size_t>(std::find(order.begin(), order.end(), name) - order.begin());
+  };
   for (std::size_t i = 0; i < order.size(); ++i) {
     bool known = false;
     for (const auto& f : ManagerFactories()) known |= f.name == order[i];
-    if (!known) throw ConfigError(file, "order[" + std::to_string(i) + "]", "names an unknown manager \"" + order[i] + "\"");
+    if (!known) throw ConfigError(file, at(i), "names an unknown manager \"" + order[i] + "\"");
+    if (position(order[i]) < i) throw ConfigError(file, at(i), "repeats \"" + order[i] + "\"");
+  }
+  for (const char* name : kRequiredManagers)
+    if (position(name) == order.size()) throw ConfigError(file, "order", "lacks the required manager \"" + std::string(name) + "\"");
+  for (const auto& [first, second] : kInitBefore) {
+    const std::size_t a = position(first);
+    const std::size_t b = position(second);
+    if (b < a)
+      throw ConfigError(file, "order", "puts \"" + std::string(second) + "\" (" + at(b) + ") before \"" + first + "\" (" +
+                                           at(a) + "); \"" + first + "\" must start first");
   }
   return order;
 }

@@ -1,6 +1,7 @@
 #include "game/core/config.h"
 
 #include <cstdlib>
+#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -53,6 +54,24 @@ nlohmann::json Config::Load(const std::string& name) {
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false, /*ignore_comments=*/true);
   if (j.is_discarded()) throw ConfigError(name, "", "is not valid JSON");
   return j;
+}
+
+double Config::RealNumber(const nlohmann::json& v, const std::string& file, const std::string& label) {
+  if (!v.is_number()) throw ConfigError(file, label, "has the wrong type");
+  const double d = v.get<double>();
+  if (!std::isfinite(d)) throw ConfigError(file, label, "must be a finite number");
+  if (std::abs(d) > kMaxMagnitude) throw ConfigError(file, label, "must lie in " + RangeText(-kMaxMagnitude, kMaxMagnitude));
+  return d;
+}
+
+void Config::RefuseWhole(const std::string& file, const std::string& label, const std::string& problem) {
+  throw ConfigError(file, label, problem);
+}
+
+std::string Config::RangeText(double lo, double hi) {
+  std::ostringstream out;
+  out << "[" << lo << ", " << hi << "]";
+  return out.str();
 }
 
 const AppSettings& Config::App() {

@@ -49,9 +49,10 @@ void AudioManager::LoadSettings() {
   try {
     const std::string file = "audio";
     const nlohmann::json j = Config::Load(file);
-    InitialPoolSize = Config::GetOr<int>(j, file, "initialPoolSize", InitialPoolSize);
-    fadeOutDuration = Config::GetOr<float>(j, file, "fadeOutDuration", fadeOutDuration);
-    fadeInDuration = Config::GetOr<float>(j, file, "fadeInDuration", fadeInDuration);
+    // Each pooled source is made at start-up; more than a few dozen never play at once.
+    InitialPoolSize = Config::GetOrIn<int>(j, file, "initialPoolSize", InitialPoolSize, 0, 256);
+    fadeOutDuration = Config::GetOrIn<float>(j, file, "fadeOutDuration", fadeOutDuration, 0.0f, 60.0f);
+    fadeInDuration = Config::GetOrIn<float>(j, file, "fadeInDuration", fadeInDuration, 0.0f, 60.0f);
     if (InitialPoolSize < 0) throw ConfigError(file, "initialPoolSize", "is negative");
     if (!(fadeOutDuration >= 0.0f) || !(fadeInDuration >= 0.0f)) throw ConfigError(file, "fade", "is negative");
   } catch (const ConfigError& e) {

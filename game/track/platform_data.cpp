@@ -59,11 +59,11 @@ PlatformData ReadPlatformData(const nlohmann::json& j, const std::string& file, 
   }
   track_data::CheckChanceTotal(file, where + ".templates", total);
 
-  d.maxCount = Config::GetOr<int>(j, file, "maxCount", 0, where);
+  d.maxCount = Config::GetOrIn<int>(j, file, "maxCount", 0, 0, 1000, where);
   d.bonusLevel = Config::GetOr<bool>(j, file, "bonusLevel", true, where);
   d.normalLevel = Config::GetOr<bool>(j, file, "normalLevel", true, where);
-  d.canShowAfterPlatforms = Config::GetOr<int>(j, file, "canShowAfterPlatforms", 0, where);
-  d.minInterval = Config::GetOr<int>(j, file, "minInterval", 0, where);
+  d.canShowAfterPlatforms = Config::GetOrIn<int>(j, file, "canShowAfterPlatforms", 0, 0, 1000, where);
+  d.minInterval = Config::GetOrIn<int>(j, file, "minInterval", 0, 0, 1000, where);
   for (const auto& [field, value] : {std::pair<const char*, int>{"maxCount", d.maxCount},
                                      {"canShowAfterPlatforms", d.canShowAfterPlatforms},
                                      {"minInterval", d.minInterval}})

@@ -53,10 +53,11 @@ RowLaneData ReadRowLaneData(const nlohmann::json& j, const std::string& file, co
   d.name = name;
   d.colorType = ReadName<ColorLaneColorType>(j, file, "colorType", where, kColorTypes);
   d.height = ReadName<ColorBlockHeight>(j, file, "height", where, kHeights);
-  d.minRowCountFactor = Config::Get<float>(j, file, "minRowCountFactor", where);
-  d.maxRowCountFactor = Config::Get<float>(j, file, "maxRowCountFactor", where);
-  d.minTileCount = Config::Get<int>(j, file, "minTileCount", where);
-  d.maxTileCount = Config::Get<int>(j, file, "maxTileCount", where);
+  // Shares of the platform's rows, and tiles stacked per block.
+  d.minRowCountFactor = Config::GetIn<float>(j, file, "minRowCountFactor", 0.0f, 1.0f, where);
+  d.maxRowCountFactor = Config::GetIn<float>(j, file, "maxRowCountFactor", 0.0f, 1.0f, where);
+  d.minTileCount = Config::GetIn<int>(j, file, "minTileCount", 1, 16, where);
+  d.maxTileCount = Config::GetIn<int>(j, file, "maxTileCount", 1, 16, where);
   if (!(d.minRowCountFactor >= 0.0f)) throw ConfigError(file, where + ".minRowCountFactor", "must not be negative");
   if (!(d.maxRowCountFactor >= d.minRowCountFactor))
     throw ConfigError(file, where + ".maxRowCountFactor", "must be at least minRowCountFactor");

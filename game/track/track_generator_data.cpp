@@ -68,15 +68,15 @@ TrackGeneratorData TrackGeneratorData::Load() {
     z.maxRotationOffset = V3(art[i], "maxRotationOffset", where);
     z.minScale = Config::Get<float>(art[i], kFile, "minScale", where);
     z.maxScale = Config::Get<float>(art[i], kFile, "maxScale", where);
-    z.countPerPlatform = Config::GetOr<int>(art[i], kFile, "countPerPlatform", 1, where);
+    z.countPerPlatform = Config::GetOrIn<int>(art[i], kFile, "countPerPlatform", 1, 0, 64, where);
     for (const auto& t : Config::GetOr<nlohmann::json>(art[i], kFile, "templates", nlohmann::json::array(), where))
       z.templates.push_back({Config::Get<std::string>(t, kFile, "tag", where + ".templates"),
                              Config::Get<std::string>(t, kFile, "name", where + ".templates")});
     d.artData.push_back(z);
   }
   const auto sr = Config::Get<nlohmann::json>(j, kFile, "spiralRoll");
-  d.spiralRoll.stepLengthMin = Config::Get<int>(sr, kFile, "stepLengthMin", "spiralRoll");
-  d.spiralRoll.stepLengthMax = Config::Get<int>(sr, kFile, "stepLengthMax", "spiralRoll");
+  d.spiralRoll.stepLengthMin = Config::GetIn<int>(sr, kFile, "stepLengthMin", 1, 1000, "spiralRoll");
+  d.spiralRoll.stepLengthMax = Config::GetIn<int>(sr, kFile, "stepLengthMax", 1, 1000, "spiralRoll");
   d.spiralRoll.ratio = Config::Get<float>(sr, kFile, "ratio", "spiralRoll");
   if (d.spiralRoll.stepLengthMin < 1 || d.spiralRoll.stepLengthMax < d.spiralRoll.stepLengthMin)
     throw ConfigError(kFile, "spiralRoll.stepLengthMax", "must be at least stepLengthMin (and that at least 1)");

@@ -42,8 +42,10 @@ struct PieceShape {
 
 PieceShape ReadShape(const nlohmann::json& j, const std::string& where) {
   PieceShape s;
-  s.length = Config::Get<float>(j, kFile, "length", where);
-  s.width = Config::Get<float>(j, kFile, "width", where);
+  // Every piece is built as meshes and colliders along its length, and the
+  // runner's follower and the bot plan across its width.
+  s.length = Config::GetIn<float>(j, kFile, "length", 1.0f, 500.0f, where);
+  s.width = Config::GetIn<float>(j, kFile, "width", 0.0f, 100.0f, where);
   if (s.length <= 1.0f) throw ConfigError(kFile, where + ".length", "must be more than 1");
   if (s.width <= 0.0f) throw ConfigError(kFile, where + ".width", "must be positive");
   s.color = KESTO_Utilities::hexToColor(Config::GetOr<std::string>(j, kFile, "color", "#E6E6E6", where));
@@ -338,8 +340,8 @@ LaneSettings ReadLanes(const nlohmann::json& piece, const std::string& where) {
   }
   if (j.contains("coinsPerTile")) {
     const auto c = Config::Get<std::vector<int>>(j, kFile, "coinsPerTile", w);
-    if (c.size() != 2 || c[0] < 0 || c[1] < 0)
-      throw ConfigError(kFile, w + ".coinsPerTile", "must be two counts [across, up], none negative");
+    if (c.size() != 2 || c[0] < 0 || c[1] < 0 || c[0] > 16 || c[1] > 16)
+      throw ConfigError(kFile, w + ".coinsPerTile", "must be two counts [across, up], each 0 to 16");
     l.coinsPerTile = true;
     l.horizontalCoins = c[0];
     l.verticalCoins = c[1];
@@ -488,7 +490,7 @@ BridgeShape ReadBridge(const nlohmann::json& j, const std::string& w, const Piec
   b.deckWidth = Config::Get<float>(j, kFile, "deckWidth", w);
   b.approach = Config::GetOr<float>(j, kFile, "approach", 3.0f, w);
   b.edgeMargin = Config::GetOr<float>(j, kFile, "edgeMargin", 0.5f, w);
-  b.pierSpacing = Config::GetOr<float>(j, kFile, "pierSpacing", 8.0f, w);
+  b.pierSpacing = Config::GetOrIn<float>(j, kFile, "pierSpacing", 8.0f, 1.0f, 500.0f, w);
   if (b.deckWidth <= 0.0f || b.deckWidth >= piece.width)
     throw ConfigError(kFile, w + ".deckWidth", "must be positive and narrower than the path");
   if (b.approach < 0.0f || b.approach > piece.length - 1.0f)
@@ -653,8 +655,8 @@ std::map<std::string, int> GateRowSizes() {
 
 void RegisterTrackTemplates(engine::World& world) {
   const nlohmann::json j = Config::Load(kFile);
-  const int resolution = Config::GetOr<int>(j, kFile, "roadResolution", 4);
-  if (resolution < 1) throw ConfigError(kFile, "roadResolution", "must be at least 1");
+  // Road meshes are cut into this many pieces per unit of length.
+  const int resolution = Config::GetOrIn<int>(j, kFile, "roadResolution", 4, 1, 32);
   const auto segments = Config::Get<nlohmann::json>(j, kFile, "segments");
   if (!segments.is_object() || segments.empty()) throw ConfigError(kFile, "segments", "must name at least one piece");
   const std::string envTag = Tags::GetTagFor(Tags::GameTags::EnvBlock);
@@ -719,7 +721,7 @@ void RegisterTrackTemplates(engine::World& world) {
 
   const auto fin = Config::Get<nlohmann::json>(j, kFile, "finish");
   const PieceShape shape = ReadShape(fin, "finish");
-  const int arrows = Config::GetOr<int>(fin, kFile, "arrows", 5, "finish");
+  const int arrows = Config::GetOrIn<int>(fin, kFile, "arrows", 5, 0, 64, "finish");
   const float line_z = Config::GetOr<float>(fin, kFile, "lineZ", 4.0f, "finish");
   if (arrows < 0) throw ConfigError(kFile, "finish.arrows", "must not be negative");
   if (line_z < 0.0f || line_z > shape.length) throw ConfigError(kFile, "finish.lineZ", "must lie on the block");

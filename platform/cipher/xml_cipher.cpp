@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 
@@ -96,29 +97,24 @@ void EscapeInto(std::string& out, std::string_view s, bool attribute) {
   }
 }
 
-void OuterXml(std::string& out, const pugi::xml_node& n) {
+void OpenTag(std::string& out, const pugi::xml_node& n) {
+  out += '<';
+  out += n.name();
+  for (const pugi::xml_attribute& a : n.attributes()) {
+    out += ' ';
+    out += a.name();
+    out += "=\"";
+    EscapeInto(out, a.value(), true);
+    out += '"';
+  }
+}
+
+void Leaf(std::string& out, const pugi::xml_node& n) {
   switch (n.type()) {
-    case pugi::node_element: {
-      out += '<';
-      out += n.name();
-      for (const pugi::xml_attribute& a : n.attributes()) {
-        out += ' ';
-        out += a.name();
-        out += "=\"";
-        EscapeInto(out, a.value(), true);
-        out += '"';
-      }
-      if (!n.first_child()) {
-        out += " />";
-        return;
-      }
-      out += '>';
-      for (const pugi::xml_node& c : n.children()) OuterXml(out, c);
-      out += "</";
-      out += n.name();
-      out += '>';
+    case pugi::node_element:  // one without children
+      OpenTag(out, n);
+      out += " />";
       return;
-    }
     case pugi::node_pcdata:
       EscapeInto(out, n.value(), false);
       return;
@@ -145,6 +141,59 @@ void OuterXml(std::string& out, const pugi::xml_node& n) {
       return;
   }
 }
+
+// The node and everything below it, in document order. A loop over the
+// tree rather than a call per level: a hostile file can nest deeper than
+// the stack goes.
+void OuterXml(std::string& out, const pugi::xml_node& top) {
+  pugi::xml_node n = top;
+  for (;;) {
+    if (n.type() == pugi::node_element && n.first_child()) {
+      OpenTag(out, n);
+      out += '>';
+      n = n.first_child();
+      continue;
+    }
+    Leaf(out, n);
+    for (;;) {
+      if (n == top) return;
+      if (const pugi::xml_node next = n.next_sibling()) {
+        n = next;
+        break;
+      }
+      n = n.parent();
+      out += "</";
+      out += n.name();
+      out += '>';
+    }
+  }
+}
+
+// How deep the elements below the node go (its children are at 1).
+std::size_t Depth(const pugi::xml_node& top) {
+  std::size_t depth = 0, deepest = 0;
+  pugi::xml_node n = top.first_child();
+  if (!n) return 0;
+  depth = 1;
+  for (;;) {
+    deepest = std::max(deepest, depth);
+    if (n.first_child()) {
+      n = n.first_child();
+      ++depth;
+      continue;
+    }
+    for (;;) {
+      if (const pugi::xml_node next = n.next_sibling()) {
+        n = next;
+        break;
+      }
+      n = n.parent();
+      if (--depth == 0) return deepest;
+    }
+  }
+}
+
+std::string TooDeep() { return "the XML is nested deeper than " + std::to_string(kMaxDepth) + " levels"; }
 
 std::size_t ChildCount(const pugi::xml_node& n) {
   std::size_t count = 0;
@@ -248,12 +297,17 @@ std::string InnerXml(const pugi::xml_node& node) {
 
 std::string InnerText(const pugi::xml_node& node) {
   std::string out;
-  for (const pugi::xml_node& c : node.children()) {
-    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
-      out += c.value();
-    } else if (c.type() == pugi::node_element) {
-      out += InnerText(c);
+  // Every text below the node in document order (a walk, not a call per level).
+  pugi::xml_node n = node.first_child();
+  while (n) {
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) out += n.value();
+    if (n.type() == pugi::node_element && n.first_child()) {
+      n = n.first_child();
+      continue;
     }
+    while (n && n != node && !n.next_sibling()) n = n.parent();
+    if (!n || n == node) break;
+    n = n.next_sibling();
   }
   return out;
 }
@@ -264,6 +318,7 @@ ActionResult EncryptXml(pugi::xml_document& doc, std::string_view key) {
   if (!root) return Fail("the document has no root element");
   engine::Log::InfoF("{}", root.name());
   engine::Log::InfoF("{}", ChildCount(root));
+  if (Depth(root) > kMaxDepth) return Fail(TooDeep());
   if (ChildCount(root) < 2) {
     engine::Log::Info("Skipping encryption");
     return {Outcome::Skipped, "Skipping encryption"};
@@ -284,6 +339,7 @@ ActionResult DecryptXml(pugi::xml_document& doc, std::string_view key) {
   const auto plain = Decrypt(InnerText(root), key);
   if (!plain) return Fail("the content does not decipher with this key");
   if (!SetInnerXml(root, *plain)) return Fail("the deciphered content is not XML");
+  if (Depth(root) > kMaxDepth) return Fail(TooDeep());
   return {Outcome::Changed, "Decrypted"};
 }
 
@@ -295,6 +351,7 @@ ActionResult CheckForEncryption(pugi::xml_document& doc, std::string_view key) {
   if (!plain) return Fail("the content does not decipher with this key");
   while (root.first_attribute()) root.remove_attribute(root.first_attribute());
   if (!SetInnerXml(root, *plain)) return Fail("the deciphered content is not XML");
+  if (Depth(root) > kMaxDepth) return Fail(TooDeep());
   return {Outcome::Changed, "Decrypted"};
 }
 
@@ -315,6 +372,7 @@ ActionResult RunOnFile(Action action, const std::filesystem::path& folder, std::
   const unsigned flags = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi;
   if (const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), flags); !parsed)
     return Fail(file.string() + " is not XML: " + parsed.description());
+  if (Depth(doc) > kMaxDepth + 1) return Fail(file.string() + ": " + TooDeep());
   if (action == Action::Encrypt) engine::Log::Info(std::string(asset_name));
   const ActionResult result = action == Action::Encrypt ? EncryptXml(doc, key) : DecryptXml(doc, key);
   if (result.outcome != Outcome::Changed) return result;

@@ -5,6 +5,7 @@
 //
 // The key is never part of the program: the caller reads it from the
 // developer's setting and passes it in. It is never logged.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ std::optional<std::string> Decrypt(std::string_view base64, std::string_view key
 std::string InnerXml(const pugi::xml_node& node);
 // All children of the node as one text (elements contribute their text).
 std::string InnerText(const pugi::xml_node& node);
+
+// Configuration files are a few levels deep; a file nested deeper than this
+// (below the root) is refused rather than enciphered or written.
+constexpr std::size_t kMaxDepth = 256;
 
 enum class Outcome { Changed, Skipped, Failed };
 struct ActionResult {

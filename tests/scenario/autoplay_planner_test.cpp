@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+
+#include <cmath>
 #include <vector>
 
 #include "app/autoplay_planner.h"
@@ -173,6 +176,30 @@ TEST(AutoplayPlanner, ANarrowRoadAndItemsBehindOrBeyondTheLookaheadAreSafe) {
   const float t = p.Plan(in, road);
   EXPECT_LE(t, 400.0f);
   EXPECT_GE(t, -400.0f);
+}
+
+// Whatever the world hands the bot (a track hundreds of kilometres wide, a
+// runner far off it, NaN from a degenerate path, items at absurd places),
+// it plans without an out-of-range conversion (the debug build traps them)
+// and answers a finite command.
+TEST(AutoplayPlannerLimits, AbsurdMeasuresGiveAFiniteCommand) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float maxX, runnerX, itemX;
+  };
+  for (const Case c : {Case{1e30f, 0.0f, 1.0f}, Case{inf, 1e30f, -1e30f}, Case{nan, nan, nan}, Case{4.0f, 1e38f, 1e38f},
+                       Case{4.0f, -inf, inf}, Case{3e9f, 3e9f, 2.9e9f}}) {
+    SCOPED_TRACE(::testing::Message() << c.maxX << " " << c.runnerX << " " << c.itemX);
+    AutoplayPlanner p;
+    PlanInput in = Runner(c.runnerX, kRed, 3);
+    in.maxX = c.maxX;
+    std::vector<PlanItem> road{Block(kRed, c.itemX, c.itemX + 1.0f, 2.0f, 4.0f),
+                               Thing(PlanKind::Gate, c.itemX, c.itemX + 2.0f, 1e30f, inf, kBlue),
+                               Thing(PlanKind::Obstacle, -c.itemX, c.itemX, nan, 8.0f)};
+    const float t = p.Plan(in, road);
+    EXPECT_TRUE(std::isfinite(t));
+  }
 }
 
 }  // namespace

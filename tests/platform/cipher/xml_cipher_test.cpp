@@ -14,16 +14,16 @@ namespace {
 
 std::string Key() {
   std::string key;
-  EXPECT_TRUE(engine::ReadFile(std::string(KESTO_TEST_DATA_DIR) + "/platform/cipher/vector.key", key));
+  EXPECT_TRUE(engine::ReadFile(std::string(KESTO_TEST_DATA_DIR) + "/platform/cipher/test.key", key));
   return key;
 }
 
 TEST(XmlCipher, MatchesTheReferenceVectors) {
-  // Made with the OpenSSL command line (see README.md next to the key).
+  // Made with the OpenSSL command line (see README.md next to the test key).
   const std::pair<std::string, std::string> vectors[] = {
-      {"<item id=\"a\"><Cost>5</Cost></item><item id=\"b\" />", "JYAAcksW86rfB2U7pKoXh0pA5trX2HuVdik+hNTL4QU2E4p37pkP7bxJJ4WassMpqEkPoCru2lNkvBDdGYgxPw=="},
-      {"", "P+HhX8UOasyKGEE5S92CSQ=="},
-      {"<id>字</id><b x=\"1&amp;2\" />", "SAZUJBbel8lN+xUNqh0JNFyBmyamL+uKWd9p76FAluo="},
+      {"<item id=\"a\"><Cost>5</Cost></item><item id=\"b\" />", "4Zs8ArMle8hNVdYYlzr3pgC6MRfmG+TYN8qEByuvo+mOZ0kGBqwIhQdga/elhqQAvN9t4CZM1wMLTl0L9FHvVA=="},
+      {"", "UQ7jyzDXs+9xAAz5vt1/jQ=="},
+      {"<id>字</id><b x=\"1&amp;2\" />", "+tZok4IryRuCVpwVI65gXKiveUyEbabaNllhq0jDEoA="},
   };
   const std::string key = Key();
   for (const auto& [plain, cipher] : vectors) {
@@ -53,9 +53,9 @@ TEST(XmlCipher, RefusesKeysThatAreNotThirtyTwoBytesOfUtf8) {
 TEST(XmlCipher, DecryptRefusesBadInputWithoutCrashing) {
   const std::string key = Key();
   const std::string wrong_key(32, 'x');
-  for (const std::string bad : {"not base64!", "abc", "P+HhX8UOasyKGEE5S92CSQ=", "=P+HhX8UOasyKGEE5S92CSQ=", "AAAA", ""})
+  for (const std::string bad : {"not base64!", "abc", "UQ7jyzDXs+9xAAz5vt1/jQ=", "=UQ7jyzDXs+9xAAz5vt1/jQ=", "AAAA", ""})
     EXPECT_FALSE(Decrypt(bad, key)) << bad;
-  EXPECT_FALSE(Decrypt("JYAAcksW86rfB2U7pKoXh0pA5trX2HuVdik+hNTL4QU2E4p37pkP7bxJJ4WassMpqEkPoCru2lNkvBDdGYgxPw==", wrong_key));
+  EXPECT_FALSE(Decrypt("4Zs8ArMle8hNVdYYlzr3pgC6MRfmG+TYN8qEByuvo+mOZ0kGBqwIhQdga/elhqQAvN9t4CZM1wMLTl0L9FHvVA==", wrong_key));
 }
 
 TEST(XmlCipher, AssetNamesStayInsideTheFolder) {
@@ -93,7 +93,7 @@ TEST_F(XmlCipherFile, EncipherThenDecipherGivesBackTheChildrenButNotTheRootAttri
   EXPECT_TRUE(log.Contains("2"));  // the root's child count
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_string(Get("Characters").c_str()));
-  EXPECT_EQ(doc.document_element().text().as_string(), std::string("JYAAcksW86rfB2U7pKoXh0pA5trX2HuVdik+hNTL4QU2E4p37pkP7bxJJ4WassMpqEkPoCru2lNkvBDdGYgxPw=="));
+  EXPECT_EQ(doc.document_element().text().as_string(), std::string("4Zs8ArMle8hNVdYYlzr3pgC6MRfmG+TYN8qEByuvo+mOZ0kGBqwIhQdga/elhqQAvN9t4CZM1wMLTl0L9FHvVA=="));
   EXPECT_FALSE(doc.document_element().attribute("kind"));
   for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find(key), std::string::npos) << "the key must never be logged";
 
@@ -112,7 +112,7 @@ TEST_F(XmlCipherFile, EncipherThenDecipherGivesBackTheChildrenButNotTheRootAttri
 TEST_F(XmlCipherFile, LeavesFilesAloneWhenThereIsNothingToDoOrItFails) {
   const std::string plain = "<?xml version=\"1.0\"?>\n<root><a /><b /></root>\n";
   const std::string broken = "<?xml version=\"1.0\"?>\n<root>not*base64</root>\n";
-  const std::string other_key = "<?xml version=\"1.0\"?>\n<root>JYAAcksW86rfB2U7pKoXh0pA5trX2HuVdik+hNTL4QU2E4p37pkP7bxJJ4WassMpqEkPoCru2lNkvBDdGYgxPw==</root>\n";
+  const std::string other_key = "<?xml version=\"1.0\"?>\n<root>qFhzOjG+jKpHzrouC9sC629yszzU4ReMoYvtfofMrCzDkbqNdc3FnwL7ie1c9Lxr7mzTCbZcqNKiZgA0BPaZNQ==</root>\n";
   Put("plain", plain);
   Put("broken", broken);
   Put("other", other_key);
@@ -135,6 +135,53 @@ TEST(XmlCipher, CheckForEncryptionDeciphersInPlace) {
   EXPECT_EQ(InnerXml(doc.document_element()), "<x>1</x><y />");
   EXPECT_FALSE(doc.document_element().attribute("a"));
   EXPECT_EQ(CheckForEncryption(doc, key).outcome, Outcome::Skipped) << "a plain document comes back unchanged";
+}
+
+std::string Nested(std::size_t depth) {
+  std::string s;
+  for (std::size_t i = 0; i < depth; ++i) s += "<a>";
+  s += "x";
+  for (std::size_t i = 0; i < depth; ++i) s += "</a>";
+  return s;
+}
+
+// A hostile file nests far deeper than any configuration file: the tool
+// neither overflows its stack walking it nor writes it back indented (which
+// grows with the square of the depth); it refuses with a clear reason.
+TEST_F(XmlCipherFile, DeepNestingIsRefusedAndLeavesTheFileAlone) {
+  const std::string key = Key();
+  // The innermost text is a level of its own.
+  const std::string ok = "<root>" + Nested(kMaxDepth - 1) + "<b /></root>";
+  Put("ok", ok);
+  ASSERT_EQ(RunOnFile(Action::Encrypt, dir_, "ok", key).outcome, Outcome::Changed);
+  ASSERT_EQ(RunOnFile(Action::Decrypt, dir_, "ok", key).outcome, Outcome::Changed);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(Get("ok").c_str()));
+  EXPECT_EQ(InnerXml(doc.document_element()), Nested(kMaxDepth - 1) + "<b />");
+
+  const std::string deep = "<root>" + Nested(300000) + "<b /></root>";
+  const std::string deep_cipher = "<root>" + Encrypt(Nested(200000), key) + "</root>";
+  const std::string past = "<root>" + Nested(kMaxDepth) + "<b /></root>";
+  Put("deep", deep);
+  Put("deep_cipher", deep_cipher);
+  Put("past", past);
+  for (const auto& [action, name] :
+       {std::pair{Action::Encrypt, "deep"}, std::pair{Action::Decrypt, "deep_cipher"}, std::pair{Action::Encrypt, "past"}}) {
+    const ActionResult r = RunOnFile(action, dir_, name, key);
+    EXPECT_EQ(r.outcome, Outcome::Failed) << name;
+    EXPECT_NE(r.message.find("nested deeper than 256 levels"), std::string::npos) << r.message;
+  }
+  EXPECT_EQ(Get("deep"), deep);
+  EXPECT_EQ(Get("deep_cipher"), deep_cipher);
+  EXPECT_EQ(Get("past"), past);
+}
+
+TEST(XmlCipher, InnerXmlAndTextWalkDeepTreesWithoutRecursing) {
+  pugi::xml_document doc;
+  const std::string deep = Nested(300000);
+  ASSERT_TRUE(doc.load_string(("<root>" + deep + "<c>y</c></root>").c_str()));
+  EXPECT_EQ(InnerXml(doc.document_element()), deep + "<c>y</c>");
+  EXPECT_EQ(InnerText(doc.document_element()), "xy");
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// Timed inputs from --script (positions in the 1080 x 1920 reference canvas,
+// origin top-left). Reading and checking the script needs nothing of the
+// engine; playing it (Apply) lives with the host.
+#include <glm/vec2.hpp>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+class Script {
+ public:
+  // Returns false (and logs) for a malformed script.
+  bool Load(const std::string& path);
+  bool Parse(const nlohmann::json& j, std::string& error);
+  // Pushes this frame's inputs; returns whether a snapshot is asked for.
+  bool Apply(engine::World& world, long long frame);
+
+ private:
+  struct Step {
+    long long frame = 0;
+    std::string kind;  // tap, drag, key, focus, snapshot
+    glm::vec2 from{0}, to{0};
+    int frames = 1;
+    std::string key;
+    bool flag = false;
+  };
+  std::vector<Step> steps_;
+};
+
+}  // namespace app
