@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/config.h"
+#include "game/core/kesto_utilities.h"
 #include "game/core/snapshot.h"
 #include "game/game_setup.h"
 #include "game/services/ostrel_mgr.h"
@@ -136,6 +137,9 @@ bool Host::Start() {
   if (ec) engine::Log::ErrorF("Data folder {} could not be made: {}", game::Config::DataDir().string(), ec.message());
   engine::Prefs::Open(game::Config::DataDir() / "settings.json");
   engine::Random::Seed(options_.seed);
+  // A given seed replays the run: the shuffles draw from it too.
+  if (options_.seed_given) game::KESTO_Utilities::SeedShuffles(options_.seed);
+  else game::KESTO_Utilities::UnseedShuffles();
   platform::sdk::PublisherSdk::SetCohort(options_.cohort);
   game::OSTRELMgr::setChannel(game::OSTRELMgr::ChannelFromText(options_.channel));
   if (!options_.trace.empty() && engine::Trace::Open(options_.trace)) engine::Trace::CaptureLog(true);
