@@ -18,6 +18,7 @@
 #include "game/run/game_difficulty_manager.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/audio_manager.h"
+#include "game/services/ostrel_mgr.h"
 #include "game/track/platform_manager.h"
 #include "game/track/row_lane_data.h"
 #include "game/track/special_platforms_manager.h"
@@ -34,6 +35,7 @@
 #include "engine/render/material.h"
 #include "game/run/runner_templates.h"
 #include "game/run/game_manager.h"
+#include "game/run/frame_rate.h"
 #include "game/run/scoring_system.h"
 #include "game/track/environment_generator.h"
 #include "game/track/track_generator_data.h"
@@ -219,6 +221,8 @@ void BuildSplashScene(engine::World& world) {
   splash->progressTxt = &text;
   splash->norLogo = &nor;
   splash->huaweilogo = &huawei;
+  world.CreateObject("OSTRELMgr").AddComponent<OSTRELMgr>();
+  world.CreateObject("FrameRate").AddComponent<FrameRate>();
   world.Instantiate(kManagerTemplate);
 }
 
