@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/config.h"
+#include "game/core/kesto_utilities.h"
 #include "game/core/snapshot.h"
 #include "game/game_setup.h"
 #include "game/services/ostrel_mgr.h"
@@ -108,6 +109,9 @@ bool Host::Start() {
     engine::Prefs::Open({});  // settings in memory only
   }
   engine::Random::Seed(options_.seed);
+  // A given seed replays the run: the shuffles draw from it too.
+  if (options_.seed_given) game::KESTO_Utilities::SeedShuffles(options_.seed);
+  else game::KESTO_Utilities::UnseedShuffles();
   platform::sdk::PublisherSdk::SetCohort(options_.cohort);
   game::OSTRELMgr::setChannel(game::OSTRELMgr::ChannelFromText(options_.channel));
   if (!options_.script.empty() && !script_.Load(options_.script)) return false;

@@ -1,10 +1,13 @@
 // The game in a window: SDL for the window, input and GL context, the
 // forward renderer, the UI pass and OpenAL sound.
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/host.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/openal_backend.h"
+#include "engine/core/frame_rate.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sdl_host.h"
@@ -38,6 +41,8 @@ int RunWindowed(const Options& options) {
   }
   engine::World& world = host.World();
   bool screenshot_written = false;
+  engine::FramePacer pacer;
+  const auto clock_start = std::chrono::steady_clock::now();
   while (!host.ShouldStop()) {
     window.PumpEvents(world);
     if (host.ShouldStop()) break;
@@ -48,6 +53,13 @@ int RunWindowed(const Options& options) {
       if (screenshot_written) engine::Log::InfoF("Screenshot written to {}", options.screenshot);
     }
     window.Present();
+    // Vsync alone would follow the display (120 or 144 Hz on some); the
+    // game runs at its target rate whatever the screen does. A hidden
+    // headless window (screenshots) runs flat out on its fixed frame time.
+    if (options.headless) continue;
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - clock_start).count();
+    const double wait = pacer.WaitAfterFrame(now, engine::Application::TargetFrameRate());
+    if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
   engine::ShutdownUi();
   host.Shutdown();

@@ -1,8 +1,14 @@
 # Shared compile settings for every target of ours.
 add_library(kesto_options INTERFACE)
 target_compile_options(kesto_options INTERFACE
-  -Wall -Wextra -Wpedantic -Werror
+  -Wall -Wextra -Wpedantic
   -Wno-missing-field-initializers)
+# Warnings are errors in the presets (and so in CI). A plain build with a build
+# type of the user's own keeps them as warnings: at -O3 GCC 12 reports false
+# -Wrestrict inside the standard library, which must not stop a build.
+if(KESTO_WERROR)
+  target_compile_options(kesto_options INTERFACE -Werror)
+endif()
 if(KESTO_SANITIZE)
   target_compile_options(kesto_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(kesto_options INTERFACE -fsanitize=address,undefined)

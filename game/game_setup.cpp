@@ -21,6 +21,7 @@
 #include "game/run/game_difficulty_manager.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/audio_manager.h"
+#include "game/services/ostrel_mgr.h"
 #include "game/track/gate_row_check.h"
 #include "game/track/platform_manager.h"
 #include "game/track/row_lane_data.h"
@@ -38,6 +39,7 @@
 #include "engine/render/material.h"
 #include "game/run/runner_templates.h"
 #include "game/run/game_manager.h"
+#include "game/run/frame_rate.h"
 #include "game/run/scoring_system.h"
 #include "game/track/environment_generator.h"
 #include "game/track/track_generator_data.h"
@@ -248,6 +250,8 @@ void BuildSplashScene(engine::World& world) {
   splash->progressTxt = &text;
   splash->norLogo = &nor;
   splash->huaweilogo = &huawei;
+  world.CreateObject("OSTRELMgr").AddComponent<OSTRELMgr>();
+  world.CreateObject("FrameRate").AddComponent<FrameRate>();
   world.Instantiate(kManagerTemplate);
 }
 

@@ -1,5 +1,8 @@
 #include "game/core/kesto_utilities.h"
 
+#include "engine/render/camera.h"
+#include "engine/tween/tweens.h"
+
 #include <fmt/format.h>
 
 #include <array>
@@ -376,7 +379,33 @@ int KESTO_Utilities::GetIdInSlotOfValueChances(const std::vector<RandomValueChan
   return values.back().id;
 }
 
+namespace {
+std::uint64_t Mix64(std::uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+// The shuffles' own seed stream when the run has a seed. Kept apart from
+// the engine's generator so a shuffle does not move the draws of the rest.
+struct ShuffleSeedStream {
+  bool seeded = false;
+  std::uint64_t state = 0;
+};
+ShuffleSeedStream& ShuffleSeeds() {
+  static ShuffleSeedStream s;
+  return s;
+}
+}  // namespace
+
+void KESTO_Utilities::SeedShuffles(std::uint64_t seed) { ShuffleSeeds() = {true, seed}; }
+
+void KESTO_Utilities::UnseedShuffles() { ShuffleSeeds() = {}; }
+
 std::uint64_t KESTO_Utilities::NewShuffleSeed() {
+  if (ShuffleSeedStream& stream = ShuffleSeeds(); stream.seeded) {
+    stream.state += 0x9E3779B97F4A7C15ull;
+    return Mix64(stream.state);
+  }
   // Mended: seeded from the clock alone, two shuffles within one clock tick
   // came out in the same order. The counter makes every call's seed unique.
   static std::atomic<std::uint64_t> calls{0};
@@ -385,10 +414,7 @@ std::uint64_t KESTO_Utilities::NewShuffleSeed() {
       static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
   // SplitMix64 finaliser over a value that is one-to-one in the counter for
   // a given clock reading, so equal readings still give distinct seeds.
-  std::uint64_t z = ticks ^ (call * 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
+  return Mix64(ticks ^ (call * 0x9E3779B97F4A7C15ull));
 }
 
 std::vector<int> KESTO_Utilities::GetXRandomNumbers(int min, int max, int count) {
@@ -558,6 +584,77 @@ void KESTO_Utilities::LookAt2DImmediate(engine::SceneObject& object, const engin
 void KESTO_Utilities::LookAt2DImmediate(engine::SceneObject& object, const glm::vec3& target) {
   engine::Transform& t = object.GetTransform();
   t.SetLocalEulerAngles({0.0f, 0.0f, LookAt2DAngle(t.Position(), target)});
+}
+
+void KESTO_Utilities::LookAt2D(engine::SceneObject& object, const engine::SceneObject& target, float inTime,
+                               std::function<void()> callback) {
+  const float angle = LookAt2DAngle(object.GetTransform().Position(), target.GetTransform().Position());
+  auto tween = engine::Tweens::Of(object.GetWorld()).Rotate(object, {0.0f, 0.0f, angle}, inTime);
+  if (callback) tween.OnComplete(std::move(callback));
+}
+
+// ---- Screen --------------------------------------------------------------
+
+glm::vec2 KESTO_Utilities::GetScreenPosForObject(const engine::SceneObject& target, const engine::Canvas* canvas) {
+  if (!canvas) canvas = GetParentCanvas(target);
+  const glm::vec3 world = target.GetTransform().Position();
+  if (canvas) {
+    const auto* camera = canvas->GetRenderMode() == engine::Canvas::RenderMode::ScreenSpaceOverlay
+                             ? nullptr
+                             : dynamic_cast<const engine::Camera*>(canvas->WorldCamera());
+    if (!camera) return {world.x, world.y};
+    const glm::vec3 p = camera->WorldToScreenPoint(world);
+    return {p.x, p.y};
+  }
+  const engine::Camera* main = engine::Camera::Main();
+  if (!main) {
+    engine::Log::Warning("GetScreenPosForObject: no main camera to project with; giving (0, 0)");
+    return glm::vec2(0.0f);
+  }
+  const glm::vec3 p = main->WorldToScreenPoint(world);
+  return {p.x, p.y};
+}
+
+glm::vec2 KESTO_Utilities::GetScaledScreenPos(const glm::vec2& position, const engine::Canvas& scaler,
+                                              const glm::vec2& screen) {
+  const glm::vec2 reference = scaler.ReferenceResolution();
+  if (reference.x == screen.x || screen.x <= 0.0f || screen.y <= 0.0f) return position;
+  return {position.x * reference.x / screen.x, position.y * reference.y / screen.y};
+}
+
+glm::vec2 KESTO_Utilities::GetScaledScreenPos(const glm::vec2& position, const engine::Canvas& scaler) {
+  const engine::Camera* main = engine::Camera::Main();
+  return GetScaledScreenPos(position, scaler, main ? main->PixelSize() : glm::vec2(540.0f, 960.0f));
+}
+
+// ---- Sprites and textures ------------------------------------------------
+
+std::shared_ptr<engine::Sprite> KESTO_Utilities::GetSpriteFromTexutre2D(std::shared_ptr<const engine::Texture2D> texture) {
+  if (!texture) return nullptr;
+  auto sprite = std::make_shared<engine::Sprite>();
+  sprite->rect = {0, 0, texture->width, texture->height};
+  sprite->pivot = {0.5f, 0.5f};
+  sprite->texture = std::move(texture);
+  return sprite;
+}
+
+std::shared_ptr<const engine::Texture2D> KESTO_Utilities::GetTexture2DFromSprite(const engine::Sprite* sprite) {
+  if (!sprite || !sprite->texture) return nullptr;
+  const engine::Texture2D& src = *sprite->texture;
+  if (sprite->rect.z == src.width) return sprite->texture;
+  auto out = std::make_shared<engine::Texture2D>();
+  out->width = std::max(0, sprite->rect.z);
+  out->height = std::max(0, sprite->rect.w);
+  out->pixels.assign(static_cast<std::size_t>(out->width) * static_cast<std::size_t>(out->height) * 4, 0);
+  for (int y = 0; y < out->height; ++y) {
+    for (int x = 0; x < out->width; ++x) {
+      const int sx = sprite->rect.x + x, sy = sprite->rect.y + y;
+      if (sx < 0 || sy < 0 || sx >= src.width || sy >= src.height) continue;
+      const std::uint8_t* from = src.Pixel(sx, sy);
+      std::copy(from, from + 4, out->pixels.begin() + (static_cast<std::ptrdiff_t>(y) * out->width + x) * 4);
+    }
+  }
+  return out;
 }
 
 // ---- Text encodings ------------------------------------------------------

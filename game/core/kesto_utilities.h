@@ -7,18 +7,11 @@
 // Random sources: everything draws from the engine's shared generator
 // (engine::Random, integers in [min, max)) except ShuffleList, which builds
 // a fresh standard-library generator for each call.
-//
-// Not here yet, waiting for the modules they stand on (the camera and the
-// screen size in engine/render, tweens in engine/tween):
-//   GetScreenPosForObject(target, canvas)  -> screen point through the canvas's
-//                                             camera, or the main camera
-//   GetScaledScreenPos(position, scaler)   -> position scaled by reference / screen size
-//   LookAt2D(object, target, inTime, cb)   -> tweened version of LookAt2DImmediate
-//   GetSpriteFromTexutre2D / GetTexture2DFromSprite
-// They belong in this class once those types exist.
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -30,6 +23,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
 #include "game/core/kesto_point.h"
 #include "game/core/random_value_chance.h"
@@ -100,8 +94,13 @@ class KESTO_Utilities final {
   }
   // Seed for one ShuffleList call. Mixes the high-resolution clock with a
   // process-wide call counter: a clock alone repeats within one tick, which
-  // gave two shuffles in the same frame the same order.
+  // gave two shuffles in the same frame the same order. Once SeedShuffles
+  // has run, the seeds come from a generator of that seed instead, so a
+  // seeded run shuffles the same way every time.
   static std::uint64_t NewShuffleSeed();
+  static void SeedShuffles(std::uint64_t seed);
+  // Back to clock seeds (the default of a run without a seed).
+  static void UnseedShuffles();
 
   // Shuffles `values` in place (the caller's list is reordered), keeps the
   // values not in `exclusions`, and returns one of them at an engine random
@@ -210,6 +209,35 @@ class KESTO_Utilities final {
   // when aiming at a point.
   static void LookAt2DImmediate(engine::SceneObject& object, const engine::SceneObject& target);
   static void LookAt2DImmediate(engine::SceneObject& object, const glm::vec3& target);
+  // The same turn of the world rotation as a tween over inTime seconds
+  // (scaled time), then callback (may be empty).
+  static void LookAt2D(engine::SceneObject& object, const engine::SceneObject& target, float inTime,
+                       std::function<void()> callback);
+
+  // ---- Screen ------------------------------------------------------------
+
+  // The target's screen point (pixels from the viewport's lower-left). Without
+  // a canvas given, the target's own (GetParentCanvas). On a canvas: through
+  // its world camera, or for an overlay canvas (no camera) the position
+  // itself, overlay elements being placed in screen units. Without any
+  // canvas: through the main camera, depth dropped; no main camera is
+  // logged and gives (0, 0).
+  static glm::vec2 GetScreenPosForObject(const engine::SceneObject& target, const engine::Canvas* canvas = nullptr);
+  // A screen position in the canvas's reference units: scaled by reference
+  // / screen size on each axis when the reference width differs from the
+  // screen width, unchanged otherwise. The second form reads the screen
+  // size from the main camera (540 x 960 without one).
+  static glm::vec2 GetScaledScreenPos(const glm::vec2& position, const engine::Canvas& scaler, const glm::vec2& screen);
+  static glm::vec2 GetScaledScreenPos(const glm::vec2& position, const engine::Canvas& scaler);
+
+  // ---- Sprites and textures ----------------------------------------------
+
+  // None for no texture; else a sprite over the whole texture, pivot centred.
+  static std::shared_ptr<engine::Sprite> GetSpriteFromTexutre2D(std::shared_ptr<const engine::Texture2D> texture);
+  // The sprite's texture itself when the sprite is as wide as it; else a new
+  // texture of the sprite's size holding the pixels of its rectangle (parts
+  // outside the texture read as transparent). None for no sprite or texture.
+  static std::shared_ptr<const engine::Texture2D> GetTexture2DFromSprite(const engine::Sprite* sprite);
 
   // ---- Text encodings ----------------------------------------------------
 

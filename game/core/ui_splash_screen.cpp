@@ -41,10 +41,15 @@ void UISplashScreen::UnRegisterSingleton(engine::SceneObject& object) {
     bar.SetValue(bar.MaxValue() - static_cast<float>(list.size()) + 1.0f);
     s->ShowPercent();
   }
+  DropRegistration(engine::Ref<engine::SceneObject>(&object));
+}
+
+void UISplashScreen::DropRegistration(const engine::Ref<engine::SceneObject>& object) {
+  auto& list = singletonList();
   // Compare by identity token, so a registration is found even when the
   // object has been destroyed since.
   for (auto it = list.begin(); it != list.end(); ++it) {
-    if (it->Token() == object.LifeTokenPtr()) {
+    if (it->Token() == object.Token()) {
       list.erase(it);
       return;
     }
@@ -98,6 +103,10 @@ engine::Routine UISplashScreen::LoadGame() {
     LoadingBarSlider->SetMaxValue(static_cast<float>(singletonList().size()));
   }
   while (true) {
+    // A registered object destroyed before its manager's turn can never
+    // unregister; waiting for it would hold start-up for good.
+    if (std::erase_if(singletonList(), [](const engine::Ref<engine::SceneObject>& r) { return !r; }) > 0)
+      engine::Log::Warning("Start-up lets go of a manager that was destroyed before it reported back");
     if (singletonList().empty()) {
       LevelLoader::Instance()->LoadLevel(GameLevels::MainLevel, true, nullptr);
       co_return;
@@ -115,19 +124,27 @@ engine::Routine UISplashScreen::LoadScriptsInOrder() {
   std::vector<engine::Component*> found;
   root->Object().GetComponentsInChildren<engine::Component>(found);
   for (engine::Component* c : found)
-    if (auto* m = dynamic_cast<IInitCallBack*>(c); m && c->IsActiveAndEnabled()) managers_.push_back({c, m});
+    if (auto* m = dynamic_cast<IInitCallBack*>(c); m && c->IsActiveAndEnabled())
+      managers_.push_back({c, &c->Object(), m});
 
   // The flag outlives this routine: a late callback must not touch a dead frame.
   auto loaded = std::make_shared<bool>(false);
   for (std::size_t i = 0; i < managers_.size(); ++i) {
     *loaded = false;
-    if (engine::Component* c = managers_[i].component.Get()) {
-      const std::string name = c->Object().Name();
-      managers_[i].manager->Init([loaded, name] {
-        *loaded = true;
-        engine::Trace::Emit("init", {{"manager", name}});
-      });
+    engine::Component* c = managers_[i].component.Get();
+    if (!c) {
+      // Destroyed before its turn: nobody will call back or unregister it,
+      // so skip it after its frame and let go of its registration.
+      engine::Log::Warning("Start-up skips a manager that was destroyed before its turn");
+      DropRegistration(managers_[i].object);
+      co_await engine::NextFrame{};
+      continue;
     }
+    const std::string name = c->Object().Name();
+    managers_[i].manager->Init([loaded, name] {
+      *loaded = true;
+      engine::Trace::Emit("init", {{"manager", name}});
+    });
     co_await engine::NextFrame{};
     if (!*loaded) {
       while (!*loaded) co_await engine::NextFrame{};

@@ -49,8 +49,12 @@ class UISplashScreen final : public engine::Component {
 
   struct Entry {
     engine::Ref<engine::Component> component;
+    // Kept beside the component: once the entry is gone, its registration
+    // can only be found through the object's identity.
+    engine::Ref<engine::SceneObject> object;
     IInitCallBack* manager = nullptr;
   };
+  static void DropRegistration(const engine::Ref<engine::SceneObject>& object);
   std::vector<Entry> managers_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/frame_rate.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
@@ -23,6 +24,8 @@
 #include "game/run/player_controller.h"
 #include "game/run/scoring_system.h"
 #include "game/run/game_manager_events.h"
+#include "game/run/frame_rate.h"
+#include "game/run/sky_manager.h"
 #include "game/run/camera_follow.h"
 #include "game/run/spline_follower_helper.h"
 #include "game/services/ab_test_manager.h"
@@ -35,6 +38,8 @@
 #include "game/track/platform_manager.h"
 #include "game/track/stage_manager.h"
 #include "game/track/track_links.h"
+#include "game/ui/shop_button.h"
+#include "game/ui/ui_in_game_item.h"
 
 namespace game {
 namespace {
@@ -150,7 +155,10 @@ void GameManager::OnDestroy() {
     PlayerController::onHitObstacle().Remove(this, &GameManager::OnWrongOrObstacle);
     ColorBlock::onCollideWithObstacle().Remove(this, &GameManager::OnStackCollision);
     PlayerController::onBridgeTilePlaced().Remove(this, &GameManager::OnBridgeTilePlaced);
+    UIInGameItem::onItemSelected().Remove(this, &GameManager::OnItemSelected);
+    SkyManager::changeSky().Remove(this, &GameManager::OnChangeSky);
   }
+  ShopButton::EventOnShopStateChanged().Remove(this, &GameManager::OnShopStateChanged);
 }
 
 void GameManager::Init(std::function<void()> callBack) {
@@ -159,16 +167,20 @@ void GameManager::Init(std::function<void()> callBack) {
   isQuitting = false;
   const std::string cohort = Brindle::GetPlayerCohort();
   engine::Trace::Emit("analytics", {{"event", cohort.empty() ? "Control" : cohort}, {"params", nlohmann::json::object()}});
+  engine::Application::SetTargetFrameRate(FrameRate::kTargetFrameRate);
   if (!subscribed_) {
     GetWorld().sceneLoaded.Add(this, &GameManager::OnSceneLoaded);
     LevelLoader::beforeLevelLoad().Add(this, &GameManager::OnBeforeLevelLoad);
+    UIInGameItem::onItemSelected().Add(this, &GameManager::OnItemSelected);
     FinishBlock::onFinishLineCrossed().Add(this, &GameManager::FinishLineCrossed);
     EndGameInit::onEndGameStart().Add(this, &GameManager::StartEndGame);
     PlayerController::onWrongStackPieceHit().Add(this, &GameManager::OnWrongOrObstacle);
     PlayerController::onHitObstacle().Add(this, &GameManager::OnWrongOrObstacle);
     ColorChanger::onChangeColor().Add(this, &GameManager::OnChangeColor);
     ColorBlock::onCollideWithObstacle().Add(this, &GameManager::OnStackCollision);
+    SkyManager::changeSky().Add(this, &GameManager::OnChangeSky);
     PlayerController::onBridgeTilePlaced().Add(this, &GameManager::OnBridgeTilePlaced);
+    ShopButton::EventOnShopStateChanged().Add(this, &GameManager::OnShopStateChanged);
     subscribed_ = true;
   }
   if (callBack) callBack();
@@ -204,7 +216,15 @@ void GameManager::SetUpMainLevel() {
   if (PlatformManager* p = PlatformManager::Instance()) p->LoadDatas(battleType);
   EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
   gen->StartEnvironmentGen(GameType::Highscore);
-  ChangeLandscapeColor(gen->GetCurrentColor(), !endless);
+  if (endless) {
+    // The endless landscape follows the sky, fading to it; before the first
+    // sky is drawn it takes the track's colour.
+    glm::vec4 sky = gen->GetCurrentColor();
+    if (SkyManager* s = SkyManager::instance()) s->GetColor(sky);
+    ChangeLandscapeColor(sky, false);
+  } else {
+    ChangeLandscapeColor(gen->GetCurrentColor(), true);
+  }
   ABTestManager* ab = ABTestManager::Instance();
   if (ab && ab->ColorPaletteV2()) ChangePathColor(gen->GetCurrentColor(), true);
   else Mat(kMainPathMaterial)->SetColor(MainPathDefColor);
@@ -362,6 +382,30 @@ void GameManager::ShowUIText(const std::string& msg, float fontSize, const glm::
   if (!mainGameUI || !engine::Trace::Enabled()) return;
   engine::Trace::Emit("text", {{"text", msg}, {"fontSize", fontSize}, {"offset", {offset.x, offset.y}}});
 }
+
+void GameManager::ShowStyledUIText(const std::string& msg, float fontSize, const glm::vec2& offset) {
+  if (!mainGameUI || !engine::Trace::Enabled()) return;
+  engine::Trace::Emit("text",
+                      {{"text", msg}, {"fontSize", fontSize}, {"offset", {offset.x, offset.y}}, {"style", "styled"}});
+}
+
+void GameManager::OnItemSelected(const std::string& id, InGameItem::ItemType type) {
+  switch (type) {
+    case InGameItem::ItemType::Platform:
+      LevelLoader::Instance()->LoadLevel(GameLevels::MainLevel, true, nullptr);
+      break;
+    case InGameItem::ItemType::Character:
+      ChangePlayerCharacter(id);
+      break;
+  }
+}
+
+void GameManager::OnShopStateChanged(bool open) {
+  // Back from the publisher's shop: the main menu comes up again as it was.
+  if (!open) ObjectPool::Instance()->GetItemFromPool(Tags::GameTags::UI, "UI_MainMenu");
+}
+
+void GameManager::OnChangeSky(const glm::vec4& color) { ChangeLandscapeColor(color, false); }
 
 void GameManager::CheckForEndOrContinue(float delay) {
   if (iswaitingForContinue) return;

@@ -17,6 +17,7 @@
 #include "game/run/battle_type.h"
 #include "game/run/current_game.h"
 #include "game/run/game_records.h"
+#include "game/data/in_game_item.h"
 #include "game/track/color_lane_types.h"
 
 namespace engine {
@@ -106,6 +107,8 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   float GetPlayerStackHeight() const;
   // Floating text on the in-run display, when it is open.
   void ShowUIText(const std::string& msg, float fontSize, const glm::vec2& offset);
+  // The same in the display's styled text (the multiplier wall's score).
+  void ShowStyledUIText(const std::string& msg, float fontSize, const glm::vec2& offset);
   // The runner lost the run (after storing its restart point).
   void CheckForEndOrContinue(float delay);
   // Ends a lost run after the delay.
@@ -125,6 +128,10 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   void OnSceneLoaded(const std::string& scene);
   void OnBeforeLevelLoad(const std::string& scene);
   void OnChangeColor(BlockColor color, int section);
+  // A Platform item reloads the level; a Character item changes the runner.
+  void OnItemSelected(const std::string& id, InGameItem::ItemType type);
+  void OnShopStateChanged(bool open);
+  void OnChangeSky(const glm::vec4& color);
   void OnStackCollision(int stackNumber);
   void DecreaseSorceByCol();
   void OnBridgeTilePlaced();

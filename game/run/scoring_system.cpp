@@ -103,6 +103,10 @@ void ScoringSystem::ResetCombo() {
 }
 
 void ScoringSystem::SetX2(bool status) {
+  // Only a change counts: an off without an on (a power-up ended twice, or
+  // one that started before the scoring listened) must not halve the
+  // multiplier to nothing and zero every later piece.
+  if (status == x2PowerUpActive) return;
   x2PowerUpActive = status;
   m_CurrentMultiplier = status ? m_CurrentMultiplier * 2 : m_CurrentMultiplier / 2;
 }

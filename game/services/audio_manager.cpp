@@ -72,26 +72,40 @@ void AudioManager::LoadSettings() {
 void AudioManager::Init(std::function<void()> callBack) {
   for (int i = 0; i < InitialPoolSize; ++i) audioSourcePool.push_back(AddSource());
   ApplyStoredVolumes();
-  if (!subscribed_) {
-    subscribed_ = true;
-    GetWorld().sceneLoaded.Add(this, &AudioManager::OnSceneLoaded);
-    GameManager::onGameStart().Add(this, &AudioManager::OnGameStart);
-    PlayerController::onWrongStackPieceHit().Add(this, &AudioManager::OnWrongStackPieceHit);
-    PlayerController::onStackPieceAdded().Add(this, &AudioManager::OnStackPieceAdded);
-    ScoringSystem::onPerfectScore().Add(this, &AudioManager::OnPerfectScore);
-  }
+  initialised_ = true;
+  Subscribe();
   if (callBack) callBack();
   UISplashScreen::UnRegisterSingleton(Object());
 }
 
-void AudioManager::OnDestroy() {
-  if (subscribed_) {
-    GetWorld().sceneLoaded.Remove(this, &AudioManager::OnSceneLoaded);
-    PlayerController::onStackPieceAdded().Remove(this, &AudioManager::OnStackPieceAdded);
-    ScoringSystem::onPerfectScore().Remove(this, &AudioManager::OnPerfectScore);
-  }
-  subscribed_ = false;
+// The game's events are static and outlive any manager, so every
+// subscription made here is taken back when the manager goes quiet or goes
+// away; a raise must never reach a dead manager.
+void AudioManager::Subscribe() {
+  if (subscribed_ || !initialised_) return;
+  subscribed_ = true;
+  GetWorld().sceneLoaded.Add(this, &AudioManager::OnSceneLoaded);
+  GameManager::onGameStart().Add(this, &AudioManager::OnGameStart);
+  PlayerController::onWrongStackPieceHit().Add(this, &AudioManager::OnWrongStackPieceHit);
+  PlayerController::onStackPieceAdded().Add(this, &AudioManager::OnStackPieceAdded);
+  ScoringSystem::onPerfectScore().Add(this, &AudioManager::OnPerfectScore);
 }
+
+void AudioManager::Unsubscribe() {
+  if (!subscribed_) return;
+  subscribed_ = false;
+  GetWorld().sceneLoaded.Remove(this, &AudioManager::OnSceneLoaded);
+  GameManager::onGameStart().Remove(this, &AudioManager::OnGameStart);
+  PlayerController::onWrongStackPieceHit().Remove(this, &AudioManager::OnWrongStackPieceHit);
+  PlayerController::onStackPieceAdded().Remove(this, &AudioManager::OnStackPieceAdded);
+  ScoringSystem::onPerfectScore().Remove(this, &AudioManager::OnPerfectScore);
+}
+
+void AudioManager::OnEnable() { Subscribe(); }
+
+void AudioManager::OnDisable() { Unsubscribe(); }
+
+void AudioManager::OnDestroy() { Unsubscribe(); }
 
 void AudioManager::OnStackPieceAdded(const StackPieceInfo& info) {
   PlayStackPieceSound(info.height == ColorBlockHeight::Large, info.isPreview);

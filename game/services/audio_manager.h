@@ -48,6 +48,10 @@ class AudioManager final : public KESTO_OSTREL_Singleton<AudioManager>, public I
 
   void OnCreate() override;
   void OnUpdate() override;
+  // Listening to the game's events follows the manager's life: from Init on
+  // while enabled, never after it is destroyed.
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
   void Init(std::function<void()> callBack) override;
@@ -104,6 +108,8 @@ class AudioManager final : public KESTO_OSTREL_Singleton<AudioManager>, public I
     bool stopAtEnd;
   };
 
+  void Subscribe();
+  void Unsubscribe();
   void LoadSettings();
   void ApplyStoredVolumes();
   void OnSceneLoaded(const std::string& scene);
@@ -135,6 +141,7 @@ class AudioManager final : public KESTO_OSTREL_Singleton<AudioManager>, public I
   bool isBusyStoppingAudioSources = false;
   bool isPlayingMusic = false;
   bool subscribed_ = false;
+  bool initialised_ = false;
 };
 
 }  // namespace game

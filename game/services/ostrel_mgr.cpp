@@ -1,5 +1,8 @@
 #include "game/services/ostrel_mgr.h"
 
+#include "engine/core/time.h"
+#include "game/services/audio_manager.h"
+
 namespace game {
 namespace {
 OSTRELMgr::Channel& Stored() {
@@ -16,6 +19,14 @@ OSTRELMgr::Channel OSTRELMgr::ChannelFromText(const std::string& text) {
   if (text == "vivo") return Channel::vivo;
   if (text == "huawei") return Channel::huawei;
   return Channel::common;
+}
+
+void OSTRELMgr::OnCreate() { Object().SetPersistent(); }
+
+void OSTRELMgr::OnFocus(bool has_focus) {
+  engine::Time::SetTimeScale(has_focus ? 1.0f : 0.0f);
+  if (has_focus) AudioManager::Instance()->ResumeAllAudio();
+  else AudioManager::Instance()->PauseAllAudio();
 }
 
 }  // namespace game

@@ -107,8 +107,10 @@ void ColorChanger::OnTriggerEnter(engine::Collider& other) {
 }
 
 void ColorChanger::OnDestroy() {
-  onChangeColor().Clear();
-  onTouch().Clear();
+  // The gate events are shared by every gate: take back only what this one
+  // put there, never the runner's, the generator's or another gate's.
+  onChangeColor().RemoveAll(this);
+  onTouch().RemoveAll(this);
 }
 
 // ---- The row.

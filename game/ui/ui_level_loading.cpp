@@ -7,20 +7,26 @@
 namespace game {
 
 void UILevelLoading::ShowLoading(std::function<void()> callback) {
+  if (callback) waiting_.push_back(std::move(callback));
+  if (fading_in_) return;
+  // A fade-out in progress gives way; the fade-in starts from what is shown.
+  const float from = Showing() && group ? group->Alpha() : 0.0f;
   Object().SetActive(true);
   StopRoutine(fade_);
-  fade_ = StartRoutine(Fade(0.0f, 1.0f, kFadeInSeconds, std::move(callback), false));
+  fading_in_ = true;
+  fade_ = StartRoutine(Fade(from, 1.0f, kFadeInSeconds, false));
 }
 
 void UILevelLoading::HideLoading() {
-  if (!Object().ActiveInHierarchy()) return;
+  if (!Showing() || fading_in_) return;
   StopRoutine(fade_);
   const float from = group ? group->Alpha() : 1.0f;
-  fade_ = StartRoutine(Fade(from, 0.0f, kFadeOutSeconds, nullptr, true));
+  fade_ = StartRoutine(Fade(from, 0.0f, kFadeOutSeconds, true));
 }
 
-engine::Routine UILevelLoading::Fade(float from, float to, float seconds, std::function<void()> done,
-                                     bool deactivate) {
+void UILevelLoading::OnDisable() { fading_in_ = false; }
+
+engine::Routine UILevelLoading::Fade(float from, float to, float seconds, bool deactivate) {
   // Unscaled: the overlay must move while the game's time stands still.
   float t = 0.0f;
   if (group) group->SetAlpha(from);
@@ -29,8 +35,17 @@ engine::Routine UILevelLoading::Fade(float from, float to, float seconds, std::f
     t += engine::Time::UnscaledDeltaTime();
     if (group) group->SetAlpha(from + (to - from) * std::min(1.0f, t / seconds));
   }
-  if (done) done();
-  if (deactivate) Object().SetActive(false);
+  if (deactivate) {
+    Object().SetActive(false);
+    co_return;
+  }
+  fading_in_ = false;
+  // A callback may start the next load, which shows the overlay again; that
+  // must start a fade of its own, not stop this routine while it runs them.
+  fade_.Reset();
+  auto callbacks = std::move(waiting_);
+  waiting_.clear();
+  for (auto& cb : callbacks) cb();
 }
 
 }  // namespace game

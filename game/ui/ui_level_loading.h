@@ -2,6 +2,7 @@
 // The loading overlay: fades in over the screen before a scene load and out
 // after it. A plain overlay until the UI service provides the full one.
 #include <functional>
+#include <vector>
 
 #include "engine/core/routine.h"
 #include "engine/core/world.h"
@@ -16,15 +17,21 @@ class UILevelLoading final : public engine::Component {
 
   engine::Ref<engine::CanvasGroup> group;
 
-  // Shows the overlay and fades it in; callback when fully covered.
+  // Shows the overlay and fades it in; callback when fully covered. A call
+  // during a fade-in joins it: every waiting callback runs once covered.
   void ShowLoading(std::function<void()> callback);
-  // Fades out and deactivates.
+  // Fades out and deactivates; does nothing while a fade-in has callbacks
+  // waiting (a new load is on its way and hides the overlay after it).
   void HideLoading();
   bool Showing() const { return Object().ActiveInHierarchy(); }
 
+  void OnDisable() override;
+
  private:
-  engine::Routine Fade(float from, float to, float seconds, std::function<void()> done, bool deactivate);
+  engine::Routine Fade(float from, float to, float seconds, bool deactivate);
   engine::RoutineHandle fade_;
+  std::vector<std::function<void()>> waiting_;
+  bool fading_in_ = false;
 };
 
 }  // namespace game

@@ -19,6 +19,7 @@
 #include "game/run/spline_helper.h"
 #include "game/track/environment_generator.h"
 #include "engine/core/random.h"
+#include "game/core/kesto_utilities.h"
 #include "game/core/object_pool.h"
 #include "game/run/color_block.h"
 #include "game/track/color_changer.h"
@@ -157,6 +158,32 @@ TEST_F(TrackScenario, GateAndLaneColourInvariantsHold) {
   }
   EXPECT_GT(rows, 10);
   ExpectNoWarnings();
+}
+
+// A seeded run replays: the same level built twice from one seed has the
+// same colours everywhere, the shuffled gate rows and lanes included.
+TEST_F(TrackScenario, OneSeedBuildsTheSameColoursTwice) {
+  auto* gen = game::EnvironmentGenerator::Instance();
+  auto colours = [&] {
+    engine::Random::Seed(7);
+    game::KESTO_Utilities::SeedShuffles(7);
+    LoadLevel(6);
+    std::vector<int> out{static_cast<int>(gen->CurrentActiveColor), static_cast<int>(gen->CurrentPrimaryColor())};
+    for (game::BlockColor c : gen->AvailableBlockColors()) out.push_back(static_cast<int>(c));
+    for (const auto& ref : gen->Queue()) {
+      if (!ref) continue;
+      if (auto* row = ref->GetComponentInChildren<game::MultiColorChanger>())
+        for (const auto& g : row->m_ColorChangers)
+          if (g) out.push_back(static_cast<int>(g->GetChangeCol()));
+      for (auto* block : ref->GetComponentsInChildren<game::ColorBlock>())
+        out.push_back(static_cast<int>(block->CurrentColor()));
+    }
+    return out;
+  };
+  const auto first = colours();
+  EXPECT_GT(first.size(), 10u);
+  EXPECT_EQ(colours(), first);
+  game::KESTO_Utilities::UnseedShuffles();
 }
 
 // A platform that goes back to the pool out of order must not stall the

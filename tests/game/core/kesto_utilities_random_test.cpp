@@ -149,6 +149,32 @@ TEST(KestoUtilitiesShuffle, BackToBackShufflesDiffer) {
   EXPECT_EQ(seeds.size(), 10000u);
 }
 
+// A seeded run shuffles the same way every time, each shuffle still its own
+// order; without a seed the clock is back.
+TEST(KestoUtilitiesShuffle, ASeedReplaysTheShufflesInOrder) {
+  auto orders = [](std::uint64_t seed) {
+    U::SeedShuffles(seed);
+    std::vector<std::vector<int>> out;
+    for (int i = 0; i < 50; ++i) {
+      std::vector<int> v(20);
+      std::iota(v.begin(), v.end(), 0);
+      out.push_back(U::ShuffleList(v));
+    }
+    return out;
+  };
+  const auto seven = orders(7);
+  EXPECT_EQ(orders(7), seven);
+  EXPECT_NE(orders(8), seven);
+  EXPECT_EQ(std::set<std::vector<int>>(seven.begin(), seven.end()).size(), seven.size());
+  U::SeedShuffles(7);
+  const std::uint64_t first = U::NewShuffleSeed();
+  U::UnseedShuffles();
+  std::set<std::uint64_t> seeds;
+  for (int i = 0; i < 1000; ++i) seeds.insert(U::NewShuffleSeed());
+  EXPECT_EQ(seeds.size(), 1000u);
+  EXPECT_FALSE(seeds.contains(first));
+}
+
 TEST(KestoUtilitiesShuffle, DoesNotTouchTheEngineGenerator) {
   engine::Random::Seed(42);
   const int expected = engine::Random::Range(0, 1'000'000);

@@ -2,6 +2,8 @@
 // and the pool sweep.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/core/time.h"
 #include "game/core/level_loader.h"
 #include "game/core/object_pool.h"
@@ -102,6 +104,31 @@ TEST_F(LoaderTest, OverlayFadesOutFromTheEndOfTheLoadFrame) {
   EXPECT_LT(overlay->group->Alpha(), 1.0f);
   StepSeconds(0.4);
   EXPECT_FALSE(overlay->Showing());
+}
+
+// A load asked for while another is still covering the screen, and one asked
+// for from the after-load event (as retry and revive do), both reach the
+// engine; neither cancels the other's overlay callback.
+TEST_F(LoaderTest, OverlappingLoadsBothProceed) {
+  int loads = 0;
+  world.sceneLoaded.Add(this, [&](const std::string& s) { loads += s == "MainLevel"; });
+  loader->LoadLevel(GameLevels::MainLevel, true, nullptr);
+  Step(2);
+  loader->LoadLevel(GameLevels::MainLevel, true, nullptr);
+  StepSeconds(1);
+  EXPECT_EQ(loads, 2);
+  EXPECT_FALSE(loader->levelLoadingScript->Showing());
+
+  bool again = true;
+  LevelLoader::afterLevelLoad().Add(this, [&](const std::string&) {
+    if (!std::exchange(again, false)) return;
+    loader->LoadLevel(GameLevels::MainLevel, true, nullptr);
+  });
+  loader->LoadLevel(GameLevels::MainLevel, true, nullptr);
+  StepSeconds(2);
+  EXPECT_EQ(loads, 4);
+  EXPECT_FALSE(loader->levelLoadingScript->Showing());
+  world.sceneLoaded.RemoveAll(this);
 }
 
 TEST_F(LoaderTest, LoadingObjectsHoldTheOverlayUp) {

@@ -136,6 +136,37 @@ TEST_F(StartupTest, LateCallbackHoldsBackTheRestUntilTheFrameAfterItIsSeen) {
   EXPECT_EQ(journal.inits[1].second, journal.inits[0].second + 4);
 }
 
+// A manager destroyed before its turn, whether before start-up lists the
+// managers or after, neither runs nor holds start-up.
+struct DestroyedCase {
+  const char* name;
+  long long destroy_after;  // frames stepped before the destroy
+  long long m3_init, main_requested;
+};
+
+class DestroyedManagerTest : public StartupTest, public ::testing::WithParamInterface<DestroyedCase> {};
+
+TEST_P(DestroyedManagerTest, IsSkippedAndStartUpGoesOn) {
+  const DestroyedCase c = GetParam();
+  BuildStartup({[](auto& o) { o.template AddComponent<TestManager<1>>(); },
+                [](auto& o) { o.template AddComponent<TestManager<2>>(); },
+                [](auto& o) { o.template AddComponent<TestManager<3>>(); }, AddLoader, AddAudio});
+  Step(static_cast<int>(c.destroy_after));
+  world.Destroy(*world.Find("child1"));
+  Step(static_cast<int>(kWaitEnds + 10 - c.destroy_after));
+  ASSERT_EQ(journal.inits.size(), 2u);
+  EXPECT_EQ(journal.inits[0], (std::pair<std::string, long long>{"M1", kWaitEnds}));
+  EXPECT_EQ(journal.inits[1], (std::pair<std::string, long long>{"M3", c.m3_init}));
+  // The main scene is asked for only once the registry is empty.
+  EXPECT_EQ(journal.main_requested, c.main_requested);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartupTest, DestroyedManagerTest,
+                         ::testing::Values(DestroyedCase{"BeforeTheListIsMade", 0, kWaitEnds + 1, kWaitEnds + 4},
+                                           DestroyedCase{"AfterTheListIsMade", kWaitEnds, kWaitEnds + 2,
+                                                         kWaitEnds + 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StartupTest, EmptyRegistryLoadsTheMainSceneWhenTheWaitEnds) {
   BuildStartup({});
   Step(kWaitEnds);

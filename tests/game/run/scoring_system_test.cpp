@@ -63,6 +63,19 @@ TEST_F(ScoringTest, DoubleScoreDoublesAndHalvesTheMultiplier) {
   }
 }
 
+TEST_F(ScoringTest, DoubleScoreOffWithoutOnLeavesTheMultiplier) {
+  scoring->SetX2(false);
+  EXPECT_EQ(scoring->CurrentMultiplier(), 1);
+  scoring->IncreaseScore(5, false, false);
+  EXPECT_EQ(scoring->SessionScore(), 5);
+  // A second off after a real on and off changes nothing either.
+  scoring->IncreaseScore(1, false, true);  // 2
+  scoring->SetX2(true);
+  scoring->SetX2(false);
+  scoring->SetX2(false);
+  EXPECT_EQ(scoring->CurrentMultiplier(), 2);
+}
+
 TEST_F(ScoringTest, AWrongPieceDuringDoubleScoreKeepsTheMultiplier) {
   scoring->IncreaseScore(1, false, true);  // 2
   scoring->SetX2(true);                    // 4

@@ -12,6 +12,8 @@
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
 #include "game/run/game_manager.h"
+#include "game/run/player_controller.h"
+#include "game/run/scoring_system.h"
 #include "game/services/audio_helper.h"
 #include "support/world_fixture.h"
 
@@ -374,6 +376,29 @@ TEST_F(AudioManagerTest, GameStartIsHeardOnceSubscribedAtInit) {
   StepSeconds(1.5);
   game::GameManager::onGameStart().Raise();
   EXPECT_EQ(CountPlaying("Welcome"), 1);
+}
+
+// The game's events are static: a manager that is disabled hears none of
+// them, and one that is gone must not be reached (the sanitizer build turns
+// a stale subscription into a use-after-free here).
+TEST_F(AudioManagerTest, GameEventsStopReachingTheManagerWhenItIsDisabledOrDestroyed) {
+  const std::function<void()> raises[] = {
+      [] { game::GameManager::onGameStart().Raise(); },
+      [] { game::PlayerController::onWrongStackPieceHit().Raise(); },
+      [] { game::PlayerController::onStackPieceAdded().Raise(game::StackPieceInfo{}); },
+      [] { game::ScoringSystem::onPerfectScore().Raise(2, true); },
+  };
+  InitManager(8);
+  manager->SetEnabled(false);
+  for (const auto& raise : raises) raise();
+  EXPECT_TRUE(Playing().empty());
+  manager->SetEnabled(true);
+  game::GameManager::onGameStart().Raise();
+  EXPECT_EQ(CountPlaying("Welcome"), 1);
+
+  world.Destroy(manager->Object());
+  Step();
+  for (const auto& raise : raises) raise();
 }
 
 TEST_F(AudioManagerTest, MutedMasterSilencesEverySound) {

@@ -117,6 +117,24 @@ TEST_F(GateTest, RunnerPassingAGateRaisesItsColourAndSectionOnce) {
   EXPECT_TRUE(gate->BurstFX->IsPlaying());
 }
 
+TEST_F(GateTest, DestroyingOneGateLeavesEveryOtherGateListenerInPlace) {
+  MultiColorChanger* gone = Row("PlatformColorChanger1", 0.0f);
+  MultiColorChanger* row = Row("PlatformColorChanger1", 40.0f);
+  row->Init(BlockColor::Color2, {}, 4);
+  int changes = 0;
+  int touches = 0;
+  ColorChanger::onChangeColor().Add(this, [&](BlockColor, int) { ++changes; });
+  ColorChanger::onTouch().Add(this, [&](int) { ++touches; });
+  const std::size_t listeners = ColorChanger::onChangeColor().Count();
+  world.Destroy(gone->Object());
+  Step();
+  EXPECT_EQ(ColorChanger::onChangeColor().Count(), listeners);
+  RunThrough(0.0f, 46.0f);
+  EXPECT_EQ(changes, 1);
+  ColorChanger::onTouch().Raise(3);
+  EXPECT_EQ(touches, 1);
+}
+
 TEST_F(GateTest, EndlessGateTestsTheLimitInsteadOfChangingColour) {
   auto* gm = world.CreateObject("gm").AddComponent<game::GameManager>();
   gm->battleType = game::BattleType::endless;
