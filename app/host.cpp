@@ -109,6 +109,7 @@ bool Host::Start() {
     engine::Prefs::Open({});  // settings in memory only
   }
   engine::Random::Seed(options_.seed);
+  engine::Log::InfoF("Random seed {} (--seed {} replays this run)", options_.seed, options_.seed);
   // A given seed replays the run: the shuffles draw from it too.
   if (options_.seed_given) game::KESTO_Utilities::SeedShuffles(options_.seed);
   else game::KESTO_Utilities::UnseedShuffles();

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 
 namespace app {
@@ -78,6 +79,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
   if (frames >= 0) o.frames = frames;
   if (seconds >= 0) o.seconds = seconds;
   o.seed_given = seed->count() > 0;
+  // Without --seed every launch plays its own tracks; the host logs the seed
+  // so that a run can still be replayed with --seed.
+  if (!o.seed_given) o.seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
   o.fixed_frame_time = frame_time->count() > 0;
   if (!o.screenshot.empty() && o.screenshot_frame < 0) o.screenshot_frame = 60;
   // A screenshot after the last frame would never be taken.

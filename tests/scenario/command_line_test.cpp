@@ -92,6 +92,21 @@ TEST(CommandLine, NanAndOutOfRangeValuesAreRefused) {
   EXPECT_EQ(good->screenshot_frame, 120);
 }
 
+// A launch without --seed must not replay the last one's tracks; a given
+// seed is kept as it is.
+TEST(CommandLine, EachLaunchWithoutASeedDrawsItsOwn) {
+  int code = 0;
+  const auto first = Parse({}, code);
+  const auto second = Parse({}, code);
+  ASSERT_TRUE(first && second);
+  EXPECT_FALSE(first->seed_given);
+  EXPECT_NE(first->seed, second->seed);
+  const auto given = Parse({"--seed", "7"}, code);
+  ASSERT_TRUE(given);
+  EXPECT_TRUE(given->seed_given);
+  EXPECT_EQ(given->seed, 7u);
+}
+
 TEST(CommandLine, ARunThatCannotDoWhatItWasAskedFails) {
   const fs::path dir = TempDir("asked");
   app::Options o;
