@@ -170,7 +170,9 @@ int RunHeadless(const Options& options) {
   if (!options.frames && !options.seconds)
     engine::Log::Info("Headless run without --frames or --seconds: running until the game quits");
   while (!host.ShouldStop()) host.Frame(options.frame_time);
+  const int game_exit = host.World().ExitCode();
   host.Finish();
+  if (game_exit != 0) return game_exit;
   // Without a window nothing is drawn, so an asked-for screenshot is missing.
   if (!options.screenshot.empty()) {
     engine::Log::ErrorF("No screenshot {}: a run without a window draws nothing", options.screenshot);

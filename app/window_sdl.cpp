@@ -61,9 +61,11 @@ int RunWindowed(const Options& options) {
     const double wait = pacer.WaitAfterFrame(now, engine::Application::TargetFrameRate());
     if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
+  const int game_exit = world.ExitCode();
   engine::ShutdownUi();
   host.Shutdown();
   window.Close();
+  if (game_exit != 0) return game_exit;
   if (!options.screenshot.empty() && !screenshot_written) {
     engine::Log::ErrorF("The screenshot {} was not written (frame {})", options.screenshot, options.screenshot_frame);
     return 1;

@@ -585,7 +585,8 @@ void World::SetPaused(bool paused) {
   DispatchToAll([paused](Component& c) { c.OnPause(paused); });
 }
 
-void World::Quit() {
+void World::Quit(int exit_code) {
+  if (exit_code != 0) exit_code_ = exit_code;
   if (!quit_hooks_run_) {
     quit_hooks_run_ = true;
     DispatchToAll([](Component& c) { c.OnQuit(); });

@@ -146,9 +146,11 @@ class World {
   // ---- Application events
   void SetFocus(bool has_focus);
   void SetPaused(bool paused);
-  // Runs the quit hooks once and asks the host to stop.
-  void Quit();
+  // Runs the quit hooks once and asks the host to stop. A non-zero exit code
+  // (start-up could not go on) becomes the process's exit status.
+  void Quit(int exit_code = 0);
   bool QuitRequested() const { return quit_requested_; }
+  int ExitCode() const { return exit_code_; }
 
   // ---- Routine scheduler (used by Component)
   RoutineHandle StartRoutine(Component& owner, Routine routine);
@@ -217,6 +219,7 @@ class World {
   int building_ = 0;  // >0 while a template or scene builder runs
   bool has_pending_destroy_ = false;
   bool quit_requested_ = false;
+  int exit_code_ = 0;
   bool quit_hooks_run_ = false;
   bool routines_dirty_ = false;
 };

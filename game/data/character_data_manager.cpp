@@ -64,7 +64,7 @@ void CharacterDataManager::Fail(const std::string& file, const std::string& reas
   // and nothing is written.
   engine::Log::ErrorF("The game cannot start: catalogue {} cannot be used ({})", file, reason);
   Clear();  // so that nothing can build a save from half a catalogue
-  GetWorld().Quit();
+  GetWorld().Quit(1);
 }
 
 void CharacterDataManager::Clear() {

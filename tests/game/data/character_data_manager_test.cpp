@@ -158,6 +158,7 @@ TEST_F(CharacterDataManagerTest, AnUnusableCatalogueStopsStartUpAndLeavesTheSave
     c.Init([&] { called = true; });
     EXPECT_FALSE(called) << "start-up goes no further";
     EXPECT_TRUE(world.QuitRequested());
+    EXPECT_EQ(world.ExitCode(), 1) << "the process ends with a failure status";
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string("The game cannot start: catalogue ") + broken.string()));
     // Were the save data manager started anyway, it refuses too.
     bool data_called = false;
