@@ -113,30 +113,21 @@ AutoPlayer::AutoPlayer(engine::World& world, const Settings& settings)
   scanned_platforms_.reserve(32);
   frames_.reserve(128);
   plan_items_.reserve(2048);
-  world_.sceneLoaded.Add(this, [this](const std::string&) { OnSceneLoaded(); });
+  scene_subscription_.Add(world_.sceneLoaded, this, [this](const std::string&) { OnSceneLoaded(); });
 }
 
-AutoPlayer::~AutoPlayer() {
-  world_.sceneLoaded.RemoveAll(this);
-  Unsubscribe();
-}
+AutoPlayer::~AutoPlayer() = default;
 
 void AutoPlayer::Subscribe() {
   Unsubscribe();
-  game::EndGameInit::onEndGameStart().Add(this, [this] { ReachEnd(); });
-  game::PlayerController::onWrongStackPieceHit().Add(this, [this] {
+  run_subscriptions_.Add(game::EndGameInit::onEndGameStart(), this, [this] { ReachEnd(); });
+  run_subscriptions_.Add(game::PlayerController::onWrongStackPieceHit(), this, [this] {
     ++wrong_hits_;
     if (wrong_hits_left_ > 0) --wrong_hits_left_;
   });
-  subscribed_ = true;
 }
 
-void AutoPlayer::Unsubscribe() {
-  if (!subscribed_) return;
-  game::EndGameInit::onEndGameStart().RemoveAll(this);
-  game::PlayerController::onWrongStackPieceHit().RemoveAll(this);
-  subscribed_ = false;
-}
+void AutoPlayer::Unsubscribe() { run_subscriptions_.Clear(); }
 
 void AutoPlayer::ReachEnd() {
   if (!in_run_ || end_seen_) return;

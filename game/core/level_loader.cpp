@@ -33,17 +33,12 @@ void LevelLoader::Init(std::function<void()> callBack) {
   } else {
     engine::Log::ErrorF("The loading overlay \"{}\" is missing; levels load without it", kLoadingCanvasPath);
   }
-  if (!subscribed_) {
-    GetWorld().sceneLoaded.Add(this, &LevelLoader::OnSceneLoaded);
-    subscribed_ = true;
-  }
+  if (subscriptions_.Empty()) subscriptions_.Add(GetWorld().sceneLoaded, this, &LevelLoader::OnSceneLoaded);
   UISplashScreen::UnRegisterSingleton(Object());
   if (callBack) callBack();
 }
 
-void LevelLoader::OnDestroy() {
-  if (subscribed_) GetWorld().sceneLoaded.Remove(this, &LevelLoader::OnSceneLoaded);
-}
+void LevelLoader::OnDestroy() { subscriptions_.Clear(); }
 
 void LevelLoader::LoadLevel(GameLevels levelName, bool showLoading, std::function<void()> callback) {
   onLoadCallback_ = std::move(callback);

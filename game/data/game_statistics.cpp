@@ -20,16 +20,12 @@ void GameStatistics::OnCreate() {
 }
 
 void GameStatistics::OnEnable() {
-  LevelLoader::beforeLevelLoad().Add(this, &GameStatistics::OnBeforeLevelLoad);
-  LevelLoader::afterLevelLoad().Add(this, &GameStatistics::OnAfterLevelLoad);
-  GameDataManager::gameSaveUpdated().Add(this, &GameStatistics::OnGameSaveUpdated);
+  subscriptions_.Add(LevelLoader::beforeLevelLoad(), this, &GameStatistics::OnBeforeLevelLoad);
+  subscriptions_.Add(LevelLoader::afterLevelLoad(), this, &GameStatistics::OnAfterLevelLoad);
+  subscriptions_.Add(GameDataManager::gameSaveUpdated(), this, &GameStatistics::OnGameSaveUpdated);
 }
 
-void GameStatistics::OnDisable() {
-  LevelLoader::beforeLevelLoad().Remove(this, &GameStatistics::OnBeforeLevelLoad);
-  LevelLoader::afterLevelLoad().Remove(this, &GameStatistics::OnAfterLevelLoad);
-  GameDataManager::gameSaveUpdated().Remove(this, &GameStatistics::OnGameSaveUpdated);
-}
+void GameStatistics::OnDisable() { subscriptions_.Clear(); }
 
 void GameStatistics::Init(std::function<void()> callBack) {
   DefineStats();

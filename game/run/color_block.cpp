@@ -60,22 +60,17 @@ void ColorBlock::OnCreate() {
   SetFxShown(false);
   if (Helper) Helper->SetActive(false);
   // Pooled blocks keep listening while they wait; only stacked pieces act.
-  PlayerController::onStackPieceAdded().Add(this, &ColorBlock::OnPieceAdded);
-  PlayerController::onStackPieceRemoved().Add(this, &ColorBlock::OnPieceRemoved);
-  PlayerController::onAddForceToStack().Add(this, &ColorBlock::OnAddForce);
+  subscriptions_.Add(PlayerController::onStackPieceAdded(), this, &ColorBlock::OnPieceAdded);
+  subscriptions_.Add(PlayerController::onStackPieceRemoved(), this, &ColorBlock::OnPieceRemoved);
+  subscriptions_.Add(PlayerController::onAddForceToStack(), this, &ColorBlock::OnAddForce);
   // (The bridge fall's floater subscribes here once the block model floats.)
-  ColorChanger::onChangeColor().Add(this, &ColorBlock::OnGateColor);
-  GameManager::onRevive().Add(this, &ColorBlock::OnRevive);
-  onCollideWithObstacle().Add(this, &ColorBlock::OnObstacleHitNumber);
+  subscriptions_.Add(ColorChanger::onChangeColor(), this, &ColorBlock::OnGateColor);
+  subscriptions_.Add(GameManager::onRevive(), this, &ColorBlock::OnRevive);
+  subscriptions_.Add(onCollideWithObstacle(), this, &ColorBlock::OnObstacleHitNumber);
 }
 
 void ColorBlock::OnDestroy() {
-  PlayerController::onStackPieceAdded().Remove(this, &ColorBlock::OnPieceAdded);
-  PlayerController::onStackPieceRemoved().Remove(this, &ColorBlock::OnPieceRemoved);
-  PlayerController::onAddForceToStack().Remove(this, &ColorBlock::OnAddForce);
-  ColorChanger::onChangeColor().Remove(this, &ColorBlock::OnGateColor);
-  GameManager::onRevive().Remove(this, &ColorBlock::OnRevive);
-  onCollideWithObstacle().Remove(this, &ColorBlock::OnObstacleHitNumber);
+  subscriptions_.Clear();
   LeaveController();
   fxTimer_.Kill();
   engine::Tweens::Of(GetWorld()).KillTarget(&Object());

@@ -169,6 +169,8 @@ class ColorBlock final : public engine::Component, public IResetToDefaults {
   void OnDestroy() override;
 
  private:
+  // Held from creation to destruction: pooled blocks keep listening.
+  engine::Subscriptions subscriptions_;
   void SetShownColor(const glm::vec4& c);
   void SetFxShown(bool shown);
   void ReturnToPool();

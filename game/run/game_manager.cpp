@@ -140,17 +140,7 @@ void GameManager::OnDestroy() {
   EventOnPlayerSpawn().Clear();
   EventOnRestartLevel().Clear();
   EventOnDefeat().Clear();
-  if (subscribed_) {
-    GetWorld().sceneLoaded.Remove(this, &GameManager::OnSceneLoaded);
-    LevelLoader::beforeLevelLoad().Remove(this, &GameManager::OnBeforeLevelLoad);
-    ColorChanger::onChangeColor().Remove(this, &GameManager::OnChangeColor);
-    FinishBlock::onFinishLineCrossed().Remove(this, &GameManager::FinishLineCrossed);
-    EndGameInit::onEndGameStart().Remove(this, &GameManager::StartEndGame);
-    PlayerController::onWrongStackPieceHit().Remove(this, &GameManager::OnWrongOrObstacle);
-    PlayerController::onHitObstacle().Remove(this, &GameManager::OnWrongOrObstacle);
-    ColorBlock::onCollideWithObstacle().Remove(this, &GameManager::OnStackCollision);
-    PlayerController::onBridgeTilePlaced().Remove(this, &GameManager::OnBridgeTilePlaced);
-  }
+  subscriptions_.Clear();
 }
 
 void GameManager::Init(std::function<void()> callBack) {
@@ -159,17 +149,16 @@ void GameManager::Init(std::function<void()> callBack) {
   isQuitting = false;
   const std::string cohort = Brindle::GetPlayerCohort();
   engine::Trace::Emit("analytics", {{"event", cohort.empty() ? "Control" : cohort}, {"params", nlohmann::json::object()}});
-  if (!subscribed_) {
-    GetWorld().sceneLoaded.Add(this, &GameManager::OnSceneLoaded);
-    LevelLoader::beforeLevelLoad().Add(this, &GameManager::OnBeforeLevelLoad);
-    FinishBlock::onFinishLineCrossed().Add(this, &GameManager::FinishLineCrossed);
-    EndGameInit::onEndGameStart().Add(this, &GameManager::StartEndGame);
-    PlayerController::onWrongStackPieceHit().Add(this, &GameManager::OnWrongOrObstacle);
-    PlayerController::onHitObstacle().Add(this, &GameManager::OnWrongOrObstacle);
-    ColorChanger::onChangeColor().Add(this, &GameManager::OnChangeColor);
-    ColorBlock::onCollideWithObstacle().Add(this, &GameManager::OnStackCollision);
-    PlayerController::onBridgeTilePlaced().Add(this, &GameManager::OnBridgeTilePlaced);
-    subscribed_ = true;
+  if (subscriptions_.Empty()) {
+    subscriptions_.Add(GetWorld().sceneLoaded, this, &GameManager::OnSceneLoaded);
+    subscriptions_.Add(LevelLoader::beforeLevelLoad(), this, &GameManager::OnBeforeLevelLoad);
+    subscriptions_.Add(FinishBlock::onFinishLineCrossed(), this, &GameManager::FinishLineCrossed);
+    subscriptions_.Add(EndGameInit::onEndGameStart(), this, &GameManager::StartEndGame);
+    subscriptions_.Add(PlayerController::onWrongStackPieceHit(), this, &GameManager::OnWrongOrObstacle);
+    subscriptions_.Add(PlayerController::onHitObstacle(), this, &GameManager::OnWrongOrObstacle);
+    subscriptions_.Add(ColorChanger::onChangeColor(), this, &GameManager::OnChangeColor);
+    subscriptions_.Add(ColorBlock::onCollideWithObstacle(), this, &GameManager::OnStackCollision);
+    subscriptions_.Add(PlayerController::onBridgeTilePlaced(), this, &GameManager::OnBridgeTilePlaced);
   }
   if (callBack) callBack();
   UISplashScreen::UnRegisterSingleton(Object());

@@ -132,7 +132,7 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
 
   engine::Ref<engine::SceneObject> _localPlayer;
   engine::Ref<engine::Component> m_playerController;  // a PlayerController
-  bool subscribed_ = false;
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -24,15 +24,12 @@ void Obstacle::OnCreate() {
 }
 
 void Obstacle::OnEnable() {
-  GameManager::onFeverMode().Add(this, &Obstacle::OnFeverMode);
-  GameManager::onRevive().Add(this, &Obstacle::OnRevive);
+  subscriptions_.Add(GameManager::onFeverMode(), this, &Obstacle::OnFeverMode);
+  subscriptions_.Add(GameManager::onRevive(), this, &Obstacle::OnRevive);
   Init();
 }
 
-void Obstacle::OnDisable() {
-  GameManager::onFeverMode().Remove(this, &Obstacle::OnFeverMode);
-  GameManager::onRevive().Remove(this, &Obstacle::OnRevive);
-}
+void Obstacle::OnDisable() { subscriptions_.Clear(); }
 
 void Obstacle::Init() {
   if (mainCol) mainCol->SetEnabled(true);

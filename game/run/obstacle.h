@@ -35,6 +35,7 @@ class Obstacle final : public engine::Component {
   bool ColliderOn() const;
 
  private:
+  engine::Subscriptions subscriptions_;
   void OnFeverMode(bool on);
   void OnRevive(const ReviveDetails& details);
   float DistanceToRunner() const;

@@ -87,41 +87,23 @@ void PlayerController::OnCreate() {
 }
 
 void PlayerController::OnEnable() {
-  if (subscribed_) return;
-  subscribed_ = true;
-  GameManager::onGameEnd().Add(this, &PlayerController::OnGameEnd);
-  ColorChanger::onChangeColor().Add(this, &PlayerController::OnChangeColor);
-  ColorChanger::onTouch().Add(this, &PlayerController::OnEndlessGate);
-  EndGameInit::onEndGameStart().Add(this, &PlayerController::EndGameStart);
-  GameManager::onFeverMode().Add(this, &PlayerController::OnFeverMode);
-  GameUpgradesData::EventOnSpeedChange().Add(this, &PlayerController::OnUpgradeSpeedChange);
-  GameManager::onRevive().Add(this, &PlayerController::RevivePlayer);
-  SplineSwitcher::switchToSpline().Add(this, &PlayerController::OnSwitchToSpline);
-  EnvironmentGenerator::EventOnStackRVStartCreated().Add(this, &PlayerController::OnStackRVStart);
-  EnvironmentGenerator::EventOnStackRVPreviewTile().Add(this, &PlayerController::OnStackRVPreviewTile);
-  GameManager::onStackObstacleHit().Add(this, &PlayerController::OnStackObstacleHit);
-  ScoringSystem::onPerfectScore().Add(this, &PlayerController::OnPerfectScore);
-  DynamicBridgeTrigger::onTrigger().Add(this, &PlayerController::OnDynamicBridgeTrigger);
+  subscriptions_.Add(GameManager::onGameEnd(), this, &PlayerController::OnGameEnd);
+  subscriptions_.Add(ColorChanger::onChangeColor(), this, &PlayerController::OnChangeColor);
+  subscriptions_.Add(ColorChanger::onTouch(), this, &PlayerController::OnEndlessGate);
+  subscriptions_.Add(EndGameInit::onEndGameStart(), this, &PlayerController::EndGameStart);
+  subscriptions_.Add(GameManager::onFeverMode(), this, &PlayerController::OnFeverMode);
+  subscriptions_.Add(GameUpgradesData::EventOnSpeedChange(), this, &PlayerController::OnUpgradeSpeedChange);
+  subscriptions_.Add(GameManager::onRevive(), this, &PlayerController::RevivePlayer);
+  subscriptions_.Add(SplineSwitcher::switchToSpline(), this, &PlayerController::OnSwitchToSpline);
+  subscriptions_.Add(EnvironmentGenerator::EventOnStackRVStartCreated(), this, &PlayerController::OnStackRVStart);
+  subscriptions_.Add(EnvironmentGenerator::EventOnStackRVPreviewTile(), this, &PlayerController::OnStackRVPreviewTile);
+  subscriptions_.Add(GameManager::onStackObstacleHit(), this, &PlayerController::OnStackObstacleHit);
+  subscriptions_.Add(ScoringSystem::onPerfectScore(), this, &PlayerController::OnPerfectScore);
+  subscriptions_.Add(DynamicBridgeTrigger::onTrigger(), this, &PlayerController::OnDynamicBridgeTrigger);
   // The power-up manager reports through OnPowerUpStatus.
 }
 
-void PlayerController::OnDisable() {
-  if (!subscribed_) return;
-  subscribed_ = false;
-  GameManager::onGameEnd().Remove(this, &PlayerController::OnGameEnd);
-  ColorChanger::onChangeColor().Remove(this, &PlayerController::OnChangeColor);
-  ColorChanger::onTouch().Remove(this, &PlayerController::OnEndlessGate);
-  EndGameInit::onEndGameStart().Remove(this, &PlayerController::EndGameStart);
-  GameManager::onFeverMode().Remove(this, &PlayerController::OnFeverMode);
-  GameUpgradesData::EventOnSpeedChange().Remove(this, &PlayerController::OnUpgradeSpeedChange);
-  GameManager::onRevive().Remove(this, &PlayerController::RevivePlayer);
-  SplineSwitcher::switchToSpline().Remove(this, &PlayerController::OnSwitchToSpline);
-  EnvironmentGenerator::EventOnStackRVStartCreated().Remove(this, &PlayerController::OnStackRVStart);
-  EnvironmentGenerator::EventOnStackRVPreviewTile().Remove(this, &PlayerController::OnStackRVPreviewTile);
-  GameManager::onStackObstacleHit().Remove(this, &PlayerController::OnStackObstacleHit);
-  ScoringSystem::onPerfectScore().Remove(this, &PlayerController::OnPerfectScore);
-  DynamicBridgeTrigger::onTrigger().Remove(this, &PlayerController::OnDynamicBridgeTrigger);
-}
+void PlayerController::OnDisable() { subscriptions_.Clear(); }
 
 void PlayerController::OnDestroy() {
   EventOnBridgeFall().Clear();

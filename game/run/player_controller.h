@@ -181,7 +181,7 @@ class PlayerController final : public engine::Component, public IResetToDefaults
   engine::Ref<CharacterVisual> m_CharacterVisual;
   engine::Ref<engine::RigidBody> rb;
   engine::RoutineHandle m_dynamicBridgeCR;
-  bool subscribed_ = false;
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -52,21 +52,15 @@ void ScoringSystem::OnCreate() {
   m_CurrentMultiplier = 1;
 }
 
-void ScoringSystem::OnDestroy() {
-  if (subscribed_) {
-    GameManager::onGameStart().Remove(this, &ScoringSystem::ResetCombo);
-    PlayerController::onWrongStackPieceHit().Remove(this, &ScoringSystem::ResetCombo);
-  }
-}
+void ScoringSystem::OnDestroy() { subscriptions_.Clear(); }
 
 void ScoringSystem::Init(std::function<void()> callBack) {
   if (callBack) callBack();
-  if (!subscribed_) {
+  if (subscriptions_.Empty()) {
     // The multiplier wall and the power-ups call IncreaseScore and SetX2
     // when they join.
-    GameManager::onGameStart().Add(this, &ScoringSystem::ResetCombo);
-    PlayerController::onWrongStackPieceHit().Add(this, &ScoringSystem::ResetCombo);
-    subscribed_ = true;
+    subscriptions_.Add(GameManager::onGameStart(), this, &ScoringSystem::ResetCombo);
+    subscriptions_.Add(PlayerController::onWrongStackPieceHit(), this, &ScoringSystem::ResetCombo);
   }
   UISplashScreen::UnRegisterSingleton(Object());
 }

@@ -71,26 +71,18 @@ void AudioManager::LoadSettings() {
 void AudioManager::Init(std::function<void()> callBack) {
   for (int i = 0; i < InitialPoolSize; ++i) audioSourcePool.push_back(AddSource());
   ApplyStoredVolumes();
-  if (!subscribed_) {
-    subscribed_ = true;
-    GetWorld().sceneLoaded.Add(this, &AudioManager::OnSceneLoaded);
-    GameManager::onGameStart().Add(this, &AudioManager::OnGameStart);
-    PlayerController::onWrongStackPieceHit().Add(this, &AudioManager::OnWrongStackPieceHit);
-    PlayerController::onStackPieceAdded().Add(this, &AudioManager::OnStackPieceAdded);
-    ScoringSystem::onPerfectScore().Add(this, &AudioManager::OnPerfectScore);
+  if (subscriptions_.Empty()) {
+    subscriptions_.Add(GetWorld().sceneLoaded, this, &AudioManager::OnSceneLoaded);
+    subscriptions_.Add(GameManager::onGameStart(), this, &AudioManager::OnGameStart);
+    subscriptions_.Add(PlayerController::onWrongStackPieceHit(), this, &AudioManager::OnWrongStackPieceHit);
+    subscriptions_.Add(PlayerController::onStackPieceAdded(), this, &AudioManager::OnStackPieceAdded);
+    subscriptions_.Add(ScoringSystem::onPerfectScore(), this, &AudioManager::OnPerfectScore);
   }
   if (callBack) callBack();
   UISplashScreen::UnRegisterSingleton(Object());
 }
 
-void AudioManager::OnDestroy() {
-  if (subscribed_) {
-    GetWorld().sceneLoaded.Remove(this, &AudioManager::OnSceneLoaded);
-    PlayerController::onStackPieceAdded().Remove(this, &AudioManager::OnStackPieceAdded);
-    ScoringSystem::onPerfectScore().Remove(this, &AudioManager::OnPerfectScore);
-  }
-  subscribed_ = false;
-}
+void AudioManager::OnDestroy() { subscriptions_.Clear(); }
 
 void AudioManager::OnStackPieceAdded(const StackPieceInfo& info) {
   PlayStackPieceSound(info.height == ColorBlockHeight::Large, info.isPreview);

@@ -151,15 +151,9 @@ void MultiColorChanger::ProcessFeverMode(bool isFever) {
 }
 
 void MultiColorChanger::OnEnable() {
-  if (subscribed_) return;
-  GameManager::onFeverMode().Add(this, &MultiColorChanger::ProcessFeverMode);
-  subscribed_ = true;
+  subscriptions_.Add(GameManager::onFeverMode(), this, &MultiColorChanger::ProcessFeverMode);
 }
 
-void MultiColorChanger::OnDisable() {
-  if (!subscribed_) return;
-  GameManager::onFeverMode().Remove(this, &MultiColorChanger::ProcessFeverMode);
-  subscribed_ = false;
-}
+void MultiColorChanger::OnDisable() { subscriptions_.Clear(); }
 
 }  // namespace game

@@ -84,7 +84,7 @@ class MultiColorChanger : public engine::Component {
   void OnDisable() override;
 
  private:
-  bool subscribed_ = false;
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -43,22 +43,13 @@ bool LaysRowsAndLanes(PlatformType t) {
 }  // namespace
 
 void ColorLaneGenerator::OnEnable() {
-  if (subscribed_) return;
-  subscribed_ = true;
-  ColorChanger::onChangeColor().Add(this, &ColorLaneGenerator::OnChangeColor);
-  GameManager::onGameEnd().Add(this, &ColorLaneGenerator::OnGameEnd);
-  GameManager::onFeverMode().Add(this, &ColorLaneGenerator::OnFeverMode);
-  GameManager::onRevive().Add(this, &ColorLaneGenerator::OnRevive);
+  subscriptions_.Add(ColorChanger::onChangeColor(), this, &ColorLaneGenerator::OnChangeColor);
+  subscriptions_.Add(GameManager::onGameEnd(), this, &ColorLaneGenerator::OnGameEnd);
+  subscriptions_.Add(GameManager::onFeverMode(), this, &ColorLaneGenerator::OnFeverMode);
+  subscriptions_.Add(GameManager::onRevive(), this, &ColorLaneGenerator::OnRevive);
 }
 
-void ColorLaneGenerator::OnDisable() {
-  if (!subscribed_) return;
-  subscribed_ = false;
-  ColorChanger::onChangeColor().Remove(this, &ColorLaneGenerator::OnChangeColor);
-  GameManager::onGameEnd().Remove(this, &ColorLaneGenerator::OnGameEnd);
-  GameManager::onFeverMode().Remove(this, &ColorLaneGenerator::OnFeverMode);
-  GameManager::onRevive().Remove(this, &ColorLaneGenerator::OnRevive);
-}
+void ColorLaneGenerator::OnDisable() { subscriptions_.Clear(); }
 
 engine::Transform& ColorLaneGenerator::ContainerTransform() const {
   return Container ? Container->GetTransform() : GetTransform();

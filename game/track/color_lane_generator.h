@@ -6,6 +6,7 @@
 // mandatory colour.
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/world.h"
@@ -131,7 +132,7 @@ class ColorLaneGenerator final : public engine::Component, public IColorLane, pu
   std::vector<engine::Ref<ColorBlock>> piecesList;
   std::vector<engine::Ref<engine::SceneObject>> CustomPositions;
   engine::RoutineHandle laying_;
-  bool subscribed_ = false;
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

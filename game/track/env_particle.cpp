@@ -12,10 +12,10 @@ void EnvParticle::OnCreate() {
 
 void EnvParticle::OnEnable() {
   if (fx) fx->Settings().start_color = EnvironmentGenerator::Instance()->GetCurrentColor();
-  ColorChanger::onChangeColor().Add(this, &EnvParticle::OnChangeColor);
+  subscriptions_.Add(ColorChanger::onChangeColor(), this, &EnvParticle::OnChangeColor);
 }
 
-void EnvParticle::OnDisable() { ColorChanger::onChangeColor().Remove(this, &EnvParticle::OnChangeColor); }
+void EnvParticle::OnDisable() { subscriptions_.Clear(); }
 
 void EnvParticle::OnChangeColor(BlockColor color, int) {
   auto& tweens = engine::Tweens::Of(GetWorld());

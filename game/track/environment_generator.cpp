@@ -218,10 +218,9 @@ void EnvironmentGenerator::Init(std::function<void()> callBack) {
   TrackLinks::returnEnvBlock = [](engine::SceneObject& block) {
     if (EnvironmentGenerator* g = EnvironmentGenerator::Instance()) g->ReturnEnvBlock(block);
   };
-  if (!subscribed_) {
-    ColorChanger::onChangeColor().Add(this, &EnvironmentGenerator::OnChangeColor);
-    GameManager::onGameStart().Add(this, &EnvironmentGenerator::OnGameStart);
-    subscribed_ = true;
+  if (subscriptions_.Empty()) {
+    subscriptions_.Add(ColorChanger::onChangeColor(), this, &EnvironmentGenerator::OnChangeColor);
+    subscriptions_.Add(GameManager::onGameStart(), this, &EnvironmentGenerator::OnGameStart);
   }
   themeMaterials = engine::MaterialLibrary::LoadAll(kThemeMaterialFolder);
   m_WhiteMaterial = engine::MaterialLibrary::GetOrCreate(kWhiteMaterial);
@@ -264,11 +263,7 @@ void EnvironmentGenerator::ReadObstacleNames(const std::string& xml) {
 
 void EnvironmentGenerator::OnDestroy() {
   TrackLinks::returnEnvBlock = nullptr;
-  if (subscribed_) {
-    ColorChanger::onChangeColor().Remove(this, &EnvironmentGenerator::OnChangeColor);
-    GameManager::onGameStart().Remove(this, &EnvironmentGenerator::OnGameStart);
-  }
-  subscribed_ = false;
+  subscriptions_.Clear();
   EventOnStackRVPreviewTile().Clear();
   EventOnStackRVStartCreated().Clear();
   EventOnStackRVStartFinished().Clear();

@@ -79,10 +79,10 @@ void FinishBlock::ResetToDefaults() { ReturnZoningArt(artObjsList); }
 
 void FinishLineConfetti::OnEnable() {
   StopBoth();
-  FinishBlock::onFinishLineCrossed().Add(this, &FinishLineConfetti::StopBoth);
+  subscriptions_.Add(FinishBlock::onFinishLineCrossed(), this, &FinishLineConfetti::StopBoth);
 }
 
-void FinishLineConfetti::OnDisable() { FinishBlock::onFinishLineCrossed().Remove(this, &FinishLineConfetti::StopBoth); }
+void FinishLineConfetti::OnDisable() { subscriptions_.Clear(); }
 
 void FinishLineConfetti::StopBoth() {
   if (LeftFX) LeftFX->Stop();

@@ -65,6 +65,7 @@ class FinishLineConfetti final : public engine::Component {
 
  private:
   void StopBoth();
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

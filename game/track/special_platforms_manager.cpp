@@ -83,18 +83,13 @@ void SpecialPlatformsManager::EnsureData() {
 
 void SpecialPlatformsManager::Init(std::function<void()> callBack) {
   LoadDatas();
-  if (!listening_) {
-    GameManagerEvents::onLevelFinished().Add(this, &SpecialPlatformsManager::OnLevelFinished);
-    listening_ = true;
-  }
+  if (subscriptions_.Empty())
+    subscriptions_.Add(GameManagerEvents::onLevelFinished(), this, &SpecialPlatformsManager::OnLevelFinished);
   if (callBack) callBack();
   UISplashScreen::UnRegisterSingleton(Object());
 }
 
-void SpecialPlatformsManager::OnDestroy() {
-  if (listening_) GameManagerEvents::onLevelFinished().Remove(this, &SpecialPlatformsManager::OnLevelFinished);
-  listening_ = false;
-}
+void SpecialPlatformsManager::OnDestroy() { subscriptions_.Clear(); }
 
 void SpecialPlatformsManager::LoadDatas() {
   EnsureData();
