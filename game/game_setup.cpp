@@ -147,7 +147,7 @@ void RegisterLoadingOverlay(engine::World& world) {
 class PlaceholderMenuMusic final : public engine::Component {
  public:
   void OnEnable() override {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayMusic("bgMusic", 0.75f, 1.0f, true);
+    AudioManager::Instance().PlayMusic("bgMusic", 0.75f, 1.0f, true);
   }
 };
 
@@ -162,10 +162,10 @@ class PlaceholderMenuStart final : public engine::Component {
     if (button) button->onClick.Remove(this, &PlaceholderMenuStart::TapStart);
   }
   void TapStart() {
-    GameManager* gm = GameManager::Instance();
-    if (!gm || gm->isGameInProgress || !gm->LocalPlayerController()) return;
-    ObjectPool::Instance()->ReturnItemToPool(&Object());
-    gm->StartGame();
+    GameManager& gm = GameManager::Instance();
+    if (gm.isGameInProgress || !gm.LocalPlayerController()) return;
+    ObjectPool::Instance().ReturnItemToPool(&Object());
+    gm.StartGame();
   }
 };
 

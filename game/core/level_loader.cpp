@@ -49,17 +49,17 @@ void LevelLoader::LoadLevel(GameLevels levelName, bool showLoading, std::functio
 }
 
 engine::Routine LevelLoader::LoadingRoutine(GameLevels level, bool showLoading) {
-  AudioManager::Instance()->StopAllAudio([] {});
+  AudioManager::Instance().StopAllAudio([] {});
   if (showLoading && levelLoadingScript) {
     engine::Ref<LevelLoader> self(this);
     levelLoadingScript->ShowLoading([self, level] {
       if (!self) return;
-      ObjectPool::Instance()->DisablePoolItems();
+      ObjectPool::Instance().DisablePoolItems();
       self->StartRoutine(self->SceneLoad(level));
     });
   } else {
     // Without an overlay the pool is still emptied before the scene goes.
-    if (showLoading) ObjectPool::Instance()->DisablePoolItems();
+    if (showLoading) ObjectPool::Instance().DisablePoolItems();
     StartRoutine(SceneLoad(level));
   }
   co_await engine::NextFrame{};

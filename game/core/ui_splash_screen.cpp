@@ -99,7 +99,7 @@ engine::Routine UISplashScreen::LoadGame() {
   }
   while (true) {
     if (singletonList().empty()) {
-      LevelLoader::Instance()->LoadLevel(GameLevels::MainLevel, true, nullptr);
+      LevelLoader::Instance().LoadLevel(GameLevels::MainLevel, true, nullptr);
       co_return;
     }
     if (LoadingBarSlider) LoadingBarSlider->SetValue(LoadingBarSlider->Value() + engine::Time::DeltaTime());

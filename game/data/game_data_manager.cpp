@@ -86,9 +86,9 @@ void GameDataManager::FreshGame() {
   gameUpgradesData_ = std::make_shared<GameUpgradesData>();  // raises the speed event
   playerData_ = std::make_shared<PlayerData>();
 
-  const CharacterDataManager* catalogue = CharacterDataManager::Instance();
-  const std::vector<std::string>& characters = catalogue->CharacterIDs();
-  const std::vector<std::string>& platforms = catalogue->PlatformIDs();
+  const CharacterDataManager& catalogue = CharacterDataManager::Instance();
+  const std::vector<std::string>& characters = catalogue.CharacterIDs();
+  const std::vector<std::string>& platforms = catalogue.PlatformIDs();
   if (characters.empty() || platforms.empty())
     engine::Log::Error("The skin catalogue lists no character or no platform; the selection stays empty");
   if (!playerCharacterData_) playerCharacterData_ = std::make_shared<PlayerCharacterData>();
@@ -97,7 +97,7 @@ void GameDataManager::FreshGame() {
   FillSkins(*playerPlatformData_, platforms);
 
   gameItemsNewStatusMap_->Clear();
-  for (const std::string& id : catalogue->GetAllItemIDS()) gameItemsNewStatusMap_->Set(id, NewItemStatus::Locked);
+  for (const std::string& id : catalogue.GetAllItemIDS()) gameItemsNewStatusMap_->Set(id, NewItemStatus::Locked);
 }
 
 void GameDataManager::Load() {
@@ -130,7 +130,7 @@ void GameDataManager::Load() {
 }
 
 bool GameDataManager::Merge(const SaveData& loaded) {
-  const CharacterDataManager* catalogue = CharacterDataManager::Instance();
+  const CharacterDataManager& catalogue = CharacterDataManager::Instance();
   highscore_ = loaded.Highscore;
   endlessScore_ = loaded.EndlessScore;
   timeData_ = loaded.TimeData;
@@ -153,10 +153,10 @@ bool GameDataManager::Merge(const SaveData& loaded) {
     gameUpgradesData_->LastOfflineStamp = StampToUtc(gameUpgradesData_->LastOfflineStamp);
   }
   if (loaded.pickupWordsData) pickupWordsData_ = std::make_shared<PickupWordsData>(*loaded.pickupWordsData);
-  if (loaded.playerCharacterData) MergeSkins(*playerCharacterData_, *loaded.playerCharacterData, catalogue->CharacterIDs());
-  if (loaded.playerPlatformData) MergeSkins(*playerPlatformData_, *loaded.playerPlatformData, catalogue->PlatformIDs());
+  if (loaded.playerCharacterData) MergeSkins(*playerCharacterData_, *loaded.playerCharacterData, catalogue.CharacterIDs());
+  if (loaded.playerPlatformData) MergeSkins(*playerPlatformData_, *loaded.playerPlatformData, catalogue.PlatformIDs());
   if (loaded.gameItemsNewStatusMap)
-    for (const std::string& id : catalogue->GetAllItemIDS())
+    for (const std::string& id : catalogue.GetAllItemIDS())
       if (const NewItemStatus* s = loaded.gameItemsNewStatusMap->Find(id)) gameItemsNewStatusMap_->Set(id, *s);
   gameStats_ = loaded.GameStats && !loaded.GameStats->Empty() ? std::make_shared<GameStatMap>(*loaded.GameStats) : std::make_shared<GameStatMap>();
   return needs_save;

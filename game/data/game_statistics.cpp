@@ -48,13 +48,13 @@ void GameStatistics::DefineStats() {
 }
 
 void GameStatistics::LoadCounts() {
-  if (const auto saved = GameDataManager::Instance()->GetGameStats())
+  if (const auto saved = GameDataManager::Instance().GetGameStats())
     for (const auto& [id, stat] : *saved)
       if (GameStat* live = statsDict_->Find(id)) live->SetCount(stat.Count());
   HandOver();
 }
 
-void GameStatistics::HandOver() { GameDataManager::Instance()->SaveStats(statsDict_); }
+void GameStatistics::HandOver() { GameDataManager::Instance().SaveStats(statsDict_); }
 
 void GameStatistics::LogIncreasingStat(const std::string& id, int amount) {
   GameStat* s = statsDict_->Find(id);

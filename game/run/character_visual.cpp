@@ -82,9 +82,9 @@ void CharacterVisual::CancelVisualModelTweens() {
 }
 
 void CharacterVisual::ProcessPowerUpFX(const std::string& tag, const std::string& name) {
-  ObjectPool* pool = ObjectPool::Instance();
-  if (!pool || !m_CharacterModelParent) return;
-  engine::SceneObject* fx = pool->GetItemFromPool(tag, name);
+  ObjectPool& pool = ObjectPool::Instance();
+  if (!m_CharacterModelParent) return;
+  engine::SceneObject* fx = pool.GetItemFromPool(tag, name);
   if (!fx) return;
   fx->GetTransform().SetParent(&m_CharacterModelParent->GetTransform(), false);
   fx->GetTransform().SetLocalPosition(glm::vec3(0.0f));

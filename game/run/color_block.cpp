@@ -121,7 +121,7 @@ void ColorBlock::SetActiveColor(BlockColor bcol) {
   activeColor = bcol;
   if (!mainMR) return;
   std::shared_ptr<engine::Material> material;
-  if (EnvironmentGenerator* gen = EnvironmentGenerator::Instance()) material = gen->GetMaterialForBlockColor(bcol);
+  material = EnvironmentGenerator::Instance().GetMaterialForBlockColor(bcol);
   mainMR->SetSharedMaterial(material);
   SetShownColor(material ? material->Color() : glm::vec4(1.0f));
 }
@@ -240,7 +240,7 @@ void ColorBlock::OnCollisionEnter(const engine::Collision& collision) {
 void ColorBlock::ReturnToPool() {
   if (returning_) return;
   returning_ = true;
-  if (ObjectPool* pool = ObjectPool::Instance()) pool->ReturnItemToPool(&Object());
+  ObjectPool::Instance().ReturnItemToPool(&Object());
 }
 
 void ColorBlock::ResetToDefaults() {
@@ -384,8 +384,7 @@ void ColorBlock::OnObstacleCollision() {
   isStackPiece = false;
   ProcessAddForce(1.0f);
   GetTransform().SetParent(nullptr, true);
-  if (GameManager* gm = GameManager::Instance())
-    gm->colDecNum += EnvironmentGenerator::GetScoreForPieceHeight(GetPieceHeight());
+  GameManager::Instance().colDecNum += EnvironmentGenerator::GetScoreForPieceHeight(GetPieceHeight());
   // Mended: a knocked-off piece leaves the runner's list at once, so a
   // later wrong colour cannot take its points a second time.
   LeaveController();

@@ -132,9 +132,7 @@ void GameManager::OnCreate() {
   if (DynamicBridgeMask == 0) DynamicBridgeMask = GameLayers::DynamicBridgeMask();
 }
 
-PlayerController* GameManager::LocalPlayerController() const {
-  return static_cast<PlayerController*>(m_playerController.Get());
-}
+PlayerController* GameManager::LocalPlayerController() const { return m_playerController.Get(); }
 
 void GameManager::OnDestroy() {
   EventOnPlayerSpawn().Clear();
@@ -165,42 +163,42 @@ void GameManager::Init(std::function<void()> callBack) {
 }
 
 void GameManager::OnBeforeLevelLoad(const std::string&) {
-  if (AudioManager* a = AudioManager::Instance()) a->StopMusic([] {});
+  AudioManager::Instance().StopMusic([] {});
 }
 
 void GameManager::OnSceneLoaded(const std::string& scene) {
   engine::Tweens::Of(GetWorld()).KillTarget(engine::TargetKey(this), false);
   if (scene == GameLevelName(GameLevels::MainLevel)) SetUpMainLevel();
   // The skin selector only gets the haptic pulse (with the haptics).
-  if (GameDataManager* data = GameDataManager::Instance()) data->Save();
+  GameDataManager::Instance().Save();
 }
 
 void GameManager::SetUpMainLevel() {
   const bool endless = battleType == BattleType::endless;
   engine::RenderSettings::Current().fog = !endless;
-  if (StageManager* stages = StageManager::Instance()) stages->Initialize(battleType);
+  StageManager::Instance().Initialize(battleType);
   ResetParams();
-  GameDataManager* data = GameDataManager::Instance();
-  const int level = data && data->GetPlayerData() ? std::max(1, data->GetPlayerData()->Level) : 1;
+  GameDataManager& data = GameDataManager::Instance();
+  const int level = data.GetPlayerData() ? std::max(1, data.GetPlayerData()->Level) : 1;
   currPlayerLevel = CurrentGame::level = level;
-  GameDifficultyManager* d = GameDifficultyManager::Instance();
-  CurrentGame::totalBlks = d ? d->GetTotalBlocksForLevel(level, CurrentGame::isBonusLevel) : 14;
+  GameDifficultyManager& d = GameDifficultyManager::Instance();
+  CurrentGame::totalBlks = d.GetTotalBlocksForLevel(level, CurrentGame::isBonusLevel);
   isFeverMode = false;
   LoadZoneColor(level);
   if (!endless)
-    if (engine::SceneObject* menu = ObjectPool::Instance()->GetItemFromPool(Tags::GameTags::UI, "UI_MainMenu"))
+    if (engine::SceneObject* menu = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_MainMenu"))
       (void)menu;  // the menu initialises itself with the screens
-  if (PlatformManager* p = PlatformManager::Instance()) p->LoadDatas(battleType);
-  EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
-  gen->StartEnvironmentGen(GameType::Highscore);
-  ChangeLandscapeColor(gen->GetCurrentColor(), !endless);
-  ABTestManager* ab = ABTestManager::Instance();
-  if (ab && ab->ColorPaletteV2()) ChangePathColor(gen->GetCurrentColor(), true);
+  PlatformManager::Instance().LoadDatas(battleType);
+  EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
+  gen.StartEnvironmentGen(GameType::Highscore);
+  ChangeLandscapeColor(gen.GetCurrentColor(), !endless);
+  ABTestManager& ab = ABTestManager::Instance();
+  if (ab.ColorPaletteV2()) ChangePathColor(gen.GetCurrentColor(), true);
   else Mat(kMainPathMaterial)->SetColor(MainPathDefColor);
   SpawnPlayer();
   // The boss joins with the boss fight.
   if (endless)
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayMusic("bgMusic", 0.75f, 1.0f, true);
+    AudioManager::Instance().PlayMusic("bgMusic", 0.75f, 1.0f, true);
 }
 
 void GameManager::LoadZoneColor(int level) {
@@ -214,8 +212,8 @@ void GameManager::LoadZoneColor(int level) {
   auto w = Mat(kWaterMaterial, engine::ShaderKind::Water);
   w->SetColor("_Color", water);
   w->SetColor("_DeepColor", water);
-  ABTestManager* ab = ABTestManager::Instance();
-  if (ab && ab->BackgroundArt()) {
+  ABTestManager& ab = ABTestManager::Instance();
+  if (ab.BackgroundArt()) {
     const glm::vec3 hsv = RgbToHsv(glm::vec3(water));
     Mat(kZoningMaterial)->SetColor("_Color", HsvToRgb(hsv.x, 1.0f, 1.0f));
   }
@@ -245,10 +243,10 @@ void GameManager::ChangePathColor(const glm::vec4& c, bool instant) {
 }
 
 void GameManager::OnChangeColor(BlockColor color, int) {
-  EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
-  ChangeLandscapeColor(gen->GetColorForBlockColor(color), false);
-  ABTestManager* ab = ABTestManager::Instance();
-  if (ab && ab->ColorPaletteV2()) ChangePathColor(gen->GetColorForBlockColor(color), false);
+  EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
+  ChangeLandscapeColor(gen.GetColorForBlockColor(color), false);
+  ABTestManager& ab = ABTestManager::Instance();
+  if (ab.ColorPaletteV2()) ChangePathColor(gen.GetColorForBlockColor(color), false);
 }
 
 void GameManager::ResetParams() {
@@ -267,8 +265,8 @@ void GameManager::ResetParams() {
 }
 
 void GameManager::TakeRunner(const char* templateName, const std::string& characterId) {
-  EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
-  engine::SceneObject* runner = ObjectPool::Instance()->GetItemFromPool(Tags::GameTags::Player, templateName);
+  EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
+  engine::SceneObject* runner = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::Player, templateName);
   if (!runner) {
     engine::Log::ErrorF("No runner \"{}\" in the pool: the level cannot be played", templateName);
     _localPlayer = nullptr;
@@ -276,7 +274,7 @@ void GameManager::TakeRunner(const char* templateName, const std::string& charac
     TrackLinks::localPlayer = nullptr;
     return;
   }
-  runner->GetTransform().SetParent(&gen->GetTransform(), true);
+  runner->GetTransform().SetParent(&gen.GetTransform(), true);
   runner->GetTransform().SetLocalPosition(defaultPlayerPos);
   _localPlayer = runner;
   TrackLinks::localPlayer = runner;
@@ -286,19 +284,19 @@ void GameManager::TakeRunner(const char* templateName, const std::string& charac
     engine::Log::ErrorF("The runner \"{}\" has no controller", templateName);
     return;
   }
-  controller->Initialize(characterId, gen->InitialSpline());
+  controller->Initialize(characterId, gen.InitialSpline());
   if (SplineFollowerHelper* f = controller->Follower()) f->ForceUpdate();
 }
 
 namespace {
 std::string SelectedCharacter() {
-  GameDataManager* data = GameDataManager::Instance();
-  auto chars = data ? data->GetPlayerCharacterData() : nullptr;
+  GameDataManager& data = GameDataManager::Instance();
+  auto chars = data.GetPlayerCharacterData();
   return chars ? chars->CurrSelected.value_or("") : std::string();
 }
 const char* RunnerTemplate() {
-  ABTestManager* ab = ABTestManager::Instance();
-  return ab && ab->SpiralRollControl() ? "PlayerB" : "Player";
+  ABTestManager& ab = ABTestManager::Instance();
+  return ab.SpiralRollControl() ? "PlayerB" : "Player";
 }
 }  // namespace
 
@@ -318,9 +316,9 @@ void GameManager::StartGame() {
   std::snprintf(padded, sizeof padded, "%05d", CurrentGame::level);
   engine::Trace::Emit("analytics", {{"event", "GameStarted"}, {"params", {{"level", padded}}}});
   engine::Trace::Emit("bridge", {{"service", "TjManager"}, {"call", "StartLevel"}, {"args", {std::to_string(CurrentGame::level)}}});
-  EnvironmentGenerator::Instance()->StartGame();
+  EnvironmentGenerator::Instance().StartGame();
   if (PlayerController* pc = LocalPlayerController()) pc->StartGame();
-  mainGameUI = ObjectPool::Instance()->GetItemFromPool(Tags::GameTags::UI, "UI_MainGame");
+  mainGameUI = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_MainGame");
   isGameInProgress = true;
   ResetParams();
   engine::Trace::Emit("run", {{"event", "start"}, {"level", CurrentGame::level}});
@@ -330,18 +328,17 @@ void GameManager::StartGame() {
 void GameManager::ChangePlayerCharacter(const std::string& newCharacterid) {
   engine::SceneObject* old = _localPlayer.Get();
   if (!old) return;
-  ObjectPool::Instance()->ReturnItemToPool(old);
+  ObjectPool::Instance().ReturnItemToPool(old);
   // Mended: the new runner becomes the controller too (a stale one would be
   // the pooled copy), and it follows the same template rule as the spawn.
   TakeRunner(RunnerTemplate(), newCharacterid);
-  if (GameDataManager* data = GameDataManager::Instance()) {
-    auto chars = data->GetPlayerCharacterData();
-    if (chars) {
-      chars->CurrSelected = newCharacterid;
-      data->SetPlayerCharacterData(chars);
-    }
-    data->Save();
+  GameDataManager& data = GameDataManager::Instance();
+  auto chars = data.GetPlayerCharacterData();
+  if (chars) {
+    chars->CurrSelected = newCharacterid;
+    data.SetPlayerCharacterData(chars);
   }
+  data.Save();
   onCharacterChanged().Raise();
 }
 
@@ -382,16 +379,15 @@ void GameManager::EndGame(float delay) {
 }
 
 void GameManager::LostRunStep() {
-  if (EnvironmentGenerator* gen = EnvironmentGenerator::Instance()) gen->EndGame(true);
+  EnvironmentGenerator::Instance().EndGame(true);
   isGameInProgress = false;
   // A lost run counts as a play with no points and never sets the best.
-  const int kept = ScoringSystem::Instance() ? ScoringSystem::Instance()->SessionScore() : 0;
-  if (ScoringSystem* s = ScoringSystem::Instance()) {
-    s->SetSessionScore(0);
-    s->EndSession();
-  }
+  const int kept = ScoringSystem::Instance().SessionScore();
+  ScoringSystem& s = ScoringSystem::Instance();
+  s.SetSessionScore(0);
+  s.EndSession();
   onGameEnd().Raise();
-  if (engine::SceneObject* ui = mainGameUI.Get()) ObjectPool::Instance()->ReturnItemToPool(ui);
+  if (engine::SceneObject* ui = mainGameUI.Get()) ObjectPool::Instance().ReturnItemToPool(ui);
   mainGameUI = nullptr;
   engine::Trace::Emit("run", {{"event", "ended"}, {"score", kept}, {"level", CurrentGame::level}});
   engine::Log::InfoF("Run lost with {} points: the settle screen and the level reload are not built yet", kept);
@@ -414,10 +410,9 @@ void GameManager::FinishLineCrossed() {
   // here once they exist; they close the session after the multiplier.
   // Until then the run's score is closed at the line.
   int score = 0;
-  if (ScoringSystem* s = ScoringSystem::Instance()) {
-    score = s->SessionScore();
-    s->EndSession();
-  }
+  ScoringSystem& s = ScoringSystem::Instance();
+  score = s.SessionScore();
+  s.EndSession();
   engine::Log::InfoF("Finish line crossed with {} points: the kick rating and the results are not built yet", score);
 }
 
@@ -446,19 +441,19 @@ void GameManager::OnStackCollision(int) {
 }
 
 void GameManager::DecreaseSorceByCol() {
-  if (ScoringSystem* s = ScoringSystem::Instance()) s->DecreaseScore(colDecNum);
+  ScoringSystem::Instance().DecreaseScore(colDecNum);
   loseScore += colDecNum;
   colDecNum = 0;
 }
 
 void GameManager::OnBridgeTilePlaced() {
-  if (ScoringSystem* s = ScoringSystem::Instance()) s->IncreaseScore(1, true, false);
-  if (AudioManager* a = AudioManager::Instance()) a->PlayAudioClip("ColorChange", 0.5f);
+  ScoringSystem::Instance().IncreaseScore(1, true, false);
+  AudioManager::Instance().PlayAudioClip("ColorChange", 0.5f);
 }
 
 std::string GameManager::GetLevelText() const {
-  GameDataManager* data = GameDataManager::Instance();
-  const int level = data && data->GetPlayerData() ? data->GetPlayerData()->Level : CurrentGame::level;
+  GameDataManager& data = GameDataManager::Instance();
+  const int level = data.GetPlayerData() ? data.GetPlayerData()->Level : CurrentGame::level;
   return "关卡 " + std::to_string(level);
 }
 

@@ -131,7 +131,7 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   void TakeRunner(const char* templateName, const std::string& characterId);
 
   engine::Ref<engine::SceneObject> _localPlayer;
-  engine::Ref<engine::Component> m_playerController;  // a PlayerController
+  engine::Ref<PlayerController> m_playerController;
   engine::Subscriptions subscriptions_;
 };
 

@@ -35,7 +35,7 @@
 namespace game {
 namespace {
 
-ABTestManager* Flags() { return ABTestManager::Instance(); }
+ABTestManager& Flags() { return ABTestManager::Instance(); }
 
 // The speed upgrade's factor. The upgrades (coin-bought speed levels) are
 // not in the game yet; until they are, every level runs at the base speed.
@@ -114,7 +114,7 @@ void PlayerController::OnDestroy() {
   piecesList.clear();
 }
 
-bool PlayerController::FlagSpiral() const { return Flags() && Flags()->SpiralRollControl(); }
+bool PlayerController::FlagSpiral() const { return Flags().SpiralRollControl(); }
 
 void PlayerController::Initialize(const std::string& modelName, SplineHelper* initSpline) {
   canControl = true;
@@ -126,8 +126,8 @@ void PlayerController::Initialize(const std::string& modelName, SplineHelper* in
     resolutionNormalizer = 1.0f;
   }
   CameraFollow::target = &Object();
-  EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
-  if (gen) activeColor = gen->CurrentActiveColor;
+  EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
+  activeColor = gen.CurrentActiveColor;
   CalculateZMoveBySpeed();
   speedUp = false;
   slowDownWaitTimer = 0.0f;
@@ -140,7 +140,7 @@ void PlayerController::Initialize(const std::string& modelName, SplineHelper* in
   piecesList.reserve(512);
   rowColorBlock.reserve(64);
   Stop(SpeedFX);
-  if (SpeedFX && gen) SpeedFX->SetStartColor(gen->GetCurrentColor());
+  if (SpeedFX) SpeedFX->SetStartColor(gen.GetCurrentColor());
   GetTransform().SetLocalRotation(initialRot);
   if (m_CharacterVisual) m_CharacterVisual->Init(modelName);
   ResetPiecesIfAny();
@@ -161,16 +161,16 @@ void PlayerController::ResetPiecesIfAny() {
   // children being walked.
   std::vector<ColorBlock*> blocks;
   PiecesParent->GetComponentsInChildren<ColorBlock>(blocks, true);
-  ObjectPool* pool = ObjectPool::Instance();
+  ObjectPool& pool = ObjectPool::Instance();
   for (ColorBlock* b : blocks) {
     if (&b->Object() == PiecesParent.Get()) continue;
-    if (pool) pool->ReturnItemToPool(&b->Object());
+    pool.ReturnItemToPool(&b->Object());
   }
 }
 
 void PlayerController::CalculateZMoveBySpeed() {
-  GameManager* gm = GameManager::Instance();
-  const bool endless = gm && gm->battleType == BattleType::endless;
+  GameManager& gm = GameManager::Instance();
+  const bool endless = gm.battleType == BattleType::endless;
   levelZmove = endless ? defZMove : defZMove * IncrementalSpeed();
   SetZMove(levelZmove);
 }
@@ -229,7 +229,9 @@ void PlayerController::OnUpdate() {
 
   if (isEndGame) {
     const float v = m_Speed;
-    const float fill = GameManager::Instance() ? GameManager::Instance()->currEndGameAmt : 0.2f;
+    // A runner on its own (no game controller) pushes at a low fill.
+    const GameManager* gm = GameManager::Existing();
+    const float fill = gm ? gm->currEndGameAmt : 0.2f;
     SetZMove(v + (v + fill * defEndGameZMove * endGameSpeedFactor - v) * std::min(1.0f, 6.0f * dt));
     if (fill > 0.5f && SpeedFX && !SpeedFX->IsPlaying()) SpeedFX->Play();
     SetAnimSpeedForSpeed(m_Speed);
@@ -276,8 +278,7 @@ void PlayerController::OnUpdate() {
     if (rewardTimer <= 0.0f) {
       if (stackPiecesForCurrentBlock > 4 && !isFeverMode && !CheerTexts.empty()) {
         const int i = engine::Random::Range(0, static_cast<int>(CheerTexts.size()));
-        if (GameManager* gm = GameManager::Instance())
-          gm->ShowUIText(CheerTexts[static_cast<std::size_t>(i)], 70.0f, glm::vec2(0.0f, 600.0f));
+        GameManager::Instance().ShowUIText(CheerTexts[static_cast<std::size_t>(i)], 70.0f, glm::vec2(0.0f, 600.0f));
       }
       rewardTimer = 0.0f;
       stackPiecesForCurrentBlock = 0;
@@ -300,11 +301,10 @@ void PlayerController::OnGameEnd() {
 
 void PlayerController::OnChangeColor(BlockColor color, int) {
   activeColor = color;
-  if (EnvironmentGenerator* gen = EnvironmentGenerator::Instance()) {
-    const glm::vec4 c = gen->GetColorForBlockColor(color);
-    if (ColorChangeFX) ColorChangeFX->SetStartColor(c);
-    if (SpeedFX) SpeedFX->SetStartColor(c);
-  }
+  EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
+  const glm::vec4 c = gen.GetColorForBlockColor(color);
+  if (ColorChangeFX) ColorChangeFX->SetStartColor(c);
+  if (SpeedFX) SpeedFX->SetStartColor(c);
   Play(ColorChangeFX);
 }
 
@@ -315,19 +315,19 @@ void PlayerController::OnEndlessGate(int limit) {
   }
   // A copy: each return drops the block from the list.
   const auto pieces = piecesList;
-  ObjectPool* pool = ObjectPool::Instance();
+  ObjectPool& pool = ObjectPool::Instance();
   for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
     ColorBlock* b = it->Get();
     if (!b) continue;
     b->ForgetController(this);
-    if (pool) pool->ReturnItemToPool(&b->Object());
+    pool.ReturnItemToPool(&b->Object());
   }
   piecesList.clear();
   stackNumber = 0;
   RefreshCamera(GetWorld(), GetCurrentStackHeightValue());
   speedUp = true;
   levelZmove = std::min(levelZmove + (levelZmove < 50.0f ? 4.0f : 10.0f), 70.0f);
-  if (GameManager* gm = GameManager::Instance()) ++gm->passLight;
+  ++GameManager::Instance().passLight;
 }
 
 void PlayerController::OnFeverMode(bool on) {
@@ -442,8 +442,7 @@ void PlayerController::OnHitObstacle() {
   // manager exists.
   AddForceToStack(1.0f);
   Shake(1.0f);
-  if (GameManager* gm = GameManager::Instance())
-    gm->SetReviveSplinePercent(m_SplineFollower ? m_SplineFollower->GetPercent() : 0.0);
+  GameManager::Instance().SetReviveSplinePercent(m_SplineFollower ? m_SplineFollower->GetPercent() : 0.0);
   EndGame(0.5f);
   onHitObstacle().Raise();
 }
@@ -451,7 +450,7 @@ void PlayerController::OnHitObstacle() {
 void PlayerController::EndGame(float delay) {
   canMove = false;
   canControl = false;
-  if (GameManager* gm = GameManager::Instance()) gm->CheckForEndOrContinue(delay);
+  GameManager::Instance().CheckForEndOrContinue(delay);
   if (m_CharacterVisual) {
     m_CharacterVisual->SetCharacterSadIdle();
     m_CharacterVisual->SetCharacterAnimSpeed(1.0f);
@@ -488,10 +487,9 @@ void PlayerController::OnBridgeFall() {
 
 void PlayerController::OnFallEnd() {
   if (MainPiecesColliderObj) MainPiecesColliderObj->SetActive(true);
-  if (GameManager* gm = GameManager::Instance()) {
-    gm->SetReviveSplinePercent(0.0);
-    gm->CheckForEndOrContinue(0.0f);
-  }
+  GameManager& gm = GameManager::Instance();
+  gm.SetReviveSplinePercent(0.0);
+  gm.CheckForEndOrContinue(0.0f);
 }
 
 void PlayerController::RevivePlayer(const ReviveDetails& rd) {
@@ -596,11 +594,11 @@ void PlayerController::StartKick(float forceVal) {
 
 void PlayerController::ActuallyKickStack() {
   if (rb) rb->SetKinematic(true);
-  GameManager* gm = GameManager::Instance();
-  if (gm) gm->StackKicked();
+  GameManager& gm = GameManager::Instance();
+  gm.StackKicked();
   if (m_CharacterVisual) m_CharacterVisual->OnPlayerKick();
   AddForceToStack(kickForce);
-  if (gm && gm->currEndGameAmt > 0.7f) Play(KickFX);
+  if (gm.currEndGameAmt > 0.7f) Play(KickFX);
   const int children = PiecesParent ? static_cast<int>(PiecesParent->GetTransform().Children().size()) : 0;
   onStackKicked().Raise(children);
 }

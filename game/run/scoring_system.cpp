@@ -103,11 +103,10 @@ void ScoringSystem::SetX2(bool status) {
 
 void ScoringSystem::DecreaseScore(int amt) {
   sessionScore -= amt;
-  if (GameManager::WasCreated()) GameManager::Instance()->loseScore += amt;
+  if (GameManager* gm = GameManager::Existing()) gm->loseScore += amt;
   onScoreUpdated().Raise();
   onNormalScore().Raise(-amt, true);
-  if (AudioManager::WasCreated())
-    if (AudioManager* a = AudioManager::Instance()) a->PlayAudioClip("UIError", 1.0f);
+  if (AudioManager* audio = AudioManager::Existing()) audio->PlayAudioClip("UIError", 1.0f);
 }
 
 void ScoringSystem::SetSessionScore(int score) {
@@ -116,16 +115,16 @@ void ScoringSystem::SetSessionScore(int score) {
 }
 
 void ScoringSystem::EndSession() {
-  GameDataManager* data = GameDataManager::Instance();
-  const bool normal = !GameManager::WasCreated() || GameManager::Instance()->battleType == BattleType::normal;
-  if (normal && data) data->SetHighscore(sessionScore);
-  if (GameStatistics* stats = GameStatistics::Instance()) {
-    stats->LogIncreasingStat("STAT_PLAY_COUNT", 1);
-    stats->LogIncreasingStat("STAT_CUMULATIVE_SCORE", sessionScore);
-    const int plays = std::max(1, stats->GetStatValue("STAT_PLAY_COUNT"));
-    stats->SetStatValue("STAT_AVG_SCORE", stats->GetStatValue("STAT_CUMULATIVE_SCORE") / plays);
-    if (data) stats->LogMaxStat("STAT_HIGHSCORE", data->GetHighscore());
-  }
+  GameDataManager& data = GameDataManager::Instance();
+  const GameManager* gm = GameManager::Existing();
+  const bool normal = !gm || gm->battleType == BattleType::normal;
+  if (normal) data.SetHighscore(sessionScore);
+  GameStatistics& stats = GameStatistics::Instance();
+  stats.LogIncreasingStat("STAT_PLAY_COUNT", 1);
+  stats.LogIncreasingStat("STAT_CUMULATIVE_SCORE", sessionScore);
+  const int plays = std::max(1, stats.GetStatValue("STAT_PLAY_COUNT"));
+  stats.SetStatValue("STAT_AVG_SCORE", stats.GetStatValue("STAT_CUMULATIVE_SCORE") / plays);
+  stats.LogMaxStat("STAT_HIGHSCORE", data.GetHighscore());
   sessionScore = 0;
   combo = 0;
 }

@@ -25,14 +25,12 @@ namespace {
 int RangeInclusive(int min, int max) { return engine::Random::Range(min, max + 1); }
 
 bool InFeverMode() {
-  if (!GameManager::WasCreated()) return false;
-  GameManager* gm = GameManager::Instance();
+  const GameManager* gm = GameManager::Existing();
   return gm && gm->isFeverMode;
 }
 
 bool SpiralRollCohort() {
-  ABTestManager* ab = ABTestManager::Instance();
-  return ab && ab->SpiralRollControl();
+  return ABTestManager::Instance().SpiralRollControl();
 }
 
 bool LaysRowsAndLanes(PlatformType t) {
@@ -240,13 +238,13 @@ WrongColorDetails ColorLaneGenerator::GetWrongColorDetails(const SingleLaneMulti
 }
 
 ColorBlock* ColorLaneGenerator::TakeBlock(engine::Transform& parent) {
-  ObjectPool* pool = ObjectPool::Instance();
-  engine::SceneObject* obj = pool ? pool->GetItemFromPool(ColorBlock::kPoolTag, ColorBlock::kPoolName) : nullptr;
+  ObjectPool& pool = ObjectPool::Instance();
+  engine::SceneObject* obj = pool.GetItemFromPool(ColorBlock::kPoolTag, ColorBlock::kPoolName);
   if (!obj) return nullptr;
   auto* block = obj->GetComponent<ColorBlock>();
   if (!block) {
     engine::Log::ErrorF("Pooled \"{}\" carries no ColorBlock; lanes of \"{}\" skip it", obj->Name(), Object().Name());
-    pool->ReturnItemToPool(obj);
+    pool.ReturnItemToPool(obj);
     return nullptr;
   }
   obj->GetTransform().SetParent(&parent, true);
@@ -436,8 +434,8 @@ void ColorLaneGenerator::OnChangeColor(BlockColor color, int sectionID) {
   if (sectionID != _laneDetails.sectionID || !_laneDetails.isWhite) return;
   const BlockColor previous = _laneDetails.mandatoryBCol;
   _laneDetails.mandatoryBCol = color;
-  if (EnvironmentGenerator* gen = EnvironmentGenerator::Instance())
-    _laneDetails.otherColors = gen->GetAvailaibleColors(_laneDetails.columnCount - 1, {color});
+  EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
+  _laneDetails.otherColors = gen.GetAvailaibleColors(_laneDetails.columnCount - 1, {color});
   if (InFeverMode() && ZDistanceToRunner() <= static_cast<float>(GameManager::GetFeverModeParams().totalDistancetoBeInvolved))
     return;
   // The blocks still to come on a platform that is being laid follow too
@@ -487,7 +485,7 @@ void ColorLaneGenerator::ResetToDefaults() {
   laying_.Reset();
   const auto pieces = piecesList;
   piecesList.clear();
-  ObjectPool* pool = ObjectPool::WasCreated() ? ObjectPool::Instance() : nullptr;
+  ObjectPool* pool = ObjectPool::Existing();
   for (const auto& ref : pieces) {
     ColorBlock* b = ref.Get();
     if (!b || b->isStackPiece || b->Platform() != &Object()) continue;

@@ -11,7 +11,7 @@ void EnvParticle::OnCreate() {
 }
 
 void EnvParticle::OnEnable() {
-  if (fx) fx->Settings().start_color = EnvironmentGenerator::Instance()->GetCurrentColor();
+  if (fx) fx->Settings().start_color = EnvironmentGenerator::Instance().GetCurrentColor();
   subscriptions_.Add(ColorChanger::onChangeColor(), this, &EnvParticle::OnChangeColor);
 }
 
@@ -25,7 +25,7 @@ void EnvParticle::OnChangeColor(BlockColor color, int) {
   tweens
       .Color([effect] { return effect ? effect->Settings().start_color : glm::vec4(0); },
              [effect](const glm::vec4& c) { if (effect) effect->Settings().start_color = c; },
-             EnvironmentGenerator::Instance()->GetColorForBlockColor(color), 1.0f)
+             EnvironmentGenerator::Instance().GetColorForBlockColor(color), 1.0f)
       .SetTarget(engine::TargetKey(Object()));
 }
 

@@ -32,8 +32,8 @@ void FinishBlock::Initialize(const SplinePlatformDetails& details) {
   StopRoutine(arrows_);
   if (Object().ActiveInHierarchy()) arrows_ = StartRoutine(ArrowRoutine());
   platformNumber = details.platformNumber;
-  ABTestManager* ab = ABTestManager::Instance();
-  if (ab && ab->BackgroundArt() && details.artData) ProcessZoningArt(*this, *details.artData, 0.0f, artObjsList);
+  ABTestManager& ab = ABTestManager::Instance();
+  if (ab.BackgroundArt() && details.artData) ProcessZoningArt(*this, *details.artData, 0.0f, artObjsList);
 }
 
 void FinishBlock::SetArrow(std::size_t i, bool lit) {

@@ -94,7 +94,7 @@ void SpecialPlatformsManager::OnDestroy() { subscriptions_.Clear(); }
 void SpecialPlatformsManager::LoadDatas() {
   EnsureData();
   if (listsChosen_) return;
-  const ABTestManager& flags = *ABTestManager::Instance();
+  const ABTestManager& flags = ABTestManager::Instance();
   if (flags.CoherentObstacles()) {
     currObstaclesList = CoherentObstaclesABCollection.obstaclesList;
     currBigBlocksList = CoherentBigBlocksCollection.dataList;
@@ -128,12 +128,12 @@ const BigBlockData* SpecialPlatformsManager::ChooseBigBlock() {
 
 engine::SceneObject* SpecialPlatformsManager::GetObstacle() {
   const ObstacleData* d = ChooseObstacle();
-  return d ? ObjectPool::Instance()->GetItemFromPool(d->tag, d->templateName) : nullptr;
+  return d ? ObjectPool::Instance().GetItemFromPool(d->tag, d->templateName) : nullptr;
 }
 
 engine::SceneObject* SpecialPlatformsManager::GetBigBlock() {
   const BigBlockData* d = ChooseBigBlock();
-  return d ? ObjectPool::Instance()->GetItemFromPool(d->tag, d->templateName) : nullptr;
+  return d ? ObjectPool::Instance().GetItemFromPool(d->tag, d->templateName) : nullptr;
 }
 
 void SpecialPlatformsManager::ResetParams() {

@@ -42,9 +42,9 @@ class GameHostTest : public ::testing::Test {
   }
   // Ends the level and loads the main scene again at the given level.
   void LoadLevel(int level) {
-    game::EnvironmentGenerator::Instance()->EndGame(true);
-    game::GameDataManager::Instance()->GetPlayerData()->Level = level;
-    game::LevelLoader::Instance()->LoadLevel(game::GameLevels::MainLevel, true, nullptr);
+    game::EnvironmentGenerator::Instance().EndGame(true);
+    game::GameDataManager::Instance().GetPlayerData()->Level = level;
+    game::LevelLoader::Instance().LoadLevel(game::GameLevels::MainLevel, true, nullptr);
     bool loaded = false;
     host->World().sceneLoaded.Add(this, [&](const std::string&) { loaded = true; }, 77);
     for (int i = 0; i < 120 && !loaded; ++i) Step();
@@ -55,12 +55,12 @@ class GameHostTest : public ::testing::Test {
   // Starts the run with a fast runner (60 a second) that nothing slows or
   // stops but a gap: the track must keep up with it.
   void StartFastShieldedRun() {
-    game::PlayerController* pc = game::GameManager::Instance()->LocalPlayerController();
+    game::PlayerController* pc = game::GameManager::Instance().LocalPlayerController();
     ASSERT_NE(pc, nullptr);
     pc->m_shieldActive = true;
     pc->levelZmove = 60.0f;
     pc->SetZMove(60.0f);
-    game::GameManager::Instance()->StartGame();
+    game::GameManager::Instance().StartGame();
   }
 
   void ExpectNoWarnings() {

@@ -14,7 +14,7 @@ using kesto_test::Catalogue;
 class CharacterDataManagerTest : public kesto_test::SaveDataTest {};
 
 TEST_F(CharacterDataManagerTest, ReadsCostsAndRulesInDocumentOrder) {
-  CharacterDataManager& c = *CharacterDataManager::Instance();
+  CharacterDataManager& c = CharacterDataManager::Instance();
   c.LoadCatalogue(Catalogue("Characters", {"<c id=\"Free\"><Colour>red</Colour></c>", "<c id=\"Gem\"><Cost>40</Cost></c>",
                                            "<c id=\"Words\"><WordsRequired>3</WordsRequired></c>", "<c id=\"Score\"><ScoreRequired>900</ScoreRequired></c>",
                                            "<c id=\"Lvl\"><LevelRequired>7</LevelRequired></c>", "<c id=\"Won\"><Challenge /></c>",
@@ -48,7 +48,7 @@ TEST_F(CharacterDataManagerTest, ReadsCostsAndRulesInDocumentOrder) {
 TEST_F(CharacterDataManagerTest, UnlockQuestionsOnTopOfTheSavedMaps) {
   LoadCatalogue();
   GameDataManager& g = Start();
-  CharacterDataManager& c = *CharacterDataManager::Instance();
+  CharacterDataManager& c = CharacterDataManager::Instance();
   (*g.GetPlayerCharacterData()->UnlockDict.Find("A")) = false;  // the first counts as unlocked anyway
   EXPECT_TRUE(c.IsCharacterUnlocked("A"));
   EXPECT_FALSE(c.IsCharacterUnlocked("B"));
@@ -78,7 +78,7 @@ TEST_F(CharacterDataManagerTest, UnlockQuestionsOnTopOfTheSavedMaps) {
 }
 
 TEST_F(CharacterDataManagerTest, TheShippedCataloguesHoldWhatTheGameNeeds) {
-  CharacterDataManager& c = *CharacterDataManager::Instance();
+  CharacterDataManager& c = CharacterDataManager::Instance();
   bool called = false;
   c.Init([&] { called = true; });
   EXPECT_TRUE(called);
