@@ -358,11 +358,11 @@ void PlayerController::OnFeverMode(bool on) {
   }
 }
 
-void PlayerController::OnPowerUpStatus(PowerUpKind kind, bool active, const std::string& fxTag,
+void PlayerController::OnPowerUpStatus(PowerUpType kind, bool active, const std::string& fxTag,
                                        const std::string& fxName) {
   auto& tweens = engine::Tweens::Of(GetWorld());
-  if (kind == PowerUpKind::Shield) m_shieldActive = active;
-  if (kind == PowerUpKind::SizeUp && !isFeverMode) {
+  if (kind == PowerUpType::Shield) m_shieldActive = active;
+  if (kind == PowerUpType::SizeUp && !isFeverMode) {
     if (active && !m_sizedUp) {
       if (m_CharacterVisual) m_CharacterVisual->ScaleVisualModel(glm::vec3(1.25f), 1.0f);
       if (BlockPeelerObj)

@@ -17,6 +17,7 @@
 #include "game/core/init_callback.h"
 #include "game/run/game_records.h"
 #include "game/run/obstacle.h"
+#include "game/run/power_ups.h"
 #include "game/track/color_lane_types.h"
 
 namespace engine {
@@ -142,8 +143,7 @@ class PlayerController final : public engine::Component, public IResetToDefaults
   bool DynamicBridgeRunning() const { return m_dynamicBridgeCR.IsRunning(); }
 
   // ---- Power-up seam: the power-up manager reports its types here.
-  enum class PowerUpKind { Magnet, X2, SizeUp, Shield };
-  void OnPowerUpStatus(PowerUpKind kind, bool active, const std::string& fxTag, const std::string& fxName);
+  void OnPowerUpStatus(PowerUpType kind, bool active, const std::string& fxTag, const std::string& fxName);
 
   bool Protected() const { return isFeverMode || m_shieldActive || m_sizedUp; }
   CharacterVisual* Visual() const { return m_CharacterVisual.Get(); }

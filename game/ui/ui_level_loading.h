@@ -27,4 +27,7 @@ class UILevelLoading final : public engine::Component {
   engine::RoutineHandle fade_;
 };
 
+// The overlay's template, named LevelLoader::kLoadingCanvasPath.
+void RegisterLevelLoadingTemplate(engine::World& world);
+
 }  // namespace game
