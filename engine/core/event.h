@@ -193,3 +193,10 @@ class Subscriptions {
 
 }  // namespace engine
 
+// Defines Class::name(), the accessor of one of the class's static events:
+// one event per process, built on first use.
+#define KESTO_STATIC_EVENT(Class, name, ...)  \
+  engine::Event<__VA_ARGS__>& Class::name() { \
+    static engine::Event<__VA_ARGS__> e;      \
+    return e;                                 \
+  }

@@ -39,38 +39,9 @@
 namespace game {
 namespace {
 
-glm::vec3 RgbToHsv(const glm::vec3& c) {
-  const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
-  const float d = mx - mn;
-  float h = 0.0f;
-  if (d > 0.0f) {
-    if (mx == c.r) h = std::fmod((c.g - c.b) / d, 6.0f);
-    else if (mx == c.g) h = (c.b - c.r) / d + 2.0f;
-    else h = (c.r - c.g) / d + 4.0f;
-    h /= 6.0f;
-    if (h < 0.0f) h += 1.0f;
-  }
-  return {h, mx > 0.0f ? d / mx : 0.0f, mx};
-}
-
-glm::vec4 HsvToRgb(float h, float s, float v) {
-  h = std::fmod(h, 1.0f) * 6.0f;
-  const int i = static_cast<int>(h) % 6;
-  const float f = h - std::floor(h);
-  const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-  switch (i) {
-    case 0: return {v, t, p, 1};
-    case 1: return {q, v, p, 1};
-    case 2: return {p, v, t, 1};
-    case 3: return {p, q, v, 1};
-    case 4: return {t, p, v, 1};
-    default: return {v, p, q, 1};
-  }
-}
-
 glm::vec4 Scaled(const glm::vec4& c, float s_factor, float v_factor) {
-  const glm::vec3 hsv = RgbToHsv(glm::vec3(c));
-  return HsvToRgb(hsv.x, hsv.y * s_factor, hsv.z * v_factor);
+  const glm::vec3 hsv = KESTO_Utilities::RGBToHSV(glm::vec3(c));
+  return glm::vec4(KESTO_Utilities::HSVToRGB(hsv.x, hsv.y * s_factor, hsv.z * v_factor), 1.0f);
 }
 
 std::shared_ptr<engine::Material> Mat(const char* path, engine::ShaderKind kind = engine::ShaderKind::Lit) {
@@ -91,22 +62,16 @@ void TweenMaterialColour(engine::Component& owner, const std::shared_ptr<engine:
 
 }  // namespace
 
-#define KESTO_EVENT(name, ...)                    \
-  engine::Event<__VA_ARGS__>& GameManager::name() { \
-    static engine::Event<__VA_ARGS__> e;          \
-    return e;                                     \
-  }
-KESTO_EVENT(onGameStart)
-KESTO_EVENT(onGameEnd)
-KESTO_EVENT(onApplicationQuit)
-KESTO_EVENT(onCharacterChanged)
-KESTO_EVENT(onFeverMode, bool)
-KESTO_EVENT(onRevive, const ReviveDetails&)
-KESTO_EVENT(EventOnPlayerSpawn)
-KESTO_EVENT(EventOnRestartLevel)
-KESTO_EVENT(onStackObstacleHit)
-KESTO_EVENT(EventOnDefeat)
-#undef KESTO_EVENT
+KESTO_STATIC_EVENT(GameManager, onGameStart)
+KESTO_STATIC_EVENT(GameManager, onGameEnd)
+KESTO_STATIC_EVENT(GameManager, onApplicationQuit)
+KESTO_STATIC_EVENT(GameManager, onCharacterChanged)
+KESTO_STATIC_EVENT(GameManager, onFeverMode, bool)
+KESTO_STATIC_EVENT(GameManager, onRevive, const ReviveDetails&)
+KESTO_STATIC_EVENT(GameManager, EventOnPlayerSpawn)
+KESTO_STATIC_EVENT(GameManager, EventOnRestartLevel)
+KESTO_STATIC_EVENT(GameManager, onStackObstacleHit)
+KESTO_STATIC_EVENT(GameManager, EventOnDefeat)
 
 // Services built before the controller listen on GameManagerEvents; the
 // controller's event is that one.
@@ -214,8 +179,8 @@ void GameManager::LoadZoneColor(int level) {
   w->SetColor("_DeepColor", water);
   ABTestManager& ab = ABTestManager::Instance();
   if (ab.BackgroundArt()) {
-    const glm::vec3 hsv = RgbToHsv(glm::vec3(water));
-    Mat(kZoningMaterial)->SetColor("_Color", HsvToRgb(hsv.x, 1.0f, 1.0f));
+    const glm::vec3 hsv = KESTO_Utilities::RGBToHSV(glm::vec3(water));
+    Mat(kZoningMaterial)->SetColor("_Color", glm::vec4(KESTO_Utilities::HSVToRGB(hsv.x, 1.0f, 1.0f), 1.0f));
   }
 }
 

@@ -58,23 +58,17 @@ void Stop(const engine::Ref<engine::ParticleEffect>& fx) {
 
 }  // namespace
 
-#define KESTO_EVENT(name, ...)                          \
-  engine::Event<__VA_ARGS__>& PlayerController::name() { \
-    static engine::Event<__VA_ARGS__> e;                \
-    return e;                                           \
-  }
-KESTO_EVENT(onStackPieceAdded, const StackPieceInfo&)
-KESTO_EVENT(onStackPieceRemoved, const StackPieceInfo&)
-KESTO_EVENT(onAddForceToStack, float)
-KESTO_EVENT(onStackKicked, int)
-KESTO_EVENT(onWrongStackPieceHit)
-KESTO_EVENT(onControl, bool)
-KESTO_EVENT(onHitObstacle)
-KESTO_EVENT(EventOnBridgeFall)
-KESTO_EVENT(EventOnSpeedChange, float)
-KESTO_EVENT(EventOnPlayerRevive, SplineHelper*, const ReviveDetails&)
-KESTO_EVENT(onBridgeTilePlaced)
-#undef KESTO_EVENT
+KESTO_STATIC_EVENT(PlayerController, onStackPieceAdded, const StackPieceInfo&)
+KESTO_STATIC_EVENT(PlayerController, onStackPieceRemoved, const StackPieceInfo&)
+KESTO_STATIC_EVENT(PlayerController, onAddForceToStack, float)
+KESTO_STATIC_EVENT(PlayerController, onStackKicked, int)
+KESTO_STATIC_EVENT(PlayerController, onWrongStackPieceHit)
+KESTO_STATIC_EVENT(PlayerController, onControl, bool)
+KESTO_STATIC_EVENT(PlayerController, onHitObstacle)
+KESTO_STATIC_EVENT(PlayerController, EventOnBridgeFall)
+KESTO_STATIC_EVENT(PlayerController, EventOnSpeedChange, float)
+KESTO_STATIC_EVENT(PlayerController, EventOnPlayerRevive, SplineHelper*, const ReviveDetails&)
+KESTO_STATIC_EVENT(PlayerController, onBridgeTilePlaced)
 
 // ------------------------------------------------------------ Life cycle
 

@@ -459,8 +459,7 @@ void EnvironmentGenerator::DecideAndGenerateNextBlock() {
     obj = ObjectPool::Instance().GetItemFromPool(kEnvTag, "PlatformFinish");
   } else if (!scoreMultsGenerated) {
     scoreMultsGenerated = true;
-    // The multiplier zone is laid by the finish-zone work; nothing to place here.
-    if (TrackLinks::layMultiplierZone) TrackLinks::layMultiplierZone();
+    // The multiplier zone is not laid yet; nothing to place here.
     return;
   } else {
     return;

@@ -65,9 +65,6 @@ void PlatformV2::Initialize(const SplinePlatformDetails& details) {
   if (ab.BackgroundArt() && details.artData)
     ProcessZoningArt(*this, *details.artData, platformNumber % 2 == 0 ? 75.0f : 0.0f, artObjsList);
   if (m_BossLaneGenerator) m_BossLaneGenerator->SetPath(mainSpline.Get());
-  if (ab.PowerUps() && platformType != PlatformType::ColorChanger && platformType != PlatformType::Finish &&
-      TrackLinks::placePowerUp)
-    TrackLinks::placePowerUp(*this);
 }
 
 void PlatformV2::RegisterPickupGenerator(IPickupGenerator* generator) {
