@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/spline/spline_follower.h"

@@ -1,6 +1,7 @@
 #include "game/game_setup.h"
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/ui/slider.h"
 #include "game/core/config.h"
 #include "game/core/kesto_local_notifications_manager.h"

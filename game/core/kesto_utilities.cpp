@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "engine/physics/physics.h"
+#include "engine/ui/canvas.h"
 
 namespace game {
 

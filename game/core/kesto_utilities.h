@@ -8,14 +8,12 @@
 // (engine::Random, integers in [min, max)) except ShuffleList, which builds
 // a fresh standard-library generator for each call.
 //
-// Not here yet, waiting for the modules they stand on (the camera and the
-// screen size in engine/render, tweens in engine/tween):
+// Not written yet, as nothing calls them:
 //   GetScreenPosForObject(target, canvas)  -> screen point through the canvas's
 //                                             camera, or the main camera
 //   GetScaledScreenPos(position, scaler)   -> position scaled by reference / screen size
 //   LookAt2D(object, target, inTime, cb)   -> tweened version of LookAt2DImmediate
 //   GetSpriteFromTexutre2D / GetTexture2DFromSprite
-// They belong in this class once those types exist.
 #include <glm/glm.hpp>
 
 #include <algorithm>
@@ -30,9 +28,12 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
-#include "engine/ui/canvas.h"
 #include "game/core/kesto_point.h"
 #include "game/core/random_value_chance.h"
+
+namespace engine {
+class Canvas;
+}  // namespace engine
 
 namespace game {
 

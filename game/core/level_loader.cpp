@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "game/core/object_pool.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/services/audio_manager.h"

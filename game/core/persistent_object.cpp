@@ -1,5 +1,6 @@
 #include "game/core/persistent_object.h"
 
+#include "engine/core/world.h"
 #include "game/core/tags.h"
 #include "game/services/ab_test_manager.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/event.h"
-#include "engine/core/world.h"
+#include "engine/core/object.h"
 
 namespace game {
 

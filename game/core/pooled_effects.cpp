@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/world.h"
 #include "engine/tween/tweens.h"
 #include "game/core/object_pool.h"
 #include "game/track/track_links.h"

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/core/world.h"
 #include "game/core/game_levels.h"
 #include "game/core/level_loader.h"
 #include "game/core/persistent_object.h"

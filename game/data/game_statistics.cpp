@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/world.h"
 #include "game/core/level_loader.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/data/game_data_manager.h"

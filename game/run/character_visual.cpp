@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/tween/tweens.h"
 #include "game/core/object_pool.h"
 #include "game/run/player_controller.h"

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/core/world.h"
 #include "engine/tween/tween.h"
 #include "game/core/init_callback.h"
 #include "game/track/color_lane_types.h"

@@ -7,6 +7,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/core/world.h"
 #include "engine/render/material.h"
 #include "engine/render/render_settings.h"
 #include "engine/tween/tweens.h"

@@ -1,5 +1,6 @@
 #include "game/run/obstacle.h"
 
+#include "engine/core/world.h"
 #include "engine/tween/tweens.h"
 #include "game/core/tags.h"
 #include "game/run/game_manager.h"

@@ -4,8 +4,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"

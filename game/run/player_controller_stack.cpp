@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tweens.h"
 #include "game/core/game_layers.h"

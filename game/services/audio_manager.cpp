@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "game/run/player_controller.h"
 #include "game/run/scoring_system.h"
 #include "game/core/config.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
-#include "engine/core/world.h"
 #include "game/core/init_callback.h"
 #include "game/run/game_records.h"
 #include "game/track/color_lane_details.h"

@@ -1,5 +1,6 @@
 #include "game/track/env_particle.h"
 
+#include "engine/core/world.h"
 #include "engine/tween/tweens.h"
 #include "game/track/color_changer.h"
 #include "game/track/environment_generator.h"

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/world.h"
 #include "engine/render/material.h"
 #include "engine/tween/tweens.h"
 #include "game/core/config.h"

@@ -8,6 +8,7 @@
 #include <array>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"

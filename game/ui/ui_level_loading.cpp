@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "game/core/level_loader.h"
 #include "game/ui/ui_build.h"
 

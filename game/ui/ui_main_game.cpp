@@ -1,5 +1,6 @@
 #include "game/ui/ui_main_game.h"
 
+#include "engine/core/world.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_touch_control.h"
 

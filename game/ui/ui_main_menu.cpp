@@ -1,6 +1,7 @@
 #include "game/ui/ui_main_menu.h"
 
 #include "engine/core/ref.h"
+#include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "game/core/object_pool.h"
 #include "game/run/game_manager.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ui/slider.h"
+#include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/core/level_loader.h"
 #include "game/core/object_pool.h"
