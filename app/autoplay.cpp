@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/spline/spline_follower.h"
@@ -96,6 +97,12 @@ const engine::Collider* FirstCollider(const engine::SceneObject* o) {
   return o ? o->GetComponentInChildren<engine::Collider>() : nullptr;
 }
 
+// The run's score for the trace; the trace creates no manager.
+int ScoreOrZero() {
+  const game::ScoringSystem* scoring = game::ScoringSystem::Existing();
+  return scoring ? scoring->SessionScore() : 0;
+}
+
 }  // namespace
 
 AutoPlayer::AutoPlayer(engine::World& world) : AutoPlayer(world, Settings{}) {}
@@ -113,30 +120,21 @@ AutoPlayer::AutoPlayer(engine::World& world, const Settings& settings)
   scanned_platforms_.reserve(32);
   frames_.reserve(128);
   plan_items_.reserve(2048);
-  world_.sceneLoaded.Add(this, [this](const std::string&) { OnSceneLoaded(); });
+  scene_subscription_.Add(world_.sceneLoaded, this, [this](const std::string&) { OnSceneLoaded(); });
 }
 
-AutoPlayer::~AutoPlayer() {
-  world_.sceneLoaded.RemoveAll(this);
-  Unsubscribe();
-}
+AutoPlayer::~AutoPlayer() = default;
 
 void AutoPlayer::Subscribe() {
   Unsubscribe();
-  game::EndGameInit::onEndGameStart().Add(this, [this] { ReachEnd(); });
-  game::PlayerController::onWrongStackPieceHit().Add(this, [this] {
+  run_subscriptions_.Add(game::EndGameInit::onEndGameStart(), this, [this] { ReachEnd(); });
+  run_subscriptions_.Add(game::PlayerController::onWrongStackPieceHit(), this, [this] {
     ++wrong_hits_;
     if (wrong_hits_left_ > 0) --wrong_hits_left_;
   });
-  subscribed_ = true;
 }
 
-void AutoPlayer::Unsubscribe() {
-  if (!subscribed_) return;
-  game::EndGameInit::onEndGameStart().RemoveAll(this);
-  game::PlayerController::onWrongStackPieceHit().RemoveAll(this);
-  subscribed_ = false;
-}
+void AutoPlayer::Unsubscribe() { run_subscriptions_.Clear(); }
 
 void AutoPlayer::ReachEnd() {
   if (!in_run_ || end_seen_) return;
@@ -148,12 +146,12 @@ void AutoPlayer::ReachEnd() {
                       {{"action", "end"},
                        {"level", game::CurrentGame::level},
                        {"pieces", pc ? static_cast<int>(pc->piecesList.size()) : 0},
-                       {"score", game::ScoringSystem::WasCreated() ? game::ScoringSystem::Instance()->SessionScore() : 0}});
+                       {"score", ScoreOrZero()}});
 }
 
 game::PlayerController* AutoPlayer::Controller() const {
-  if (!game::GameManager::WasCreated()) return nullptr;
-  return game::GameManager::Instance()->LocalPlayerController();
+  const game::GameManager* gm = game::GameManager::Existing();
+  return gm ? gm->LocalPlayerController() : nullptr;
 }
 
 void AutoPlayer::OnSceneLoaded() {
@@ -206,24 +204,24 @@ void AutoPlayer::BeforeTick() {
     tap_phase_ = 0;
     return;
   }
-  if (world_.ActiveSceneName() != main_level_ || !game::GameManager::WasCreated()) return;
-  game::GameManager* gm = game::GameManager::Instance();
+  if (world_.ActiveSceneName() != main_level_ || !game::GameManager::Existing()) return;
+  game::GameManager& gm = game::GameManager::Instance();
   game::PlayerController* pc = Controller();
-  if (!gm->LocalPlayer() || !pc) return;
+  if (!gm.LocalPlayer() || !pc) return;
   ++level_frames_;
 
   if (!in_run_) {
     TryStart();
     return;
   }
-  if (end_seen_ || pc->isEndGame || gm->isEndGame) {
+  if (end_seen_ || pc->isEndGame || gm.isEndGame) {
     ReachEnd();  // when the end trigger's event was missed (its list was emptied)
     if (pressed_) {
       Release();
       return;
     }
     // Through the end game: taps fill its bar until the finish line.
-    if (gm->isEndGame && !gm->finishLineCrossed && ++endgame_tap_timer_ >= kEndGameTapEvery) {
+    if (gm.isEndGame && !gm.finishLineCrossed && ++endgame_tap_timer_ >= kEndGameTapEvery) {
       endgame_tap_timer_ = 0;
       Tap();
     }
@@ -249,12 +247,12 @@ void AutoPlayer::BeforeTick() {
 }
 
 void AutoPlayer::TryStart() {
-  game::GameManager* gm = game::GameManager::Instance();
+  game::GameManager& gm = game::GameManager::Instance();
   game::PlayerController* pc = Controller();
   if (run_done_ || !pc) return;
   // A run is on when the runner moves; the game's in-progress flag alone
   // may still be left over from the level before.
-  if (gm->isGameInProgress && pc->canMove) {
+  if (gm.isGameInProgress && pc->canMove) {
     BeginRun(tap_frames_ >= 0 ? "tap" : "game");
     return;
   }
@@ -267,8 +265,8 @@ void AutoPlayer::TryStart() {
   if (++tap_frames_ != settings_.tapWaitFrames) return;
   // The tap started nothing (no tap-to-start screen here): start directly,
   // once.
-  gm->StartGame();
-  if (gm->isGameInProgress && pc->canMove) {
+  gm.StartGame();
+  if (gm.isGameInProgress && pc->canMove) {
     BeginRun("call");
   } else {
     engine::Log::Warning("Autoplay: the run did not start, neither by a tap nor directly");

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/autoplay_planner.h"
+#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
 
@@ -127,7 +128,8 @@ class AutoPlayer {
   bool lost_seen_ = false;
   int tap_frames_ = -1;  // frames since the start tap, -1 before it
   bool started_by_tap_ = false;
-  bool subscribed_ = false;
+  engine::Subscriptions scene_subscription_;
+  engine::Subscriptions run_subscriptions_;
   int wrong_hits_left_ = 0;
 
   // Pointer.

@@ -136,10 +136,10 @@ class BotGame {
 
   // Level 1 again with the same seed, into its run.
   bool Restart() {
-    game::EnvironmentGenerator::Instance()->EndGame(true);
-    game::GameDataManager::Instance()->GetPlayerData()->Level = 1;
+    game::EnvironmentGenerator::Instance().EndGame(true);
+    game::GameDataManager::Instance().GetPlayerData()->Level = 1;
     engine::Random::Seed(1);
-    game::LevelLoader::Instance()->LoadLevel(game::GameLevels::MainLevel, true, nullptr);
+    game::LevelLoader::Instance().LoadLevel(game::GameLevels::MainLevel, true, nullptr);
     return ToRunningLevel();
   }
   // Whether this level's run is still on (not ended, not lost).

@@ -35,28 +35,28 @@ app::Host& Game() {
 
 void BM_StartEnvironmentGen(benchmark::State& state) {
   app::Host& host = Game();
-  auto* gen = game::EnvironmentGenerator::Instance();
-  game::GameDataManager::Instance()->GetPlayerData()->Level = static_cast<int>(state.range(0));
+  auto& gen = game::EnvironmentGenerator::Instance();
+  game::GameDataManager::Instance().GetPlayerData()->Level = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    gen->EndGame(true);
+    gen.EndGame(true);
     host.World().Tick(0.0);  // take the last level's pieces back
-    game::ObjectPool::Instance()->DisablePoolItems();
+    game::ObjectPool::Instance().DisablePoolItems();
     state.ResumeTiming();
-    gen->StartEnvironmentGen(game::GameType::Highscore);
-    benchmark::DoNotOptimize(gen->QueuedCount());
+    gen.StartEnvironmentGen(game::GameType::Highscore);
+    benchmark::DoNotOptimize(gen.QueuedCount());
   }
-  state.counters["platforms"] = static_cast<double>(gen->QueuedCount());
+  state.counters["platforms"] = static_cast<double>(gen.QueuedCount());
 }
 BENCHMARK(BM_StartEnvironmentGen)->Arg(1)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWhileLayingBlocks(benchmark::State& state) {
   app::Host& host = Game();
-  auto* gen = game::EnvironmentGenerator::Instance();
-  game::GameDataManager::Instance()->GetPlayerData()->Level = 30;
-  gen->EndGame(true);
-  game::ObjectPool::Instance()->DisablePoolItems();
-  gen->StartEnvironmentGen(game::GameType::Highscore);
+  auto& gen = game::EnvironmentGenerator::Instance();
+  game::GameDataManager::Instance().GetPlayerData()->Level = 30;
+  gen.EndGame(true);
+  game::ObjectPool::Instance().DisablePoolItems();
+  gen.StartEnvironmentGen(game::GameType::Highscore);
   for (auto _ : state) host.Frame(1.0 / 60.0);
 }
 BENCHMARK(BM_FrameWhileLayingBlocks)->Iterations(120)->Unit(benchmark::kMicrosecond);

@@ -4,8 +4,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
-#include "engine/ui/button.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/core/world.h"
 #include "engine/ui/slider.h"
 #include "game/core/config.h"
 #include "game/core/kesto_local_notifications_manager.h"
@@ -28,8 +27,7 @@
 #include "game/track/special_platforms_manager.h"
 #include "game/track/stage_manager.h"
 #include "game/ui/ui_build.h"
-#include "game/ui/ui_level_loading.h"
-#include "game/ui/ui_touch_control.h"
+#include "game/ui/ui_templates.h"
 #include "engine/physics/physics_world.h"
 #include "game/track/track_templates.h"
 #include "game/run/color_block.h"
@@ -158,73 +156,6 @@ void RegisterManagerTemplate(engine::World& world, std::vector<std::string> orde
   });
 }
 
-void RegisterLoadingOverlay(engine::World& world) {
-  world.RegisterTemplate(LevelLoader::kLoadingCanvasPath, [](engine::SceneObject& root) {
-    root.SetTag("UI");
-    ui::MakeCanvas(root, 1000);
-    auto* group = root.AddComponent<engine::CanvasGroup>();
-    auto& backdrop = ui::Stretched(root, "Backdrop");
-    ui::AddImage(backdrop, {0.10f, 0.12f, 0.20f, 1.0f});
-    auto& label = ui::Element(root, "Label", {0.5f, 0.5f}, {0, 0}, {800, 120});
-    ui::AddText(label, "加载中...", 64, {1, 1, 1, 1});
-    root.AddComponent<UILevelLoading>()->group = group;
-  });
-}
-
-// Screens that later work replaces with the real ones; they keep the flow and
-// the trace right meanwhile.
-// Until the main menu exists, its placeholder does the one thing of the
-// menu's set-up that the player hears: the music starts.
-class PlaceholderMenuMusic final : public engine::Component {
- public:
-  void OnEnable() override {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayMusic("bgMusic", 0.75f, 1.0f, true);
-  }
-};
-
-// ... and a tap anywhere starts the run, as the menu's start does.
-class PlaceholderMenuStart final : public engine::Component {
- public:
-  engine::Ref<engine::Button> button;
-  void OnEnable() override {
-    if (button) button->onClick.Add(this, &PlaceholderMenuStart::TapStart);
-  }
-  void OnDisable() override {
-    if (button) button->onClick.Remove(this, &PlaceholderMenuStart::TapStart);
-  }
-  void TapStart() {
-    GameManager* gm = GameManager::Instance();
-    if (!gm || gm->isGameInProgress || !gm->LocalPlayerController()) return;
-    ObjectPool::Instance()->ReturnItemToPool(&Object());
-    gm->StartGame();
-  }
-};
-
-void RegisterPlaceholderScreen(engine::World& world, const std::string& path, const std::string& title,
-                               bool music = false, bool touch = false) {
-  world.RegisterTemplate(path, [title, music, touch](engine::SceneObject& root) {
-    root.SetTag("UI");
-    ui::MakeCanvas(root, 10);
-    auto& label = ui::Element(root, "Title", {0.5f, 0.8f}, {0, 0}, {900, 160});
-    ui::AddText(label, title, 80, {1, 1, 1, 1});
-    if (music) {
-      root.AddComponent<PlaceholderMenuMusic>();
-      auto& tap = ui::Stretched(root, "TapToStart");
-      ui::AddImage(tap, {0.0f, 0.0f, 0.0f, 0.0f});
-      auto* button = tap.AddComponent<engine::Button>();
-      auto& hint = ui::Element(root, "Hint", {0.5f, 0.3f}, {0, 0}, {900, 120});
-      ui::AddText(hint, "点击开始", 64, {1, 1, 1, 1});
-      root.AddComponent<PlaceholderMenuStart>()->button = button;
-    }
-    if (touch) {
-      // The in-run display's drag surface.
-      auto& surface = ui::Stretched(root, "TouchControl");
-      ui::AddImage(surface, {0.0f, 0.0f, 0.0f, 0.0f});
-      surface.AddComponent<UITouchControl>();
-    }
-  });
-}
-
 void BuildSplashScene(engine::World& world) {
   engine::SceneObject& root = world.CreateObject("SplashCanvas");
   ui::MakeCanvas(root, 0);
@@ -298,9 +229,7 @@ void RegisterGame(engine::World& world) {
   RowLaneCollections::Load();
   const auto pool = data.pool;
   RegisterManagerTemplate(world, std::move(order), std::move(data));
-  RegisterLoadingOverlay(world);
-  RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainMenu", "KESTO", /*music=*/true);
-  RegisterPlaceholderScreen(world, "Prefabs/_UI/UI_MainGame", "", false, /*touch=*/true);
+  RegisterUiTemplates(world);
   engine::MaterialLibrary::LoadFromJson(Config::Load("materials"), "config/materials.json");
   RegisterTrackTemplates(world);
   TrackGeneratorData::Load();  // checked now: a bad file stops start-up

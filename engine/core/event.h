@@ -7,6 +7,11 @@
 // raising never allocates and subscribing costs no copy of the others.
 // Method subscriptions keep the object and the method, not a closure, so
 // they need no allocation of their own either.
+//
+// A component keeps its subscriptions in a Subscriptions member: it removes
+// every one on Clear() (the component's OnDisable, when it listens while
+// enabled) and when it is destroyed, so nothing stays subscribed to a
+// component that is gone, not even a raise already walking the list.
 #include <array>
 #include <cstring>
 #include <functional>
@@ -16,6 +21,8 @@
 #include <algorithm>
 
 namespace engine {
+
+class Subscriptions;
 
 namespace detail {
 struct AnyClass {};
@@ -76,6 +83,7 @@ class Event {
     if (!list_) return;
     std::shared_ptr<const List> snapshot = list_;
     for (const auto& e : *snapshot) {
+      if (e.live && !*e.live) continue;
       if (e.thunk) e.thunk(e.owner, e.key, args...);
       else e.fn(args...);
     }
@@ -83,6 +91,7 @@ class Event {
   void operator()(Args... args) const { Raise(args...); }
 
  private:
+  friend class Subscriptions;
   using Thunk = void (*)(const void* obj, const detail::MethodKey& key, Args... args);
   struct Entry {
     const void* owner;
@@ -90,6 +99,9 @@ class Event {
     bool is_method;
     Thunk thunk;  // set for methods
     Fn fn;        // set for free callables
+    // Set for entries of a Subscriptions: false once it is destroyed, so a
+    // raise that took its snapshot before skips the entry.
+    std::shared_ptr<const bool> live = nullptr;
   };
   using List = std::vector<Entry>;
 
@@ -123,4 +135,68 @@ class Event {
   std::shared_ptr<List> list_;
 };
 
+// The subscriptions of one component (or any other listener): each
+// (event, owner) pair it adds is recorded and removed again by Clear() and
+// by the destructor. Events owned by another object (not static, not the
+// world's) must outlive the subscription or be left before that object goes.
+class Subscriptions {
+ public:
+  Subscriptions() = default;
+  Subscriptions(const Subscriptions&) = delete;
+  Subscriptions& operator=(const Subscriptions&) = delete;
+  ~Subscriptions() {
+    if (live_) *live_ = false;
+    Clear();
+  }
+
+  // Subscribes obj->method to event.
+  template <typename... A, typename C, typename R, typename... P>
+  void Add(Event<A...>& event, C* obj, R (C::*method)(P...)) {
+    typename Event<A...>::Entry e{obj, detail::KeyOf(method), true, &Event<A...>::template CallMethod<C, R, P...>, {}};
+    Push(event, obj, std::move(e));
+  }
+  // Subscribes a free callable under owner.
+  template <typename... A>
+  void Add(Event<A...>& event, const void* owner, typename Event<A...>::Fn fn) {
+    Push(event, owner, typename Event<A...>::Entry{owner, {}, false, nullptr, std::move(fn)});
+  }
+
+  // Leaves every event subscribed to since the last Clear.
+  void Clear() {
+    // Taken first: a removal may run code that subscribes again.
+    std::vector<Record> records;
+    records.swap(records_);
+    for (const Record& r : records) r.remove_all(r.event, r.owner);
+  }
+  bool Empty() const { return records_.empty(); }
+
+ private:
+  struct Record {
+    void* event;
+    const void* owner;
+    void (*remove_all)(void* event, const void* owner);
+  };
+
+  template <typename... A>
+  void Push(Event<A...>& event, const void* owner, typename Event<A...>::Entry e) {
+    if (!live_) live_ = std::make_shared<bool>(true);
+    e.live = live_;
+    event.Push(std::move(e));
+    for (const Record& r : records_)
+      if (r.event == &event && r.owner == owner) return;
+    records_.push_back(Record{&event, owner, [](void* ev, const void* o) { static_cast<Event<A...>*>(ev)->RemoveAll(o); }});
+  }
+
+  std::vector<Record> records_;
+  std::shared_ptr<bool> live_;
+};
+
 }  // namespace engine
+
+// Defines Class::name(), the accessor of one of the class's static events:
+// one event per process, built on first use.
+#define KESTO_STATIC_EVENT(Class, name, ...)  \
+  engine::Event<__VA_ARGS__>& Class::name() { \
+    static engine::Event<__VA_ARGS__> e;      \
+    return e;                                 \
+  }

@@ -1,5 +1,6 @@
 #include "game/core/effect_templates.h"
 
+#include "engine/core/world.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/text_mesh.h"
 #include "game/core/pooled_effects.h"

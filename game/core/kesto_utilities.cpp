@@ -13,9 +13,11 @@
 #include <limits>
 #include <numbers>
 
+#include "engine/physics/physics.h"
+#include "engine/ui/canvas.h"
+
 namespace game {
 
-float PhysicsGravityY() { return -9.81f; }
 
 namespace {
 
@@ -167,56 +169,6 @@ std::uint8_t ToByte(float component) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(component, 0.0f, 1.0f) * 255.0f));
 }
 
-glm::vec3 RGBToHSV(const glm::vec3& c) {
-  float offset = 0.0f;
-  float dominant = c.r;
-  float c1 = c.g;
-  float c2 = c.b;
-  if (c.b > c.g && c.b > c.r) {
-    offset = 4.0f;
-    dominant = c.b;
-    c1 = c.r;
-    c2 = c.g;
-  } else if (c.g > c.r) {
-    offset = 2.0f;
-    dominant = c.g;
-    c1 = c.b;
-    c2 = c.r;
-  }
-  if (dominant == 0.0f) return {0.0f, 0.0f, 0.0f};
-  const float delta = dominant - std::min(c1, c2);
-  float h = 0.0f;
-  float s = 0.0f;
-  if (delta > 0.0f) {
-    s = delta / dominant;
-    h = offset + (c1 - c2) / delta;
-  } else {
-    h = offset + (c1 - c2);
-  }
-  h /= 6.0f;
-  if (h < 0.0f) h += 1.0f;
-  return {h, s, dominant};
-}
-
-glm::vec3 HSVToRGB(float h, float s, float v) {
-  if (s == 0.0f) return {v, v, v};
-  if (v == 0.0f) return {0.0f, 0.0f, 0.0f};
-  const float h6 = h * 6.0f;
-  const float sector = std::floor(h6);
-  const float f = h6 - sector;
-  const float p = v * (1.0f - s);
-  const float q = v * (1.0f - s * f);
-  const float t = v * (1.0f - s * (1.0f - f));
-  switch (static_cast<int>(sector)) {
-    case 0:
-    case 6: return {v, t, p};
-    case 1: return {q, v, p};
-    case 2: return {p, v, t};
-    case 3: return {p, q, v};
-    case 4: return {t, p, v};
-    default: return {v, p, q};  // 5 and -1
-  }
-}
 
 // Copies `in` as UTF-8, replacing each maximal ill-formed subsequence with
 // U+FFFD. Returns whether anything was replaced.
@@ -285,6 +237,57 @@ int Base64Value(char c) {
 }
 
 }  // namespace
+
+glm::vec3 KESTO_Utilities::RGBToHSV(const glm::vec3& c) {
+  float offset = 0.0f;
+  float dominant = c.r;
+  float c1 = c.g;
+  float c2 = c.b;
+  if (c.b > c.g && c.b > c.r) {
+    offset = 4.0f;
+    dominant = c.b;
+    c1 = c.r;
+    c2 = c.g;
+  } else if (c.g > c.r) {
+    offset = 2.0f;
+    dominant = c.g;
+    c1 = c.b;
+    c2 = c.r;
+  }
+  if (dominant == 0.0f) return {0.0f, 0.0f, 0.0f};
+  const float delta = dominant - std::min(c1, c2);
+  float h = 0.0f;
+  float s = 0.0f;
+  if (delta > 0.0f) {
+    s = delta / dominant;
+    h = offset + (c1 - c2) / delta;
+  } else {
+    h = offset + (c1 - c2);
+  }
+  h /= 6.0f;
+  if (h < 0.0f) h += 1.0f;
+  return {h, s, dominant};
+}
+
+glm::vec3 KESTO_Utilities::HSVToRGB(float h, float s, float v) {
+  if (s == 0.0f) return {v, v, v};
+  if (v == 0.0f) return {0.0f, 0.0f, 0.0f};
+  const float h6 = h * 6.0f;
+  const float sector = std::floor(h6);
+  const float f = h6 - sector;
+  const float p = v * (1.0f - s);
+  const float q = v * (1.0f - s * f);
+  const float t = v * (1.0f - s * (1.0f - f));
+  switch (static_cast<int>(sector)) {
+    case 0:
+    case 6: return {v, t, p};
+    case 1: return {q, v, p};
+    case 2: return {p, v, t};
+    case 3: return {p, q, v};
+    case 4: return {t, p, v};
+    default: return {v, p, q};  // 5 and -1
+  }
+}
 
 // ---- Interpolation -------------------------------------------------------
 
@@ -542,7 +545,7 @@ std::vector<KESTO_Point> KESTO_Utilities::GetPointsOnACircle(int n, float radius
 }
 
 float KESTO_Utilities::CalculateBallisticTrajectoryDistance(float height, float force) {
-  const float g = PhysicsGravityY();
+  const float g = engine::Physics::Gravity().y;
   if (g >= 0.0f || height < 0.0f) {
     engine::Log::WarningF("CalculateBallisticTrajectoryDistance: no landing point for height {} under gravity {}; using 0",
                           FormatFloat(height), FormatFloat(g));
@@ -552,7 +555,7 @@ float KESTO_Utilities::CalculateBallisticTrajectoryDistance(float height, float 
 }
 
 float KESTO_Utilities::CalculateBallisticTrajectoryHeightAtT(float time, float /*force*/, float height) {
-  return height + 0.5f * PhysicsGravityY() * time * time;
+  return height + 0.5f * engine::Physics::Gravity().y * time * time;
 }
 
 // ---- Hierarchy -----------------------------------------------------------

@@ -28,12 +28,12 @@
 #include "game/core/kesto_point.h"
 #include "game/core/random_value_chance.h"
 
+namespace engine {
+class Canvas;
+}  // namespace engine
+
 namespace game {
 
-// The y component of the physics world's gravity (negative = down). The
-// ballistics helpers read it here so they follow the physics settings once
-// engine/physics exposes them; until then this is the standard -9.81.
-float PhysicsGravityY();
 
 class KESTO_Utilities final {
  public:
@@ -162,6 +162,9 @@ class KESTO_Utilities final {
   static std::string colorToHex(const glm::vec4& colour);
   // Hue turned half way round, same saturation and value, alpha 1.
   static glm::vec4 GetComplementaryColor(const glm::vec4& colour);
+  // Hue, saturation and value, each in [0, 1], and back.
+  static glm::vec3 RGBToHSV(const glm::vec3& rgb);
+  static glm::vec3 HSVToRGB(float h, float s, float v);
 
   // ---- Numbers and time --------------------------------------------------
 

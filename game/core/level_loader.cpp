@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "game/core/object_pool.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/services/audio_manager.h"
@@ -33,17 +34,12 @@ void LevelLoader::Init(std::function<void()> callBack) {
   } else {
     engine::Log::ErrorF("The loading overlay \"{}\" is missing; levels load without it", kLoadingCanvasPath);
   }
-  if (!subscribed_) {
-    GetWorld().sceneLoaded.Add(this, &LevelLoader::OnSceneLoaded);
-    subscribed_ = true;
-  }
+  if (subscriptions_.Empty()) subscriptions_.Add(GetWorld().sceneLoaded, this, &LevelLoader::OnSceneLoaded);
   UISplashScreen::UnRegisterSingleton(Object());
   if (callBack) callBack();
 }
 
-void LevelLoader::OnDestroy() {
-  if (subscribed_) GetWorld().sceneLoaded.Remove(this, &LevelLoader::OnSceneLoaded);
-}
+void LevelLoader::OnDestroy() { subscriptions_.Clear(); }
 
 void LevelLoader::LoadLevel(GameLevels levelName, bool showLoading, std::function<void()> callback) {
   onLoadCallback_ = std::move(callback);
@@ -54,17 +50,17 @@ void LevelLoader::LoadLevel(GameLevels levelName, bool showLoading, std::functio
 }
 
 engine::Routine LevelLoader::LoadingRoutine(GameLevels level, bool showLoading) {
-  AudioManager::Instance()->StopAllAudio([] {});
+  AudioManager::Instance().StopAllAudio([] {});
   if (showLoading && levelLoadingScript) {
     engine::Ref<LevelLoader> self(this);
     levelLoadingScript->ShowLoading([self, level] {
       if (!self) return;
-      ObjectPool::Instance()->DisablePoolItems();
+      ObjectPool::Instance().DisablePoolItems();
       self->StartRoutine(self->SceneLoad(level));
     });
   } else {
     // Without an overlay the pool is still emptied before the scene goes.
-    if (showLoading) ObjectPool::Instance()->DisablePoolItems();
+    if (showLoading) ObjectPool::Instance().DisablePoolItems();
     StartRoutine(SceneLoad(level));
   }
   co_await engine::NextFrame{};

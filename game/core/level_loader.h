@@ -43,7 +43,7 @@ class LevelLoader final : public KESTO_OSTREL_Singleton<LevelLoader>, public IIn
   void OnSceneLoaded(const std::string& scene);
 
   std::function<void()> onLoadCallback_;
-  bool subscribed_ = false;
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

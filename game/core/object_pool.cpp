@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
+#include "engine/core/world.h"
 #include "game/core/ui_splash_screen.h"
 
 namespace game {

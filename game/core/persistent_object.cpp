@@ -1,5 +1,6 @@
 #include "game/core/persistent_object.h"
 
+#include "engine/core/world.h"
 #include "game/core/tags.h"
 #include "game/services/ab_test_manager.h"
 
@@ -7,10 +8,10 @@ namespace game {
 
 void PersistentObject::OnCreate() {
   Object().SetPersistent();
-  GetWorld().sceneLoaded.Add(this, &PersistentObject::OnSceneLoaded);
+  subscriptions_.Add(GetWorld().sceneLoaded, this, &PersistentObject::OnSceneLoaded);
 }
 
-void PersistentObject::OnDestroy() { GetWorld().sceneLoaded.Remove(this, &PersistentObject::OnSceneLoaded); }
+void PersistentObject::OnDestroy() { subscriptions_.Clear(); }
 
 void PersistentObject::OnSceneLoaded(const std::string&) {
   const auto roots = GetWorld().FindObjectsWithTag(Tags::GetTagFor(Tags::GameTags::PersistenObject));

@@ -3,7 +3,8 @@
 // any second copy after a load.
 #include <string>
 
-#include "engine/core/world.h"
+#include "engine/core/event.h"
+#include "engine/core/object.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ class PersistentObject final : public engine::Component {
 
  private:
   void OnSceneLoaded(const std::string& scene);
+  engine::Subscriptions subscriptions_;
 };
 
 // In the main scene: when the scene was started without the start-up scene,

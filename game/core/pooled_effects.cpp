@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/world.h"
 #include "engine/tween/tweens.h"
 #include "game/core/object_pool.h"
 #include "game/track/track_links.h"
@@ -20,7 +21,7 @@ void KESTO_FX::Initialize() {
 engine::Routine KESTO_FX::ReturnWhenDone() {
   // The first check runs at once, right after Play.
   while (_ps && _ps->IsPlaying()) co_await engine::NextFrame{};
-  ObjectPool::Instance()->ReturnItemToPool(&Object());
+  ObjectPool::Instance().ReturnItemToPool(&Object());
 }
 
 void Text3D::OnCreate() {
@@ -47,7 +48,7 @@ void Text3D::Init(const std::string& msg, float fontSize, float yDelta) {
       .SetEase(engine::Ease::Linear)
       .SetTarget(engine::TargetKey(this))
       .OnComplete([self] {
-        if (self) ObjectPool::Instance()->ReturnItemToPool(&self->Object());
+        if (self) ObjectPool::Instance().ReturnItemToPool(&self->Object());
       });
 }
 
@@ -61,7 +62,7 @@ void Rainbow::OnUpdate() {
   const float runner_z = runner->GetTransform().Position().z;
   const float dz = runner_z - GetTransform().Position().z;
   if (cg) cg->SetAlpha(1.0f - (std::abs(dz) - 12.0f) / 24.0f);
-  if (dz > 5.0f) ObjectPool::Instance()->ReturnItemToPool(&Object());
+  if (dz > 5.0f) ObjectPool::Instance().ReturnItemToPool(&Object());
 }
 
 }  // namespace game

@@ -4,9 +4,9 @@
 // decoration that fades with the runner's distance.
 #include <string>
 
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
-#include "engine/core/world.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/canvas_group.h"

@@ -18,7 +18,8 @@ class KESTO_OSTREL_Singleton : public engine::Component {
  public:
   // The one manager of type T: the first active one among the loaded
   // objects, or a new one on its own object that survives scene loads.
-  static T* Instance() {
+  // Never null: a caller that must not create the manager uses Existing().
+  static T& Instance() {
     std::lock_guard lock(Lock());
     T* cached = Cached().Get();
     if (!cached) {
@@ -41,11 +42,20 @@ class KESTO_OSTREL_Singleton : public engine::Component {
                            FullTypeName<T>(), object.Name());
       }
     }
-    return cached;
+    return *cached;
   }
 
-  // True once an instance exists or existed.
-  static bool WasCreated() { return Created(); }
+  // The manager when one exists, else null; never creates one.
+  static T* Existing() {
+    std::lock_guard lock(Lock());
+    T* cached = Cached().Get();
+    if (cached) return cached;
+    engine::World* world = engine::World::CurrentOrNull();
+    if (!world) return nullptr;
+    cached = world->FindObjectOfType<T>();
+    Cached() = cached;
+    return cached;
+  }
 
   void OnCreate() override { SingletonCreationStep(); }
 

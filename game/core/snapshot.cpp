@@ -36,23 +36,24 @@ nlohmann::json RunSnapshot() {
   };
   auto vec = [](const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); };
   s["level"] = CurrentGame::level;
-  if (ScoringSystem::WasCreated()) s["score"] = ScoringSystem::Instance()->SessionScore();
+  // A snapshot only reads: it creates no manager that is not there.
+  if (const ScoringSystem* scoring = ScoringSystem::Existing()) s["score"] = scoring->SessionScore();
   s["coins"] = KESTOVirtualStorage::VirtualStorage::GetItemBalance("Coins");
   s["gems"] = KESTOVirtualStorage::VirtualStorage::GetItemBalance("Gems");
-  if (GameManager::WasCreated()) {
-    const GameManager* gm = GameManager::Instance();
-    s["battleType"] = gm->battleType == BattleType::endless ? "endless" : "normal";
-    s["isGameInProgress"] = gm->isGameInProgress;
-    s["isFeverMode"] = gm->isFeverMode;
-    s["isEndGame"] = gm->isEndGame;
-    s["finishLineCrossed"] = gm->finishLineCrossed;
-    if (engine::SceneObject* runner = gm->LocalPlayer()) {
+  if (const GameManager* manager = GameManager::Existing()) {
+    const GameManager& gm = *manager;
+    s["battleType"] = gm.battleType == BattleType::endless ? "endless" : "normal";
+    s["isGameInProgress"] = gm.isGameInProgress;
+    s["isFeverMode"] = gm.isFeverMode;
+    s["isEndGame"] = gm.isEndGame;
+    s["finishLineCrossed"] = gm.finishLineCrossed;
+    if (engine::SceneObject* runner = gm.LocalPlayer()) {
       nlohmann::json r = {{"pos", vec(runner->GetTransform().Position())}};
       if (auto* f = runner->GetComponent<SplineFollowerHelper>()) {
         r["speed"] = f->follower ? f->follower->FollowSpeed() : 0.0f;
         r["offset"] = f->GetOffset().x;
       }
-      if (const PlayerController* pc = gm->LocalPlayerController()) {
+      if (const PlayerController* pc = gm.LocalPlayerController()) {
         int stacked = 0;
         for (const auto& p : pc->piecesList)
           if (const ColorBlock* b = p.Get(); b && b->IsStackPiece()) ++stacked;
@@ -61,10 +62,10 @@ nlohmann::json RunSnapshot() {
       s["runner"] = r;
     }
   }
-  if (EnvironmentGenerator::WasCreated()) {
-    const EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
-    s["color"] = static_cast<int>(gen->CurrentActiveColor) + 1;
-    for (const auto& ref : gen->Queue()) {
+  if (const EnvironmentGenerator* generator = EnvironmentGenerator::Existing()) {
+    const EnvironmentGenerator& gen = *generator;
+    s["color"] = static_cast<int>(gen.CurrentActiveColor) + 1;
+    for (const auto& ref : gen.Queue()) {
       engine::SceneObject* o = ref.Get();
       if (!o) continue;
       for (const auto& c : o->Components())
@@ -76,11 +77,9 @@ nlohmann::json RunSnapshot() {
         }
     }
   }
-  if (StageManager::WasCreated()) {
-    if (const StageManager* stages = StageManager::Instance()) {
-      s["stage"] = stages->CurrentStageLevel();
-      s["subLevel"] = stages->CurrentSubLevel();
-    }
+  if (const StageManager* stages = StageManager::Existing()) {
+    s["stage"] = stages->CurrentStageLevel();
+    s["subLevel"] = stages->CurrentSubLevel();
   }
   return s;
 }

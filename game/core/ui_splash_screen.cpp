@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/core/world.h"
 #include "game/core/game_levels.h"
 #include "game/core/level_loader.h"
 #include "game/core/persistent_object.h"
@@ -108,7 +109,7 @@ engine::Routine UISplashScreen::LoadGame() {
     if (std::erase_if(singletonList(), [](const engine::Ref<engine::SceneObject>& r) { return !r; }) > 0)
       engine::Log::Warning("Start-up lets go of a manager that was destroyed before it reported back");
     if (singletonList().empty()) {
-      LevelLoader::Instance()->LoadLevel(GameLevels::MainLevel, true, nullptr);
+      LevelLoader::Instance().LoadLevel(GameLevels::MainLevel, true, nullptr);
       co_return;
     }
     if (LoadingBarSlider) LoadingBarSlider->SetValue(LoadingBarSlider->Value() + engine::Time::DeltaTime());

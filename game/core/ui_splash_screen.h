@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
-#include "engine/core/world.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/core/init_callback.h"

@@ -26,12 +26,12 @@ bool Unlocked(const std::vector<std::string>& ids, const std::string& id, const 
 }
 
 const SkinSelectionData* SavedCharacters() {
-  GameDataManager* g = GameDataManager::Instance();
-  return g ? g->GetPlayerCharacterData().get() : nullptr;
+  GameDataManager& g = GameDataManager::Instance();
+  return g.GetPlayerCharacterData().get();
 }
 const SkinSelectionData* SavedPlatforms() {
-  GameDataManager* g = GameDataManager::Instance();
-  return g ? g->GetPlayerPlatformData().get() : nullptr;
+  GameDataManager& g = GameDataManager::Instance();
+  return g.GetPlayerPlatformData().get();
 }
 
 }  // namespace
@@ -141,21 +141,21 @@ void CharacterDataManager::SetItemUnlocked(const std::string& id) {
   const auto it = inGameItemsDict_.find(id);
   if (it == inGameItemsDict_.end()) return;
   if (it->second == InGameItem::ItemType::Character) {
-    GameDataManager::Instance()->SetCharacterBought(id);
+    GameDataManager::Instance().SetCharacterBought(id);
   } else {
-    GameDataManager::Instance()->SetPlatformBought(id);
+    GameDataManager::Instance().SetPlatformBought(id);
   }
 }
 
 std::string CharacterDataManager::isNewCharacterAvailableToCheck() const {
   for (const std::string& id : characterIDS_)
-    if (GameDataManager::Instance()->GetGameItemStatus(id) == NewItemStatus::New) return id;
+    if (GameDataManager::Instance().GetGameItemStatus(id) == NewItemStatus::New) return id;
   return "";
 }
 
 std::string CharacterDataManager::isNewPlatformAvailableToCheck() const {
   for (const std::string& id : platformIDS_)
-    if (GameDataManager::Instance()->GetGameItemStatus(id) == NewItemStatus::New) return id;
+    if (GameDataManager::Instance().GetGameItemStatus(id) == NewItemStatus::New) return id;
   return "";
 }
 
@@ -219,38 +219,38 @@ std::string CharacterDataManager::ReturnUnlockEndlessID() const {
 
 std::vector<std::string> CharacterDataManager::CheckForNewItemStatus() {
   std::vector<std::string> listed;
-  GameDataManager* data = GameDataManager::Instance();
+  GameDataManager& data = GameDataManager::Instance();
   for (const std::string& id : GetAllItemIDS()) {
     const InGameItem& item = inGameItemsDict_.at(id) == InGameItem::ItemType::Character ? charactersDataDict_.at(id) : platformsDataDict_.at(id);
     if (item._Cost == 0) {
-      data->SetGameItemStatus(id, NewItemStatus::Checked);
+      data.SetGameItemStatus(id, NewItemStatus::Checked);
       continue;
     }
-    const bool checked = data->GetGameItemStatus(id) == NewItemStatus::Checked;
+    const bool checked = data.GetGameItemStatus(id) == NewItemStatus::Checked;
     std::int64_t reached = 0;
     switch (item._CostType) {
       case InGameItem::CostType::Gems:
         reached = KESTOVirtualStorage::VirtualStorage::GetItemBalance(KESTOVirtualStorage::VirtualAssets::GEMS_ITEM_ID);
         if (reached >= item._Cost && !checked) {
-          data->SetGameItemStatus(id, NewItemStatus::New);
+          data.SetGameItemStatus(id, NewItemStatus::New);
           listed.push_back(id);
         }
         continue;
       case InGameItem::CostType::Words:
-        reached = GameStatistics::Instance()->GetStatValue(GameStatistics::WORDS_COLLECTED);
+        reached = GameStatistics::Instance().GetStatValue(GameStatistics::WORDS_COLLECTED);
         break;
       case InGameItem::CostType::Score:
-        reached = GameStatistics::Instance()->GetStatValue(GameStatistics::HIGHSCORE);
+        reached = GameStatistics::Instance().GetStatValue(GameStatistics::HIGHSCORE);
         break;
       case InGameItem::CostType::Level:
-        reached = data->GetPlayerLevel();
+        reached = data.GetPlayerLevel();
         break;
       case InGameItem::CostType::challenge:
         continue;
     }
     if (reached >= item._Cost && !checked) {
       SetItemUnlocked(id);
-      data->SetGameItemStatus(id, NewItemStatus::New);
+      data.SetGameItemStatus(id, NewItemStatus::New);
       listed.push_back(id);
     }
   }

@@ -69,10 +69,10 @@ std::string GameDataManager::TodayStamp() {
 }
 
 void GameDataManager::Init(std::function<void()> callBack) {
-  const CharacterDataManager* catalogue = CharacterDataManager::Instance();
+  const CharacterDataManager& catalogue = CharacterDataManager::Instance();
   refused_ = false;
   held_ = false;
-  if (catalogue->CharacterIDs().empty() || catalogue->PlatformIDs().empty()) {
+  if (catalogue.CharacterIDs().empty() || catalogue.PlatformIDs().empty()) {
     // A merge would keep only the ids of an empty catalogue: every bought
     // skin would be gone with the next write. With a save on disk start-up
     // stops here, and nothing is written.
@@ -101,16 +101,16 @@ void GameDataManager::FreshGame() {
   gameUpgradesData_ = std::make_shared<GameUpgradesData>();  // raises the speed event
   playerData_ = std::make_shared<PlayerData>();
 
-  const CharacterDataManager* catalogue = CharacterDataManager::Instance();
-  const std::vector<std::string>& characters = catalogue->CharacterIDs();
-  const std::vector<std::string>& platforms = catalogue->PlatformIDs();
+  const CharacterDataManager& catalogue = CharacterDataManager::Instance();
+  const std::vector<std::string>& characters = catalogue.CharacterIDs();
+  const std::vector<std::string>& platforms = catalogue.PlatformIDs();
   if (!playerCharacterData_) playerCharacterData_ = std::make_shared<PlayerCharacterData>();
   FillSkins(*playerCharacterData_, characters);
   if (!playerPlatformData_) playerPlatformData_ = std::make_shared<PlayerPlatformData>();
   FillSkins(*playerPlatformData_, platforms);
 
   gameItemsNewStatusMap_->Clear();
-  for (const std::string& id : catalogue->GetAllItemIDS()) gameItemsNewStatusMap_->Set(id, NewItemStatus::Locked);
+  for (const std::string& id : catalogue.GetAllItemIDS()) gameItemsNewStatusMap_->Set(id, NewItemStatus::Locked);
 }
 
 void GameDataManager::Load() {
@@ -144,7 +144,7 @@ void GameDataManager::Load() {
 }
 
 bool GameDataManager::Merge(const SaveData& loaded) {
-  const CharacterDataManager* catalogue = CharacterDataManager::Instance();
+  const CharacterDataManager& catalogue = CharacterDataManager::Instance();
   highscore_ = loaded.Highscore;
   endlessScore_ = loaded.EndlessScore;
   timeData_ = loaded.TimeData;
@@ -167,10 +167,10 @@ bool GameDataManager::Merge(const SaveData& loaded) {
     gameUpgradesData_->LastOfflineStamp = StampToUtc(gameUpgradesData_->LastOfflineStamp);
   }
   if (loaded.pickupWordsData) pickupWordsData_ = std::make_shared<PickupWordsData>(*loaded.pickupWordsData);
-  if (loaded.playerCharacterData) MergeSkins(*playerCharacterData_, *loaded.playerCharacterData, catalogue->CharacterIDs());
-  if (loaded.playerPlatformData) MergeSkins(*playerPlatformData_, *loaded.playerPlatformData, catalogue->PlatformIDs());
+  if (loaded.playerCharacterData) MergeSkins(*playerCharacterData_, *loaded.playerCharacterData, catalogue.CharacterIDs());
+  if (loaded.playerPlatformData) MergeSkins(*playerPlatformData_, *loaded.playerPlatformData, catalogue.PlatformIDs());
   if (loaded.gameItemsNewStatusMap)
-    for (const std::string& id : catalogue->GetAllItemIDS())
+    for (const std::string& id : catalogue.GetAllItemIDS())
       if (const NewItemStatus* s = loaded.gameItemsNewStatusMap->Find(id)) gameItemsNewStatusMap_->Set(id, *s);
   gameStats_ = loaded.GameStats && !loaded.GameStats->Empty() ? std::make_shared<GameStatMap>(*loaded.GameStats) : std::make_shared<GameStatMap>();
   return needs_save;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/world.h"
 #include "game/core/level_loader.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/data/game_data_manager.h"
@@ -20,16 +21,12 @@ void GameStatistics::OnCreate() {
 }
 
 void GameStatistics::OnEnable() {
-  LevelLoader::beforeLevelLoad().Add(this, &GameStatistics::OnBeforeLevelLoad);
-  LevelLoader::afterLevelLoad().Add(this, &GameStatistics::OnAfterLevelLoad);
-  GameDataManager::gameSaveUpdated().Add(this, &GameStatistics::OnGameSaveUpdated);
+  subscriptions_.Add(LevelLoader::beforeLevelLoad(), this, &GameStatistics::OnBeforeLevelLoad);
+  subscriptions_.Add(LevelLoader::afterLevelLoad(), this, &GameStatistics::OnAfterLevelLoad);
+  subscriptions_.Add(GameDataManager::gameSaveUpdated(), this, &GameStatistics::OnGameSaveUpdated);
 }
 
-void GameStatistics::OnDisable() {
-  LevelLoader::beforeLevelLoad().Remove(this, &GameStatistics::OnBeforeLevelLoad);
-  LevelLoader::afterLevelLoad().Remove(this, &GameStatistics::OnAfterLevelLoad);
-  GameDataManager::gameSaveUpdated().Remove(this, &GameStatistics::OnGameSaveUpdated);
-}
+void GameStatistics::OnDisable() { subscriptions_.Clear(); }
 
 void GameStatistics::Init(std::function<void()> callBack) {
   DefineStats();
@@ -52,13 +49,13 @@ void GameStatistics::DefineStats() {
 }
 
 void GameStatistics::LoadCounts() {
-  if (const auto saved = GameDataManager::Instance()->GetGameStats())
+  if (const auto saved = GameDataManager::Instance().GetGameStats())
     for (const auto& [id, stat] : *saved)
       if (GameStat* live = statsDict_->Find(id)) live->SetCount(stat.Count());
   HandOver();
 }
 
-void GameStatistics::HandOver() { GameDataManager::Instance()->SaveStats(statsDict_); }
+void GameStatistics::HandOver() { GameDataManager::Instance().SaveStats(statsDict_); }
 
 void GameStatistics::LogIncreasingStat(const std::string& id, int amount) {
   GameStat* s = statsDict_->Find(id);

@@ -45,6 +45,7 @@ class GameStatistics final : public KESTO_OSTREL_Singleton<GameStatistics>, publ
   const std::shared_ptr<GameStatMap>& StatsDict() const { return statsDict_; }
 
  private:
+  engine::Subscriptions subscriptions_;
   void DefineStats();
   void LoadCounts();
   void HandOver();

@@ -8,8 +8,8 @@
 // come with the full rig.
 #include <glm/glm.hpp>
 
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/core/world.h"
 
 namespace engine {
 class Camera;

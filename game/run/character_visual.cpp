@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/tween/tweens.h"
 #include "game/core/object_pool.h"
 #include "game/run/player_controller.h"
@@ -82,9 +83,9 @@ void CharacterVisual::CancelVisualModelTweens() {
 }
 
 void CharacterVisual::ProcessPowerUpFX(const std::string& tag, const std::string& name) {
-  ObjectPool* pool = ObjectPool::Instance();
-  if (!pool || !m_CharacterModelParent) return;
-  engine::SceneObject* fx = pool->GetItemFromPool(tag, name);
+  ObjectPool& pool = ObjectPool::Instance();
+  if (!m_CharacterModelParent) return;
+  engine::SceneObject* fx = pool.GetItemFromPool(tag, name);
   if (!fx) return;
   fx->GetTransform().SetParent(&m_CharacterModelParent->GetTransform(), false);
   fx->GetTransform().SetLocalPosition(glm::vec3(0.0f));

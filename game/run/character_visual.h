@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/core/world.h"
 #include "engine/tween/tween.h"
 #include "game/core/init_callback.h"
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
@@ -60,22 +61,17 @@ void ColorBlock::OnCreate() {
   SetFxShown(false);
   if (Helper) Helper->SetActive(false);
   // Pooled blocks keep listening while they wait; only stacked pieces act.
-  PlayerController::onStackPieceAdded().Add(this, &ColorBlock::OnPieceAdded);
-  PlayerController::onStackPieceRemoved().Add(this, &ColorBlock::OnPieceRemoved);
-  PlayerController::onAddForceToStack().Add(this, &ColorBlock::OnAddForce);
+  subscriptions_.Add(PlayerController::onStackPieceAdded(), this, &ColorBlock::OnPieceAdded);
+  subscriptions_.Add(PlayerController::onStackPieceRemoved(), this, &ColorBlock::OnPieceRemoved);
+  subscriptions_.Add(PlayerController::onAddForceToStack(), this, &ColorBlock::OnAddForce);
   // (The bridge fall's floater subscribes here once the block model floats.)
-  ColorChanger::onChangeColor().Add(this, &ColorBlock::OnGateColor);
-  GameManager::onRevive().Add(this, &ColorBlock::OnRevive);
-  onCollideWithObstacle().Add(this, &ColorBlock::OnObstacleHitNumber);
+  subscriptions_.Add(ColorChanger::onChangeColor(), this, &ColorBlock::OnGateColor);
+  subscriptions_.Add(GameManager::onRevive(), this, &ColorBlock::OnRevive);
+  subscriptions_.Add(onCollideWithObstacle(), this, &ColorBlock::OnObstacleHitNumber);
 }
 
 void ColorBlock::OnDestroy() {
-  PlayerController::onStackPieceAdded().Remove(this, &ColorBlock::OnPieceAdded);
-  PlayerController::onStackPieceRemoved().Remove(this, &ColorBlock::OnPieceRemoved);
-  PlayerController::onAddForceToStack().Remove(this, &ColorBlock::OnAddForce);
-  ColorChanger::onChangeColor().Remove(this, &ColorBlock::OnGateColor);
-  GameManager::onRevive().Remove(this, &ColorBlock::OnRevive);
-  onCollideWithObstacle().Remove(this, &ColorBlock::OnObstacleHitNumber);
+  subscriptions_.Clear();
   LeaveController();
   fxTimer_.Kill();
   engine::Tweens::Of(GetWorld()).KillTarget(&Object());
@@ -126,7 +122,7 @@ void ColorBlock::SetActiveColor(BlockColor bcol) {
   activeColor = bcol;
   if (!mainMR) return;
   std::shared_ptr<engine::Material> material;
-  if (EnvironmentGenerator* gen = EnvironmentGenerator::Instance()) material = gen->GetMaterialForBlockColor(bcol);
+  material = EnvironmentGenerator::Instance().GetMaterialForBlockColor(bcol);
   mainMR->SetSharedMaterial(material);
   SetShownColor(material ? material->Color() : glm::vec4(1.0f));
 }
@@ -245,7 +241,7 @@ void ColorBlock::OnCollisionEnter(const engine::Collision& collision) {
 void ColorBlock::ReturnToPool() {
   if (returning_) return;
   returning_ = true;
-  if (ObjectPool* pool = ObjectPool::Instance()) pool->ReturnItemToPool(&Object());
+  ObjectPool::Instance().ReturnItemToPool(&Object());
 }
 
 void ColorBlock::ResetToDefaults() {
@@ -389,8 +385,7 @@ void ColorBlock::OnObstacleCollision() {
   isStackPiece = false;
   ProcessAddForce(1.0f);
   GetTransform().SetParent(nullptr, true);
-  if (GameManager* gm = GameManager::Instance())
-    gm->colDecNum += EnvironmentGenerator::GetScoreForPieceHeight(GetPieceHeight());
+  GameManager::Instance().colDecNum += EnvironmentGenerator::GetScoreForPieceHeight(GetPieceHeight());
   // Mended: a knocked-off piece leaves the runner's list at once, so a
   // later wrong colour cannot take its points a second time.
   LeaveController();

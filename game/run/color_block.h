@@ -16,8 +16,8 @@
 #include <string>
 
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/core/world.h"
 #include "engine/tween/tween.h"
 #include "game/core/init_callback.h"
 #include "game/track/color_lane_types.h"
@@ -169,6 +169,8 @@ class ColorBlock final : public engine::Component, public IResetToDefaults {
   void OnDestroy() override;
 
  private:
+  // Held from creation to destruction: pooled blocks keep listening.
+  engine::Subscriptions subscriptions_;
   void SetShownColor(const glm::vec4& c);
   void SetFxShown(bool shown);
   void ReturnToPool();

@@ -8,6 +8,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/core/world.h"
 #include "engine/render/material.h"
 #include "engine/render/render_settings.h"
 #include "engine/tween/tweens.h"
@@ -44,38 +45,9 @@
 namespace game {
 namespace {
 
-glm::vec3 RgbToHsv(const glm::vec3& c) {
-  const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
-  const float d = mx - mn;
-  float h = 0.0f;
-  if (d > 0.0f) {
-    if (mx == c.r) h = std::fmod((c.g - c.b) / d, 6.0f);
-    else if (mx == c.g) h = (c.b - c.r) / d + 2.0f;
-    else h = (c.r - c.g) / d + 4.0f;
-    h /= 6.0f;
-    if (h < 0.0f) h += 1.0f;
-  }
-  return {h, mx > 0.0f ? d / mx : 0.0f, mx};
-}
-
-glm::vec4 HsvToRgb(float h, float s, float v) {
-  h = std::fmod(h, 1.0f) * 6.0f;
-  const int i = static_cast<int>(h) % 6;
-  const float f = h - std::floor(h);
-  const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-  switch (i) {
-    case 0: return {v, t, p, 1};
-    case 1: return {q, v, p, 1};
-    case 2: return {p, v, t, 1};
-    case 3: return {p, q, v, 1};
-    case 4: return {t, p, v, 1};
-    default: return {v, p, q, 1};
-  }
-}
-
 glm::vec4 Scaled(const glm::vec4& c, float s_factor, float v_factor) {
-  const glm::vec3 hsv = RgbToHsv(glm::vec3(c));
-  return HsvToRgb(hsv.x, hsv.y * s_factor, hsv.z * v_factor);
+  const glm::vec3 hsv = KESTO_Utilities::RGBToHSV(glm::vec3(c));
+  return glm::vec4(KESTO_Utilities::HSVToRGB(hsv.x, hsv.y * s_factor, hsv.z * v_factor), 1.0f);
 }
 
 std::shared_ptr<engine::Material> Mat(const char* path, engine::ShaderKind kind = engine::ShaderKind::Lit) {
@@ -96,22 +68,16 @@ void TweenMaterialColour(engine::Component& owner, const std::shared_ptr<engine:
 
 }  // namespace
 
-#define KESTO_EVENT(name, ...)                    \
-  engine::Event<__VA_ARGS__>& GameManager::name() { \
-    static engine::Event<__VA_ARGS__> e;          \
-    return e;                                     \
-  }
-KESTO_EVENT(onGameStart)
-KESTO_EVENT(onGameEnd)
-KESTO_EVENT(onApplicationQuit)
-KESTO_EVENT(onCharacterChanged)
-KESTO_EVENT(onFeverMode, bool)
-KESTO_EVENT(onRevive, const ReviveDetails&)
-KESTO_EVENT(EventOnPlayerSpawn)
-KESTO_EVENT(EventOnRestartLevel)
-KESTO_EVENT(onStackObstacleHit)
-KESTO_EVENT(EventOnDefeat)
-#undef KESTO_EVENT
+KESTO_STATIC_EVENT(GameManager, onGameStart)
+KESTO_STATIC_EVENT(GameManager, onGameEnd)
+KESTO_STATIC_EVENT(GameManager, onApplicationQuit)
+KESTO_STATIC_EVENT(GameManager, onCharacterChanged)
+KESTO_STATIC_EVENT(GameManager, onFeverMode, bool)
+KESTO_STATIC_EVENT(GameManager, onRevive, const ReviveDetails&)
+KESTO_STATIC_EVENT(GameManager, EventOnPlayerSpawn)
+KESTO_STATIC_EVENT(GameManager, EventOnRestartLevel)
+KESTO_STATIC_EVENT(GameManager, onStackObstacleHit)
+KESTO_STATIC_EVENT(GameManager, EventOnDefeat)
 
 // Services built before the controller listen on GameManagerEvents; the
 // controller's event is that one.
@@ -137,28 +103,13 @@ void GameManager::OnCreate() {
   if (DynamicBridgeMask == 0) DynamicBridgeMask = GameLayers::DynamicBridgeMask();
 }
 
-PlayerController* GameManager::LocalPlayerController() const {
-  return static_cast<PlayerController*>(m_playerController.Get());
-}
+PlayerController* GameManager::LocalPlayerController() const { return m_playerController.Get(); }
 
 void GameManager::OnDestroy() {
   EventOnPlayerSpawn().Clear();
   EventOnRestartLevel().Clear();
   EventOnDefeat().Clear();
-  if (subscribed_) {
-    GetWorld().sceneLoaded.Remove(this, &GameManager::OnSceneLoaded);
-    LevelLoader::beforeLevelLoad().Remove(this, &GameManager::OnBeforeLevelLoad);
-    ColorChanger::onChangeColor().Remove(this, &GameManager::OnChangeColor);
-    FinishBlock::onFinishLineCrossed().Remove(this, &GameManager::FinishLineCrossed);
-    EndGameInit::onEndGameStart().Remove(this, &GameManager::StartEndGame);
-    PlayerController::onWrongStackPieceHit().Remove(this, &GameManager::OnWrongOrObstacle);
-    PlayerController::onHitObstacle().Remove(this, &GameManager::OnWrongOrObstacle);
-    ColorBlock::onCollideWithObstacle().Remove(this, &GameManager::OnStackCollision);
-    PlayerController::onBridgeTilePlaced().Remove(this, &GameManager::OnBridgeTilePlaced);
-    UIInGameItem::onItemSelected().Remove(this, &GameManager::OnItemSelected);
-    SkyManager::changeSky().Remove(this, &GameManager::OnChangeSky);
-  }
-  ShopButton::EventOnShopStateChanged().Remove(this, &GameManager::OnShopStateChanged);
+  subscriptions_.Clear();
 }
 
 void GameManager::Init(std::function<void()> callBack) {
@@ -168,70 +119,69 @@ void GameManager::Init(std::function<void()> callBack) {
   const std::string cohort = Brindle::GetPlayerCohort();
   engine::Trace::Emit("analytics", {{"event", cohort.empty() ? "Control" : cohort}, {"params", nlohmann::json::object()}});
   engine::Application::SetTargetFrameRate(FrameRate::kTargetFrameRate);
-  if (!subscribed_) {
-    GetWorld().sceneLoaded.Add(this, &GameManager::OnSceneLoaded);
-    LevelLoader::beforeLevelLoad().Add(this, &GameManager::OnBeforeLevelLoad);
-    UIInGameItem::onItemSelected().Add(this, &GameManager::OnItemSelected);
-    FinishBlock::onFinishLineCrossed().Add(this, &GameManager::FinishLineCrossed);
-    EndGameInit::onEndGameStart().Add(this, &GameManager::StartEndGame);
-    PlayerController::onWrongStackPieceHit().Add(this, &GameManager::OnWrongOrObstacle);
-    PlayerController::onHitObstacle().Add(this, &GameManager::OnWrongOrObstacle);
-    ColorChanger::onChangeColor().Add(this, &GameManager::OnChangeColor);
-    ColorBlock::onCollideWithObstacle().Add(this, &GameManager::OnStackCollision);
-    SkyManager::changeSky().Add(this, &GameManager::OnChangeSky);
-    PlayerController::onBridgeTilePlaced().Add(this, &GameManager::OnBridgeTilePlaced);
-    ShopButton::EventOnShopStateChanged().Add(this, &GameManager::OnShopStateChanged);
-    subscribed_ = true;
+  if (subscriptions_.Empty()) {
+    subscriptions_.Add(GetWorld().sceneLoaded, this, &GameManager::OnSceneLoaded);
+    subscriptions_.Add(LevelLoader::beforeLevelLoad(), this, &GameManager::OnBeforeLevelLoad);
+    subscriptions_.Add(UIInGameItem::onItemSelected(), this, &GameManager::OnItemSelected);
+    subscriptions_.Add(FinishBlock::onFinishLineCrossed(), this, &GameManager::FinishLineCrossed);
+    subscriptions_.Add(EndGameInit::onEndGameStart(), this, &GameManager::StartEndGame);
+    subscriptions_.Add(PlayerController::onWrongStackPieceHit(), this, &GameManager::OnWrongOrObstacle);
+    subscriptions_.Add(PlayerController::onHitObstacle(), this, &GameManager::OnWrongOrObstacle);
+    subscriptions_.Add(ColorChanger::onChangeColor(), this, &GameManager::OnChangeColor);
+    subscriptions_.Add(ColorBlock::onCollideWithObstacle(), this, &GameManager::OnStackCollision);
+    subscriptions_.Add(SkyManager::changeSky(), this, &GameManager::OnChangeSky);
+    subscriptions_.Add(PlayerController::onBridgeTilePlaced(), this, &GameManager::OnBridgeTilePlaced);
+    subscriptions_.Add(ShopButton::EventOnShopStateChanged(), this, &GameManager::OnShopStateChanged);
   }
   if (callBack) callBack();
   UISplashScreen::UnRegisterSingleton(Object());
 }
 
 void GameManager::OnBeforeLevelLoad(const std::string&) {
-  if (AudioManager* a = AudioManager::Instance()) a->StopMusic([] {});
+  AudioManager::Instance().StopMusic([] {});
 }
 
 void GameManager::OnSceneLoaded(const std::string& scene) {
   engine::Tweens::Of(GetWorld()).KillTarget(engine::TargetKey(this), false);
   if (scene == GameLevelName(GameLevels::MainLevel)) SetUpMainLevel();
   // The skin selector only gets the haptic pulse (with the haptics).
-  if (GameDataManager* data = GameDataManager::Instance()) data->Save();
+  GameDataManager::Instance().Save();
 }
 
 void GameManager::SetUpMainLevel() {
   const bool endless = battleType == BattleType::endless;
   engine::RenderSettings::Current().fog = !endless;
-  if (StageManager* stages = StageManager::Instance()) stages->Initialize(battleType);
+  StageManager::Instance().Initialize(battleType);
   ResetParams();
-  GameDataManager* data = GameDataManager::Instance();
-  const int level = data && data->GetPlayerData() ? std::max(1, data->GetPlayerData()->Level) : 1;
+  GameDataManager& data = GameDataManager::Instance();
+  const int level = data.GetPlayerData() ? std::max(1, data.GetPlayerData()->Level) : 1;
   currPlayerLevel = CurrentGame::level = level;
-  GameDifficultyManager* d = GameDifficultyManager::Instance();
-  CurrentGame::totalBlks = d ? d->GetTotalBlocksForLevel(level, CurrentGame::isBonusLevel) : 14;
+  GameDifficultyManager& d = GameDifficultyManager::Instance();
+  CurrentGame::totalBlks = d.GetTotalBlocksForLevel(level, CurrentGame::isBonusLevel);
   isFeverMode = false;
   LoadZoneColor(level);
   if (!endless)
-    if (engine::SceneObject* menu = ObjectPool::Instance()->GetItemFromPool(Tags::GameTags::UI, "UI_MainMenu"))
+    if (engine::SceneObject* menu = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_MainMenu"))
       (void)menu;  // the menu initialises itself with the screens
-  if (PlatformManager* p = PlatformManager::Instance()) p->LoadDatas(battleType);
-  EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
-  gen->StartEnvironmentGen(GameType::Highscore);
+  PlatformManager::Instance().LoadDatas(battleType);
+  EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
+  gen.StartEnvironmentGen(GameType::Highscore);
   if (endless) {
     // The endless landscape follows the sky, fading to it; before the first
     // sky is drawn it takes the track's colour.
-    glm::vec4 sky = gen->GetCurrentColor();
+    glm::vec4 sky = gen.GetCurrentColor();
     if (SkyManager* s = SkyManager::instance()) s->GetColor(sky);
     ChangeLandscapeColor(sky, false);
   } else {
-    ChangeLandscapeColor(gen->GetCurrentColor(), true);
+    ChangeLandscapeColor(gen.GetCurrentColor(), true);
   }
-  ABTestManager* ab = ABTestManager::Instance();
-  if (ab && ab->ColorPaletteV2()) ChangePathColor(gen->GetCurrentColor(), true);
+  ABTestManager& ab = ABTestManager::Instance();
+  if (ab.ColorPaletteV2()) ChangePathColor(gen.GetCurrentColor(), true);
   else Mat(kMainPathMaterial)->SetColor(MainPathDefColor);
   SpawnPlayer();
   // The boss joins with the boss fight.
   if (endless)
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayMusic("bgMusic", 0.75f, 1.0f, true);
+    AudioManager::Instance().PlayMusic("bgMusic", 0.75f, 1.0f, true);
 }
 
 void GameManager::LoadZoneColor(int level) {
@@ -245,10 +195,10 @@ void GameManager::LoadZoneColor(int level) {
   auto w = Mat(kWaterMaterial, engine::ShaderKind::Water);
   w->SetColor("_Color", water);
   w->SetColor("_DeepColor", water);
-  ABTestManager* ab = ABTestManager::Instance();
-  if (ab && ab->BackgroundArt()) {
-    const glm::vec3 hsv = RgbToHsv(glm::vec3(water));
-    Mat(kZoningMaterial)->SetColor("_Color", HsvToRgb(hsv.x, 1.0f, 1.0f));
+  ABTestManager& ab = ABTestManager::Instance();
+  if (ab.BackgroundArt()) {
+    const glm::vec3 hsv = KESTO_Utilities::RGBToHSV(glm::vec3(water));
+    Mat(kZoningMaterial)->SetColor("_Color", glm::vec4(KESTO_Utilities::HSVToRGB(hsv.x, 1.0f, 1.0f), 1.0f));
   }
 }
 
@@ -276,10 +226,10 @@ void GameManager::ChangePathColor(const glm::vec4& c, bool instant) {
 }
 
 void GameManager::OnChangeColor(BlockColor color, int) {
-  EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
-  ChangeLandscapeColor(gen->GetColorForBlockColor(color), false);
-  ABTestManager* ab = ABTestManager::Instance();
-  if (ab && ab->ColorPaletteV2()) ChangePathColor(gen->GetColorForBlockColor(color), false);
+  EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
+  ChangeLandscapeColor(gen.GetColorForBlockColor(color), false);
+  ABTestManager& ab = ABTestManager::Instance();
+  if (ab.ColorPaletteV2()) ChangePathColor(gen.GetColorForBlockColor(color), false);
 }
 
 void GameManager::ResetParams() {
@@ -298,8 +248,8 @@ void GameManager::ResetParams() {
 }
 
 void GameManager::TakeRunner(const char* templateName, const std::string& characterId) {
-  EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
-  engine::SceneObject* runner = ObjectPool::Instance()->GetItemFromPool(Tags::GameTags::Player, templateName);
+  EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
+  engine::SceneObject* runner = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::Player, templateName);
   if (!runner) {
     engine::Log::ErrorF("No runner \"{}\" in the pool: the level cannot be played", templateName);
     _localPlayer = nullptr;
@@ -307,7 +257,7 @@ void GameManager::TakeRunner(const char* templateName, const std::string& charac
     TrackLinks::localPlayer = nullptr;
     return;
   }
-  runner->GetTransform().SetParent(&gen->GetTransform(), true);
+  runner->GetTransform().SetParent(&gen.GetTransform(), true);
   runner->GetTransform().SetLocalPosition(defaultPlayerPos);
   _localPlayer = runner;
   TrackLinks::localPlayer = runner;
@@ -317,19 +267,19 @@ void GameManager::TakeRunner(const char* templateName, const std::string& charac
     engine::Log::ErrorF("The runner \"{}\" has no controller", templateName);
     return;
   }
-  controller->Initialize(characterId, gen->InitialSpline());
+  controller->Initialize(characterId, gen.InitialSpline());
   if (SplineFollowerHelper* f = controller->Follower()) f->ForceUpdate();
 }
 
 namespace {
 std::string SelectedCharacter() {
-  GameDataManager* data = GameDataManager::Instance();
-  auto chars = data ? data->GetPlayerCharacterData() : nullptr;
+  GameDataManager& data = GameDataManager::Instance();
+  auto chars = data.GetPlayerCharacterData();
   return chars ? chars->CurrSelected.value_or("") : std::string();
 }
 const char* RunnerTemplate() {
-  ABTestManager* ab = ABTestManager::Instance();
-  return ab && ab->SpiralRollControl() ? "PlayerB" : "Player";
+  ABTestManager& ab = ABTestManager::Instance();
+  return ab.SpiralRollControl() ? "PlayerB" : "Player";
 }
 }  // namespace
 
@@ -349,9 +299,9 @@ void GameManager::StartGame() {
   std::snprintf(padded, sizeof padded, "%05d", CurrentGame::level);
   engine::Trace::Emit("analytics", {{"event", "GameStarted"}, {"params", {{"level", padded}}}});
   engine::Trace::Emit("bridge", {{"service", "TjManager"}, {"call", "StartLevel"}, {"args", {std::to_string(CurrentGame::level)}}});
-  EnvironmentGenerator::Instance()->StartGame();
+  EnvironmentGenerator::Instance().StartGame();
   if (PlayerController* pc = LocalPlayerController()) pc->StartGame();
-  mainGameUI = ObjectPool::Instance()->GetItemFromPool(Tags::GameTags::UI, "UI_MainGame");
+  mainGameUI = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_MainGame");
   isGameInProgress = true;
   ResetParams();
   engine::Trace::Emit("run", {{"event", "start"}, {"level", CurrentGame::level}});
@@ -361,18 +311,17 @@ void GameManager::StartGame() {
 void GameManager::ChangePlayerCharacter(const std::string& newCharacterid) {
   engine::SceneObject* old = _localPlayer.Get();
   if (!old) return;
-  ObjectPool::Instance()->ReturnItemToPool(old);
+  ObjectPool::Instance().ReturnItemToPool(old);
   // Mended: the new runner becomes the controller too (a stale one would be
   // the pooled copy), and it follows the same template rule as the spawn.
   TakeRunner(RunnerTemplate(), newCharacterid);
-  if (GameDataManager* data = GameDataManager::Instance()) {
-    auto chars = data->GetPlayerCharacterData();
-    if (chars) {
-      chars->CurrSelected = newCharacterid;
-      data->SetPlayerCharacterData(chars);
-    }
-    data->Save();
+  GameDataManager& data = GameDataManager::Instance();
+  auto chars = data.GetPlayerCharacterData();
+  if (chars) {
+    chars->CurrSelected = newCharacterid;
+    data.SetPlayerCharacterData(chars);
   }
+  data.Save();
   onCharacterChanged().Raise();
 }
 
@@ -392,7 +341,7 @@ void GameManager::ShowStyledUIText(const std::string& msg, float fontSize, const
 void GameManager::OnItemSelected(const std::string& id, InGameItem::ItemType type) {
   switch (type) {
     case InGameItem::ItemType::Platform:
-      LevelLoader::Instance()->LoadLevel(GameLevels::MainLevel, true, nullptr);
+      LevelLoader::Instance().LoadLevel(GameLevels::MainLevel, true, nullptr);
       break;
     case InGameItem::ItemType::Character:
       ChangePlayerCharacter(id);
@@ -402,7 +351,7 @@ void GameManager::OnItemSelected(const std::string& id, InGameItem::ItemType typ
 
 void GameManager::OnShopStateChanged(bool open) {
   // Back from the publisher's shop: the main menu comes up again as it was.
-  if (!open) ObjectPool::Instance()->GetItemFromPool(Tags::GameTags::UI, "UI_MainMenu");
+  if (!open) ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_MainMenu");
 }
 
 void GameManager::OnChangeSky(const glm::vec4& color) { ChangeLandscapeColor(color, false); }
@@ -437,16 +386,15 @@ void GameManager::EndGame(float delay) {
 }
 
 void GameManager::LostRunStep() {
-  if (EnvironmentGenerator* gen = EnvironmentGenerator::Instance()) gen->EndGame(true);
+  EnvironmentGenerator::Instance().EndGame(true);
   isGameInProgress = false;
   // A lost run counts as a play with no points and never sets the best.
-  const int kept = ScoringSystem::Instance() ? ScoringSystem::Instance()->SessionScore() : 0;
-  if (ScoringSystem* s = ScoringSystem::Instance()) {
-    s->SetSessionScore(0);
-    s->EndSession();
-  }
+  const int kept = ScoringSystem::Instance().SessionScore();
+  ScoringSystem& s = ScoringSystem::Instance();
+  s.SetSessionScore(0);
+  s.EndSession();
   onGameEnd().Raise();
-  if (engine::SceneObject* ui = mainGameUI.Get()) ObjectPool::Instance()->ReturnItemToPool(ui);
+  if (engine::SceneObject* ui = mainGameUI.Get()) ObjectPool::Instance().ReturnItemToPool(ui);
   mainGameUI = nullptr;
   engine::Trace::Emit("run", {{"event", "ended"}, {"score", kept}, {"level", CurrentGame::level}});
   engine::Log::InfoF("Run lost with {} points: the settle screen and the level reload are not built yet", kept);
@@ -469,21 +417,21 @@ void GameManager::FinishLineCrossed() {
   // here once they exist; they close the session after the multiplier.
   // Until then the run's score is closed at the line.
   int score = 0;
-  if (ScoringSystem* s = ScoringSystem::Instance()) {
-    score = s->SessionScore();
-    s->EndSession();
-  }
+  ScoringSystem& s = ScoringSystem::Instance();
+  score = s.SessionScore();
+  s.EndSession();
   engine::Log::InfoF("Finish line crossed with {} points: the kick rating and the results are not built yet", score);
 }
 
 void GameManager::LevelFinished() {
-  if (EnvironmentGenerator* gen = EnvironmentGenerator::Instance()) gen->EndGame(true);
+  EnvironmentGenerator::Instance().EndGame(true);
   isGameInProgress = false;
-  if (engine::SceneObject* ui = mainGameUI.Get()) ObjectPool::Instance()->ReturnItemToPool(ui);
+  if (engine::SceneObject* ui = mainGameUI.Get()) ObjectPool::Instance().ReturnItemToPool(ui);
   mainGameUI = nullptr;
-  GameDataManager* data = GameDataManager::Instance();
-  const int level = data && data->GetPlayerData() ? data->GetPlayerData()->Level : CurrentGame::level;
-  const int score = ScoringSystem::Instance() ? ScoringSystem::Instance()->SessionScore() : 0;
+  GameDataManager& data = GameDataManager::Instance();
+  const int level = data.GetPlayerData() ? data.GetPlayerData()->Level : CurrentGame::level;
+  const ScoringSystem* scoring = ScoringSystem::Existing();
+  const int score = scoring ? scoring->SessionScore() : 0;
   CrashReporter::SetKey("GameFinished", std::to_string(engine::Time::TimeSinceStart()));
   char padded[16];
   std::snprintf(padded, sizeof padded, "%05d", level);
@@ -491,7 +439,7 @@ void GameManager::LevelFinished() {
                       {{"event", "GameFinished"}, {"params", {{"success", true}, {"score", score}, {"level", padded}}}});
   // The listeners see the level just won; the stage moves on after them.
   onLevelFinished().Raise(level);
-  if (StageManager* stages = StageManager::Instance()) stages->OnLevelComplete();
+  StageManager::Instance().OnLevelComplete();
   // The level-complete screen and the unlocks join here once they exist;
   // the score session is closed at the finish line until then.
 }
@@ -523,19 +471,19 @@ void GameManager::OnStackCollision(int) {
 }
 
 void GameManager::DecreaseSorceByCol() {
-  if (ScoringSystem* s = ScoringSystem::Instance()) s->DecreaseScore(colDecNum);
+  ScoringSystem::Instance().DecreaseScore(colDecNum);
   loseScore += colDecNum;
   colDecNum = 0;
 }
 
 void GameManager::OnBridgeTilePlaced() {
-  if (ScoringSystem* s = ScoringSystem::Instance()) s->IncreaseScore(1, true, false);
-  if (AudioManager* a = AudioManager::Instance()) a->PlayAudioClip("ColorChange", 0.5f);
+  ScoringSystem::Instance().IncreaseScore(1, true, false);
+  AudioManager::Instance().PlayAudioClip("ColorChange", 0.5f);
 }
 
 std::string GameManager::GetLevelText() const {
-  GameDataManager* data = GameDataManager::Instance();
-  const int level = data && data->GetPlayerData() ? data->GetPlayerData()->Level : CurrentGame::level;
+  GameDataManager& data = GameDataManager::Instance();
+  const int level = data.GetPlayerData() ? data.GetPlayerData()->Level : CurrentGame::level;
   return "关卡 " + std::to_string(level);
 }
 

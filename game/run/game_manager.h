@@ -144,8 +144,8 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   void TakeRunner(const char* templateName, const std::string& characterId);
 
   engine::Ref<engine::SceneObject> _localPlayer;
-  engine::Ref<engine::Component> m_playerController;  // a PlayerController
-  bool subscribed_ = false;
+  engine::Ref<PlayerController> m_playerController;
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -1,7 +1,6 @@
 #pragma once
 // The game controller's static events that services built before it listen
-// to. The controller raises them; until it exists nothing does, and tests
-// raise them by hand.
+// to. The controller raises them; tests may raise them by hand.
 #include "engine/core/event.h"
 
 namespace game {

@@ -1,5 +1,6 @@
 #include "game/run/obstacle.h"
 
+#include "engine/core/world.h"
 #include "engine/tween/tweens.h"
 #include "game/core/tags.h"
 #include "game/run/game_manager.h"
@@ -24,15 +25,12 @@ void Obstacle::OnCreate() {
 }
 
 void Obstacle::OnEnable() {
-  GameManager::onFeverMode().Add(this, &Obstacle::OnFeverMode);
-  GameManager::onRevive().Add(this, &Obstacle::OnRevive);
+  subscriptions_.Add(GameManager::onFeverMode(), this, &Obstacle::OnFeverMode);
+  subscriptions_.Add(GameManager::onRevive(), this, &Obstacle::OnRevive);
   Init();
 }
 
-void Obstacle::OnDisable() {
-  GameManager::onFeverMode().Remove(this, &Obstacle::OnFeverMode);
-  GameManager::onRevive().Remove(this, &Obstacle::OnRevive);
-}
+void Obstacle::OnDisable() { subscriptions_.Clear(); }
 
 void Obstacle::Init() {
   if (mainCol) mainCol->SetEnabled(true);

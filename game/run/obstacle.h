@@ -4,8 +4,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
@@ -35,6 +35,7 @@ class Obstacle final : public engine::Component {
   bool ColliderOn() const;
 
  private:
+  engine::Subscriptions subscriptions_;
   void OnFeverMode(bool on);
   void OnRevive(const ReviveDetails& details);
   float DistanceToRunner() const;

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
@@ -35,7 +36,7 @@
 namespace game {
 namespace {
 
-ABTestManager* Flags() { return ABTestManager::Instance(); }
+ABTestManager& Flags() { return ABTestManager::Instance(); }
 
 // The speed upgrade's factor. The upgrades (coin-bought speed levels) are
 // not in the game yet; until they are, every level runs at the base speed.
@@ -58,23 +59,17 @@ void Stop(const engine::Ref<engine::ParticleEffect>& fx) {
 
 }  // namespace
 
-#define KESTO_EVENT(name, ...)                          \
-  engine::Event<__VA_ARGS__>& PlayerController::name() { \
-    static engine::Event<__VA_ARGS__> e;                \
-    return e;                                           \
-  }
-KESTO_EVENT(onStackPieceAdded, const StackPieceInfo&)
-KESTO_EVENT(onStackPieceRemoved, const StackPieceInfo&)
-KESTO_EVENT(onAddForceToStack, float)
-KESTO_EVENT(onStackKicked, int)
-KESTO_EVENT(onWrongStackPieceHit)
-KESTO_EVENT(onControl, bool)
-KESTO_EVENT(onHitObstacle)
-KESTO_EVENT(EventOnBridgeFall)
-KESTO_EVENT(EventOnSpeedChange, float)
-KESTO_EVENT(EventOnPlayerRevive, SplineHelper*, const ReviveDetails&)
-KESTO_EVENT(onBridgeTilePlaced)
-#undef KESTO_EVENT
+KESTO_STATIC_EVENT(PlayerController, onStackPieceAdded, const StackPieceInfo&)
+KESTO_STATIC_EVENT(PlayerController, onStackPieceRemoved, const StackPieceInfo&)
+KESTO_STATIC_EVENT(PlayerController, onAddForceToStack, float)
+KESTO_STATIC_EVENT(PlayerController, onStackKicked, int)
+KESTO_STATIC_EVENT(PlayerController, onWrongStackPieceHit)
+KESTO_STATIC_EVENT(PlayerController, onControl, bool)
+KESTO_STATIC_EVENT(PlayerController, onHitObstacle)
+KESTO_STATIC_EVENT(PlayerController, EventOnBridgeFall)
+KESTO_STATIC_EVENT(PlayerController, EventOnSpeedChange, float)
+KESTO_STATIC_EVENT(PlayerController, EventOnPlayerRevive, SplineHelper*, const ReviveDetails&)
+KESTO_STATIC_EVENT(PlayerController, onBridgeTilePlaced)
 
 // ------------------------------------------------------------ Life cycle
 
@@ -87,41 +82,23 @@ void PlayerController::OnCreate() {
 }
 
 void PlayerController::OnEnable() {
-  if (subscribed_) return;
-  subscribed_ = true;
-  GameManager::onGameEnd().Add(this, &PlayerController::OnGameEnd);
-  ColorChanger::onChangeColor().Add(this, &PlayerController::OnChangeColor);
-  ColorChanger::onTouch().Add(this, &PlayerController::OnEndlessGate);
-  EndGameInit::onEndGameStart().Add(this, &PlayerController::EndGameStart);
-  GameManager::onFeverMode().Add(this, &PlayerController::OnFeverMode);
-  GameUpgradesData::EventOnSpeedChange().Add(this, &PlayerController::OnUpgradeSpeedChange);
-  GameManager::onRevive().Add(this, &PlayerController::RevivePlayer);
-  SplineSwitcher::switchToSpline().Add(this, &PlayerController::OnSwitchToSpline);
-  EnvironmentGenerator::EventOnStackRVStartCreated().Add(this, &PlayerController::OnStackRVStart);
-  EnvironmentGenerator::EventOnStackRVPreviewTile().Add(this, &PlayerController::OnStackRVPreviewTile);
-  GameManager::onStackObstacleHit().Add(this, &PlayerController::OnStackObstacleHit);
-  ScoringSystem::onPerfectScore().Add(this, &PlayerController::OnPerfectScore);
-  DynamicBridgeTrigger::onTrigger().Add(this, &PlayerController::OnDynamicBridgeTrigger);
+  subscriptions_.Add(GameManager::onGameEnd(), this, &PlayerController::OnGameEnd);
+  subscriptions_.Add(ColorChanger::onChangeColor(), this, &PlayerController::OnChangeColor);
+  subscriptions_.Add(ColorChanger::onTouch(), this, &PlayerController::OnEndlessGate);
+  subscriptions_.Add(EndGameInit::onEndGameStart(), this, &PlayerController::EndGameStart);
+  subscriptions_.Add(GameManager::onFeverMode(), this, &PlayerController::OnFeverMode);
+  subscriptions_.Add(GameUpgradesData::EventOnSpeedChange(), this, &PlayerController::OnUpgradeSpeedChange);
+  subscriptions_.Add(GameManager::onRevive(), this, &PlayerController::RevivePlayer);
+  subscriptions_.Add(SplineSwitcher::switchToSpline(), this, &PlayerController::OnSwitchToSpline);
+  subscriptions_.Add(EnvironmentGenerator::EventOnStackRVStartCreated(), this, &PlayerController::OnStackRVStart);
+  subscriptions_.Add(EnvironmentGenerator::EventOnStackRVPreviewTile(), this, &PlayerController::OnStackRVPreviewTile);
+  subscriptions_.Add(GameManager::onStackObstacleHit(), this, &PlayerController::OnStackObstacleHit);
+  subscriptions_.Add(ScoringSystem::onPerfectScore(), this, &PlayerController::OnPerfectScore);
+  subscriptions_.Add(DynamicBridgeTrigger::onTrigger(), this, &PlayerController::OnDynamicBridgeTrigger);
   // The power-up manager reports through OnPowerUpStatus.
 }
 
-void PlayerController::OnDisable() {
-  if (!subscribed_) return;
-  subscribed_ = false;
-  GameManager::onGameEnd().Remove(this, &PlayerController::OnGameEnd);
-  ColorChanger::onChangeColor().Remove(this, &PlayerController::OnChangeColor);
-  ColorChanger::onTouch().Remove(this, &PlayerController::OnEndlessGate);
-  EndGameInit::onEndGameStart().Remove(this, &PlayerController::EndGameStart);
-  GameManager::onFeverMode().Remove(this, &PlayerController::OnFeverMode);
-  GameUpgradesData::EventOnSpeedChange().Remove(this, &PlayerController::OnUpgradeSpeedChange);
-  GameManager::onRevive().Remove(this, &PlayerController::RevivePlayer);
-  SplineSwitcher::switchToSpline().Remove(this, &PlayerController::OnSwitchToSpline);
-  EnvironmentGenerator::EventOnStackRVStartCreated().Remove(this, &PlayerController::OnStackRVStart);
-  EnvironmentGenerator::EventOnStackRVPreviewTile().Remove(this, &PlayerController::OnStackRVPreviewTile);
-  GameManager::onStackObstacleHit().Remove(this, &PlayerController::OnStackObstacleHit);
-  ScoringSystem::onPerfectScore().Remove(this, &PlayerController::OnPerfectScore);
-  DynamicBridgeTrigger::onTrigger().Remove(this, &PlayerController::OnDynamicBridgeTrigger);
-}
+void PlayerController::OnDisable() { subscriptions_.Clear(); }
 
 void PlayerController::OnDestroy() {
   EventOnBridgeFall().Clear();
@@ -132,7 +109,7 @@ void PlayerController::OnDestroy() {
   piecesList.clear();
 }
 
-bool PlayerController::FlagSpiral() const { return Flags() && Flags()->SpiralRollControl(); }
+bool PlayerController::FlagSpiral() const { return Flags().SpiralRollControl(); }
 
 void PlayerController::Initialize(const std::string& modelName, SplineHelper* initSpline) {
   canControl = true;
@@ -144,8 +121,8 @@ void PlayerController::Initialize(const std::string& modelName, SplineHelper* in
     resolutionNormalizer = 1.0f;
   }
   CameraFollow::target = &Object();
-  EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
-  if (gen) activeColor = gen->CurrentActiveColor;
+  EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
+  activeColor = gen.CurrentActiveColor;
   CalculateZMoveBySpeed();
   speedUp = false;
   slowDownWaitTimer = 0.0f;
@@ -158,7 +135,7 @@ void PlayerController::Initialize(const std::string& modelName, SplineHelper* in
   piecesList.reserve(512);
   rowColorBlock.reserve(64);
   Stop(SpeedFX);
-  if (SpeedFX && gen) SpeedFX->SetStartColor(gen->GetCurrentColor());
+  if (SpeedFX) SpeedFX->SetStartColor(gen.GetCurrentColor());
   GetTransform().SetLocalRotation(initialRot);
   if (m_CharacterVisual) m_CharacterVisual->Init(modelName);
   ResetPiecesIfAny();
@@ -179,16 +156,16 @@ void PlayerController::ResetPiecesIfAny() {
   // children being walked.
   std::vector<ColorBlock*> blocks;
   PiecesParent->GetComponentsInChildren<ColorBlock>(blocks, true);
-  ObjectPool* pool = ObjectPool::Instance();
+  ObjectPool& pool = ObjectPool::Instance();
   for (ColorBlock* b : blocks) {
     if (&b->Object() == PiecesParent.Get()) continue;
-    if (pool) pool->ReturnItemToPool(&b->Object());
+    pool.ReturnItemToPool(&b->Object());
   }
 }
 
 void PlayerController::CalculateZMoveBySpeed() {
-  GameManager* gm = GameManager::Instance();
-  const bool endless = gm && gm->battleType == BattleType::endless;
+  GameManager& gm = GameManager::Instance();
+  const bool endless = gm.battleType == BattleType::endless;
   levelZmove = endless ? defZMove : defZMove * IncrementalSpeed();
   SetZMove(levelZmove);
 }
@@ -247,7 +224,9 @@ void PlayerController::OnUpdate() {
 
   if (isEndGame) {
     const float v = m_Speed;
-    const float fill = GameManager::Instance() ? GameManager::Instance()->currEndGameAmt : 0.2f;
+    // A runner on its own (no game controller) pushes at a low fill.
+    const GameManager* gm = GameManager::Existing();
+    const float fill = gm ? gm->currEndGameAmt : 0.2f;
     SetZMove(v + (v + fill * defEndGameZMove * endGameSpeedFactor - v) * std::min(1.0f, 6.0f * dt));
     if (fill > 0.5f && SpeedFX && !SpeedFX->IsPlaying()) SpeedFX->Play();
     SetAnimSpeedForSpeed(m_Speed);
@@ -294,8 +273,7 @@ void PlayerController::OnUpdate() {
     if (rewardTimer <= 0.0f) {
       if (stackPiecesForCurrentBlock > 4 && !isFeverMode && !CheerTexts.empty()) {
         const int i = engine::Random::Range(0, static_cast<int>(CheerTexts.size()));
-        if (GameManager* gm = GameManager::Instance())
-          gm->ShowUIText(CheerTexts[static_cast<std::size_t>(i)], 70.0f, glm::vec2(0.0f, 600.0f));
+        GameManager::Instance().ShowUIText(CheerTexts[static_cast<std::size_t>(i)], 70.0f, glm::vec2(0.0f, 600.0f));
       }
       rewardTimer = 0.0f;
       stackPiecesForCurrentBlock = 0;
@@ -318,11 +296,10 @@ void PlayerController::OnGameEnd() {
 
 void PlayerController::OnChangeColor(BlockColor color, int) {
   activeColor = color;
-  if (EnvironmentGenerator* gen = EnvironmentGenerator::Instance()) {
-    const glm::vec4 c = gen->GetColorForBlockColor(color);
-    if (ColorChangeFX) ColorChangeFX->SetStartColor(c);
-    if (SpeedFX) SpeedFX->SetStartColor(c);
-  }
+  EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
+  const glm::vec4 c = gen.GetColorForBlockColor(color);
+  if (ColorChangeFX) ColorChangeFX->SetStartColor(c);
+  if (SpeedFX) SpeedFX->SetStartColor(c);
   Play(ColorChangeFX);
 }
 
@@ -333,19 +310,19 @@ void PlayerController::OnEndlessGate(int limit) {
   }
   // A copy: each return drops the block from the list.
   const auto pieces = piecesList;
-  ObjectPool* pool = ObjectPool::Instance();
+  ObjectPool& pool = ObjectPool::Instance();
   for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
     ColorBlock* b = it->Get();
     if (!b) continue;
     b->ForgetController(this);
-    if (pool) pool->ReturnItemToPool(&b->Object());
+    pool.ReturnItemToPool(&b->Object());
   }
   piecesList.clear();
   stackNumber = 0;
   RefreshCamera(GetWorld(), GetCurrentStackHeightValue());
   speedUp = true;
   levelZmove = std::min(levelZmove + (levelZmove < 50.0f ? 4.0f : 10.0f), 70.0f);
-  if (GameManager* gm = GameManager::Instance()) ++gm->passLight;
+  ++GameManager::Instance().passLight;
 }
 
 void PlayerController::OnFeverMode(bool on) {
@@ -376,11 +353,11 @@ void PlayerController::OnFeverMode(bool on) {
   }
 }
 
-void PlayerController::OnPowerUpStatus(PowerUpKind kind, bool active, const std::string& fxTag,
+void PlayerController::OnPowerUpStatus(PowerUpType kind, bool active, const std::string& fxTag,
                                        const std::string& fxName) {
   auto& tweens = engine::Tweens::Of(GetWorld());
-  if (kind == PowerUpKind::Shield) m_shieldActive = active;
-  if (kind == PowerUpKind::SizeUp && !isFeverMode) {
+  if (kind == PowerUpType::Shield) m_shieldActive = active;
+  if (kind == PowerUpType::SizeUp && !isFeverMode) {
     if (active && !m_sizedUp) {
       if (m_CharacterVisual) m_CharacterVisual->ScaleVisualModel(glm::vec3(1.25f), 1.0f);
       if (BlockPeelerObj)
@@ -460,8 +437,7 @@ void PlayerController::OnHitObstacle() {
   // manager exists.
   AddForceToStack(1.0f);
   Shake(1.0f);
-  if (GameManager* gm = GameManager::Instance())
-    gm->SetReviveSplinePercent(m_SplineFollower ? m_SplineFollower->GetPercent() : 0.0);
+  GameManager::Instance().SetReviveSplinePercent(m_SplineFollower ? m_SplineFollower->GetPercent() : 0.0);
   EndGame(0.5f);
   onHitObstacle().Raise();
 }
@@ -469,7 +445,7 @@ void PlayerController::OnHitObstacle() {
 void PlayerController::EndGame(float delay) {
   canMove = false;
   canControl = false;
-  if (GameManager* gm = GameManager::Instance()) gm->CheckForEndOrContinue(delay);
+  GameManager::Instance().CheckForEndOrContinue(delay);
   if (m_CharacterVisual) {
     m_CharacterVisual->SetCharacterSadIdle();
     m_CharacterVisual->SetCharacterAnimSpeed(1.0f);
@@ -506,10 +482,9 @@ void PlayerController::OnBridgeFall() {
 
 void PlayerController::OnFallEnd() {
   if (MainPiecesColliderObj) MainPiecesColliderObj->SetActive(true);
-  if (GameManager* gm = GameManager::Instance()) {
-    gm->SetReviveSplinePercent(0.0);
-    gm->CheckForEndOrContinue(0.0f);
-  }
+  GameManager& gm = GameManager::Instance();
+  gm.SetReviveSplinePercent(0.0);
+  gm.CheckForEndOrContinue(0.0f);
 }
 
 void PlayerController::RevivePlayer(const ReviveDetails& rd) {
@@ -614,11 +589,11 @@ void PlayerController::StartKick(float forceVal) {
 
 void PlayerController::ActuallyKickStack() {
   if (rb) rb->SetKinematic(true);
-  GameManager* gm = GameManager::Instance();
-  if (gm) gm->StackKicked();
+  GameManager& gm = GameManager::Instance();
+  gm.StackKicked();
   if (m_CharacterVisual) m_CharacterVisual->OnPlayerKick();
   AddForceToStack(kickForce);
-  if (gm && gm->currEndGameAmt > 0.7f) Play(KickFX);
+  if (gm.currEndGameAmt > 0.7f) Play(KickFX);
   const int children = PiecesParent ? static_cast<int>(PiecesParent->GetTransform().Children().size()) : 0;
   onStackKicked().Raise(children);
 }

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/core/world.h"
+#include "engine/core/routine.h"
 #include "engine/tween/tween.h"
 #include "game/core/init_callback.h"
 #include "game/run/game_records.h"
 #include "game/run/obstacle.h"
+#include "game/run/power_ups.h"
 #include "game/track/color_lane_types.h"
 
 namespace engine {
@@ -142,8 +144,7 @@ class PlayerController final : public engine::Component, public IResetToDefaults
   bool DynamicBridgeRunning() const { return m_dynamicBridgeCR.IsRunning(); }
 
   // ---- Power-up seam: the power-up manager reports its types here.
-  enum class PowerUpKind { Magnet, X2, SizeUp, Shield };
-  void OnPowerUpStatus(PowerUpKind kind, bool active, const std::string& fxTag, const std::string& fxName);
+  void OnPowerUpStatus(PowerUpType kind, bool active, const std::string& fxTag, const std::string& fxName);
 
   bool Protected() const { return isFeverMode || m_shieldActive || m_sizedUp; }
   CharacterVisual* Visual() const { return m_CharacterVisual.Get(); }
@@ -181,7 +182,7 @@ class PlayerController final : public engine::Component, public IResetToDefaults
   engine::Ref<CharacterVisual> m_CharacterVisual;
   engine::Ref<engine::RigidBody> rb;
   engine::RoutineHandle m_dynamicBridgeCR;
-  bool subscribed_ = false;
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

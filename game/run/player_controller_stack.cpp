@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tweens.h"
 #include "game/core/game_layers.h"
@@ -42,18 +43,18 @@ void PlayerController::AddToStack(ColorBlock* cb) {
     rowColorBlock.emplace_back(cb);
 
   bool isPerfect = false;
-  ABTestManager* ab = ABTestManager::Instance();
-  if (cb->IsLastBlock() && ab && ab->ComboScore()) {
+  ABTestManager& ab = ABTestManager::Instance();
+  if (cb->IsLastBlock() && ab.ComboScore()) {
     isPerfect = static_cast<int>(rowColorBlock.size()) == cb->RowCount() && !isFeverMode;
     rowColorBlock.clear();
   }
-  if (ScoringSystem* s = ScoringSystem::Instance())
-    s->IncreaseScore(EnvironmentGenerator::GetScoreForPieceHeight(cb->GetPieceHeight()), true, isPerfect);
+  ScoringSystem& s = ScoringSystem::Instance();
+  s.IncreaseScore(EnvironmentGenerator::GetScoreForPieceHeight(cb->GetPieceHeight()), true, isPerfect);
 }
 
 void PlayerController::ProcessWrongStackPieceHit() {
-  ABTestManager* ab = ABTestManager::Instance();
-  if ((ab && ab->DeathOnWrongColor()) || piecesList.empty()) {
+  ABTestManager& ab = ABTestManager::Instance();
+  if (ab.DeathOnWrongColor() || piecesList.empty()) {
     OnHitObstacle();
     return;
   }
@@ -62,10 +63,10 @@ void PlayerController::ProcessWrongStackPieceHit() {
   if (last) {
     const StackPieceInfo info(last->GetPieceHeight(), last->GetPieceHeightValue(), false);
     last->ForgetController(this);
-    if (ObjectPool* pool = ObjectPool::Instance()) pool->ReturnItemToPool(&last->Object());
+    ObjectPool::Instance().ReturnItemToPool(&last->Object());
     --stackNumber;
-    if (ScoringSystem* s = ScoringSystem::Instance())
-      s->DecreaseScore(EnvironmentGenerator::GetScoreForPieceHeight(info.height));
+    ScoringSystem& s = ScoringSystem::Instance();
+    s.DecreaseScore(EnvironmentGenerator::GetScoreForPieceHeight(info.height));
     onStackPieceRemoved().Raise(info);
   }
   if (piecesList.empty()) OnHitObstacle();
@@ -102,8 +103,8 @@ void PlayerController::OnStackRVPreviewTile(ColorBlock* block) {
 }
 
 void PlayerController::OnPerfectScore(int multiplier, bool) {
-  ScoringSystem* s = ScoringSystem::Instance();
-  if (!s || multiplier < s->MaxValue()) return;
+  ScoringSystem& s = ScoringSystem::Instance();
+  if (multiplier < s.MaxValue()) return;
   int j = 0;
   for (auto it = piecesList.rbegin(); it != piecesList.rend(); ++it, ++j)
     if (ColorBlock* b = it->Get())
@@ -129,8 +130,8 @@ void PlayerController::StopDynamicBridge() {
 engine::Routine PlayerController::DynamicBridgeRoutine() {
   const glm::vec3 down(0.0f, -1.0f, 0.0f);
   for (;;) {
-    GameManager* gm = GameManager::Instance();
-    const std::uint32_t mask = gm ? gm->DynamicBridgeMask : GameLayers::DynamicBridgeMask();
+    GameManager& gm = GameManager::Instance();
+    const std::uint32_t mask = gm.DynamicBridgeMask;
     const glm::vec3 pos = GetTransform().Position();
     if (engine::Physics::SphereCast(pos + glm::vec3(0.0f, 5.0f, 0.0f), 1.5f, down, nullptr, 100.0f, mask)) {
       m_prevBridgeTileVal = 0.0f;
@@ -153,12 +154,12 @@ engine::Routine PlayerController::DynamicBridgeRoutine() {
       continue;
     }
     if (isFeverMode) {
-      ObjectPool* pool = ObjectPool::Instance();
-      engine::SceneObject* obj = pool ? pool->GetItemFromPool(ColorBlock::kPoolTag, ColorBlock::kPoolName) : nullptr;
+      ObjectPool& pool = ObjectPool::Instance();
+      engine::SceneObject* obj = pool.GetItemFromPool(ColorBlock::kPoolTag, ColorBlock::kPoolName);
       if (ColorBlock* tile = obj ? obj->GetComponent<ColorBlock>() : nullptr) {
         ColorBlockDetails d;
-        EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
-        d.mainColor = gen ? gen->CurrentActiveColor : activeColor;
+        EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
+        d.mainColor = gen.CurrentActiveColor;
         d.width = 18.0f;
         d.length = 2.0f;
         d.pieceHeight = ColorBlockHeight::Default;
@@ -172,7 +173,7 @@ engine::Routine PlayerController::DynamicBridgeRoutine() {
       continue;
     }
     if (piecesList.empty()) {
-      if (gm) gm->SetReviveSplinePercent(0.85);
+      gm.SetReviveSplinePercent(0.85);
       EndGame(0.0f);
       co_return;
     }

@@ -1,5 +1,6 @@
 #include "game/run/runner_templates.h"
 
+#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/material.h"

@@ -52,21 +52,15 @@ void ScoringSystem::OnCreate() {
   m_CurrentMultiplier = 1;
 }
 
-void ScoringSystem::OnDestroy() {
-  if (subscribed_) {
-    GameManager::onGameStart().Remove(this, &ScoringSystem::ResetCombo);
-    PlayerController::onWrongStackPieceHit().Remove(this, &ScoringSystem::ResetCombo);
-  }
-}
+void ScoringSystem::OnDestroy() { subscriptions_.Clear(); }
 
 void ScoringSystem::Init(std::function<void()> callBack) {
   if (callBack) callBack();
-  if (!subscribed_) {
+  if (subscriptions_.Empty()) {
     // The multiplier wall and the power-ups call IncreaseScore and SetX2
     // when they join.
-    GameManager::onGameStart().Add(this, &ScoringSystem::ResetCombo);
-    PlayerController::onWrongStackPieceHit().Add(this, &ScoringSystem::ResetCombo);
-    subscribed_ = true;
+    subscriptions_.Add(GameManager::onGameStart(), this, &ScoringSystem::ResetCombo);
+    subscriptions_.Add(PlayerController::onWrongStackPieceHit(), this, &ScoringSystem::ResetCombo);
   }
   UISplashScreen::UnRegisterSingleton(Object());
 }
@@ -113,11 +107,10 @@ void ScoringSystem::SetX2(bool status) {
 
 void ScoringSystem::DecreaseScore(int amt) {
   sessionScore -= amt;
-  if (GameManager::WasCreated()) GameManager::Instance()->loseScore += amt;
+  if (GameManager* gm = GameManager::Existing()) gm->loseScore += amt;
   onScoreUpdated().Raise();
   onNormalScore().Raise(-amt, true);
-  if (AudioManager::WasCreated())
-    if (AudioManager* a = AudioManager::Instance()) a->PlayAudioClip("UIError", 1.0f);
+  if (AudioManager* audio = AudioManager::Existing()) audio->PlayAudioClip("UIError", 1.0f);
 }
 
 void ScoringSystem::SetSessionScore(int score) {
@@ -126,19 +119,19 @@ void ScoringSystem::SetSessionScore(int score) {
 }
 
 void ScoringSystem::EndSession() {
-  GameDataManager* data = GameDataManager::Instance();
-  const bool normal = !GameManager::WasCreated() || GameManager::Instance()->battleType == BattleType::normal;
-  if (normal && data) data->SetHighscore(sessionScore);
-  if (GameStatistics* stats = GameStatistics::Instance()) {
-    stats->LogIncreasingStat("STAT_PLAY_COUNT", 1);
-    stats->LogIncreasingStat("STAT_CUMULATIVE_SCORE", sessionScore);
-    const int plays = std::max(1, stats->GetStatValue("STAT_PLAY_COUNT"));
-    stats->SetStatValue("STAT_AVG_SCORE", stats->GetStatValue("STAT_CUMULATIVE_SCORE") / plays);
-    if (data) stats->LogMaxStat("STAT_HIGHSCORE", data->GetHighscore());
-    // The statistics only reach the file with a save; the run's counts must
-    // not wait for a later change that may never come.
-    if (data) data->Save();
-  }
+  GameDataManager& data = GameDataManager::Instance();
+  const GameManager* gm = GameManager::Existing();
+  const bool normal = !gm || gm->battleType == BattleType::normal;
+  if (normal) data.SetHighscore(sessionScore);
+  GameStatistics& stats = GameStatistics::Instance();
+  stats.LogIncreasingStat("STAT_PLAY_COUNT", 1);
+  stats.LogIncreasingStat("STAT_CUMULATIVE_SCORE", sessionScore);
+  const int plays = std::max(1, stats.GetStatValue("STAT_PLAY_COUNT"));
+  stats.SetStatValue("STAT_AVG_SCORE", stats.GetStatValue("STAT_CUMULATIVE_SCORE") / plays);
+  stats.LogMaxStat("STAT_HIGHSCORE", data.GetHighscore());
+  // The statistics only reach the file with a save; the run's counts must
+  // not wait for a later change that may never come.
+  data.Save();
   sessionScore = 0;
   combo = 0;
 }

@@ -49,7 +49,7 @@ class ScoringSystem final : public KESTO_OSTREL_Singleton<ScoringSystem>, public
   int combo = 0;
   int m_CurrentMultiplier = 1;
   bool x2PowerUpActive = false;
-  bool subscribed_ = false;
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/routine.h"
 #include "engine/core/time.h"
 #include "game/core/kesto_utilities.h"
 #include "game/core/tags.h"
@@ -34,16 +35,11 @@ void SplineFollowerHelper::OnCreate() {
 }
 
 void SplineFollowerHelper::OnEnable() {
-  if (follower && !subscribed_) {
-    follower->endReached.Add(this, &SplineFollowerHelper::OnFollowerEndReached);
-    subscribed_ = true;
-  }
+  // The follower lives on this object, so it outlives the subscription.
+  if (follower) subscriptions_.Add(follower->endReached, this, &SplineFollowerHelper::OnFollowerEndReached);
 }
 
-void SplineFollowerHelper::OnDisable() {
-  if (follower && subscribed_) follower->endReached.Remove(this, &SplineFollowerHelper::OnFollowerEndReached);
-  subscribed_ = false;
-}
+void SplineFollowerHelper::OnDisable() { subscriptions_.Clear(); }
 
 void SplineFollowerHelper::Init(SplineHelper* helper) {
   // The runner carries the "Player" tag; the boss does not.

@@ -64,7 +64,7 @@ class SplineFollowerHelper final : public engine::Component, public IResetToDefa
 
   engine::Ref<PlatformV2> m_CurrentPlatform;
   engine::Ref<SplineHelper> currSplineHelper;
-  bool subscribed_ = false;
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/core/world.h"
 #include "game/core/init_callback.h"
 
 namespace game {

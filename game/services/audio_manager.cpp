@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "game/run/player_controller.h"
 #include "game/run/scoring_system.h"
 #include "game/core/config.h"
@@ -78,34 +79,22 @@ void AudioManager::Init(std::function<void()> callBack) {
   UISplashScreen::UnRegisterSingleton(Object());
 }
 
-// The game's events are static and outlive any manager, so every
-// subscription made here is taken back when the manager goes quiet or goes
-// away; a raise must never reach a dead manager.
+// The game's events are static and outlive any manager: a quiet or destroyed
+// manager is never called, and an enabled one listens again.
 void AudioManager::Subscribe() {
-  if (subscribed_ || !initialised_) return;
-  subscribed_ = true;
-  GetWorld().sceneLoaded.Add(this, &AudioManager::OnSceneLoaded);
-  GameManager::onGameStart().Add(this, &AudioManager::OnGameStart);
-  PlayerController::onWrongStackPieceHit().Add(this, &AudioManager::OnWrongStackPieceHit);
-  PlayerController::onStackPieceAdded().Add(this, &AudioManager::OnStackPieceAdded);
-  ScoringSystem::onPerfectScore().Add(this, &AudioManager::OnPerfectScore);
-}
-
-void AudioManager::Unsubscribe() {
-  if (!subscribed_) return;
-  subscribed_ = false;
-  GetWorld().sceneLoaded.Remove(this, &AudioManager::OnSceneLoaded);
-  GameManager::onGameStart().Remove(this, &AudioManager::OnGameStart);
-  PlayerController::onWrongStackPieceHit().Remove(this, &AudioManager::OnWrongStackPieceHit);
-  PlayerController::onStackPieceAdded().Remove(this, &AudioManager::OnStackPieceAdded);
-  ScoringSystem::onPerfectScore().Remove(this, &AudioManager::OnPerfectScore);
+  if (!initialised_ || !subscriptions_.Empty()) return;
+  subscriptions_.Add(GetWorld().sceneLoaded, this, &AudioManager::OnSceneLoaded);
+  subscriptions_.Add(GameManager::onGameStart(), this, &AudioManager::OnGameStart);
+  subscriptions_.Add(PlayerController::onWrongStackPieceHit(), this, &AudioManager::OnWrongStackPieceHit);
+  subscriptions_.Add(PlayerController::onStackPieceAdded(), this, &AudioManager::OnStackPieceAdded);
+  subscriptions_.Add(ScoringSystem::onPerfectScore(), this, &AudioManager::OnPerfectScore);
 }
 
 void AudioManager::OnEnable() { Subscribe(); }
 
-void AudioManager::OnDisable() { Unsubscribe(); }
+void AudioManager::OnDisable() { subscriptions_.Clear(); }
 
-void AudioManager::OnDestroy() { Unsubscribe(); }
+void AudioManager::OnDestroy() { subscriptions_.Clear(); }
 
 void AudioManager::OnStackPieceAdded(const StackPieceInfo& info) {
   PlayStackPieceSound(info.height == ColorBlockHeight::Large, info.isPreview);

@@ -18,6 +18,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/mixer.h"
+#include "engine/core/event.h"
 #include "engine/core/routine.h"
 #include "engine/tween/ease.h"
 #include "game/core/init_callback.h"
@@ -109,7 +110,6 @@ class AudioManager final : public KESTO_OSTREL_Singleton<AudioManager>, public I
   };
 
   void Subscribe();
-  void Unsubscribe();
   void LoadSettings();
   void ApplyStoredVolumes();
   void OnSceneLoaded(const std::string& scene);
@@ -140,8 +140,8 @@ class AudioManager final : public KESTO_OSTREL_Singleton<AudioManager>, public I
   unsigned next_lend_ = 1;
   bool isBusyStoppingAudioSources = false;
   bool isPlayingMusic = false;
-  bool subscribed_ = false;
   bool initialised_ = false;
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

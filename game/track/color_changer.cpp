@@ -21,8 +21,7 @@ namespace game {
 namespace {
 
 bool InEndlessRun() {
-  if (!GameManager::WasCreated()) return false;
-  GameManager* gm = GameManager::Instance();
+  const GameManager* gm = GameManager::Existing();
   return gm && gm->battleType == BattleType::endless;
 }
 
@@ -51,13 +50,12 @@ void ColorChanger::Init(BlockColor color, int sectionID) {
 
 void ColorChanger::ChangeColor(BlockColor color) {
   ChangetoCol = color;
-  EnvironmentGenerator* gen = EnvironmentGenerator::Instance();
-  if (!gen) return;
-  const glm::vec4 display = gen->GetColorForBlockColor(color);
+  EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
+  const glm::vec4 display = gen.GetColorForBlockColor(color);
   Tint(BurstFX, display);
   Tint(FX, display);
   Tint(FX2, display);
-  if (MainMR) MainMR->SetSharedMaterial(gen->GetMaterialForBlockColor(color));
+  if (MainMR) MainMR->SetSharedMaterial(gen.GetMaterialForBlockColor(color));
   if (GradientMR && MainMR) {
     const auto& body = MainMR->SharedMaterial();
     GradientMR->MaterialInstance().SetColor(engine::ShaderProperty::MainColor(),
@@ -97,9 +95,7 @@ void ColorChanger::OnTriggerEnter(engine::Collider& other) {
       onChangeColor().Raise(ChangetoCol, m_SectionID);
     }
     if (BurstFX) BurstFX->Play(true);
-    if (AudioManager::WasCreated())
-      if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayAudioClip(kPassSound, kPassSoundVolume);
+    if (AudioManager* audio = AudioManager::Existing()) audio->PlayAudioClip(kPassSound, kPassSoundVolume);
   } else if (owner->CompareTag(Tags::GetTagFor(Tags::GameTags::Boss))) {
     if (GateBossLink::setBossColor) GateBossLink::setBossColor(*owner, ChangetoCol);
     if (InEndlessRun()) SetLimitFromBossRows(GateBossLink::takeBlockCount ? GateBossLink::takeBlockCount() : 0);
@@ -153,15 +149,9 @@ void MultiColorChanger::ProcessFeverMode(bool isFever) {
 }
 
 void MultiColorChanger::OnEnable() {
-  if (subscribed_) return;
-  GameManager::onFeverMode().Add(this, &MultiColorChanger::ProcessFeverMode);
-  subscribed_ = true;
+  subscriptions_.Add(GameManager::onFeverMode(), this, &MultiColorChanger::ProcessFeverMode);
 }
 
-void MultiColorChanger::OnDisable() {
-  if (!subscribed_) return;
-  GameManager::onFeverMode().Remove(this, &MultiColorChanger::ProcessFeverMode);
-  subscribed_ = false;
-}
+void MultiColorChanger::OnDisable() { subscriptions_.Clear(); }
 
 }  // namespace game

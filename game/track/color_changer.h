@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/core/world.h"
 #include "game/track/color_lane_types.h"
 
 namespace engine {
@@ -84,7 +84,7 @@ class MultiColorChanger : public engine::Component {
   void OnDisable() override;
 
  private:
-  bool subscribed_ = false;
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -25,14 +25,12 @@ namespace {
 int RangeInclusive(int min, int max) { return engine::Random::Range(min, max + 1); }
 
 bool InFeverMode() {
-  if (!GameManager::WasCreated()) return false;
-  GameManager* gm = GameManager::Instance();
+  const GameManager* gm = GameManager::Existing();
   return gm && gm->isFeverMode;
 }
 
 bool SpiralRollCohort() {
-  ABTestManager* ab = ABTestManager::Instance();
-  return ab && ab->SpiralRollControl();
+  return ABTestManager::Instance().SpiralRollControl();
 }
 
 bool LaysRowsAndLanes(PlatformType t) {
@@ -43,22 +41,13 @@ bool LaysRowsAndLanes(PlatformType t) {
 }  // namespace
 
 void ColorLaneGenerator::OnEnable() {
-  if (subscribed_) return;
-  subscribed_ = true;
-  ColorChanger::onChangeColor().Add(this, &ColorLaneGenerator::OnChangeColor);
-  GameManager::onGameEnd().Add(this, &ColorLaneGenerator::OnGameEnd);
-  GameManager::onFeverMode().Add(this, &ColorLaneGenerator::OnFeverMode);
-  GameManager::onRevive().Add(this, &ColorLaneGenerator::OnRevive);
+  subscriptions_.Add(ColorChanger::onChangeColor(), this, &ColorLaneGenerator::OnChangeColor);
+  subscriptions_.Add(GameManager::onGameEnd(), this, &ColorLaneGenerator::OnGameEnd);
+  subscriptions_.Add(GameManager::onFeverMode(), this, &ColorLaneGenerator::OnFeverMode);
+  subscriptions_.Add(GameManager::onRevive(), this, &ColorLaneGenerator::OnRevive);
 }
 
-void ColorLaneGenerator::OnDisable() {
-  if (!subscribed_) return;
-  subscribed_ = false;
-  ColorChanger::onChangeColor().Remove(this, &ColorLaneGenerator::OnChangeColor);
-  GameManager::onGameEnd().Remove(this, &ColorLaneGenerator::OnGameEnd);
-  GameManager::onFeverMode().Remove(this, &ColorLaneGenerator::OnFeverMode);
-  GameManager::onRevive().Remove(this, &ColorLaneGenerator::OnRevive);
-}
+void ColorLaneGenerator::OnDisable() { subscriptions_.Clear(); }
 
 engine::Transform& ColorLaneGenerator::ContainerTransform() const {
   return Container ? Container->GetTransform() : GetTransform();
@@ -253,13 +242,13 @@ WrongColorDetails ColorLaneGenerator::GetWrongColorDetails(const SingleLaneMulti
 }
 
 ColorBlock* ColorLaneGenerator::TakeBlock(engine::Transform& parent) {
-  ObjectPool* pool = ObjectPool::Instance();
-  engine::SceneObject* obj = pool ? pool->GetItemFromPool(ColorBlock::kPoolTag, ColorBlock::kPoolName) : nullptr;
+  ObjectPool& pool = ObjectPool::Instance();
+  engine::SceneObject* obj = pool.GetItemFromPool(ColorBlock::kPoolTag, ColorBlock::kPoolName);
   if (!obj) return nullptr;
   auto* block = obj->GetComponent<ColorBlock>();
   if (!block) {
     engine::Log::ErrorF("Pooled \"{}\" carries no ColorBlock; lanes of \"{}\" skip it", obj->Name(), Object().Name());
-    pool->ReturnItemToPool(obj);
+    pool.ReturnItemToPool(obj);
     return nullptr;
   }
   obj->GetTransform().SetParent(&parent, true);
@@ -454,8 +443,8 @@ void ColorLaneGenerator::OnChangeColor(BlockColor color, int sectionID) {
   if (sectionID != _laneDetails.sectionID || !_laneDetails.isWhite) return;
   const BlockColor previous = _laneDetails.mandatoryBCol;
   _laneDetails.mandatoryBCol = color;
-  if (EnvironmentGenerator* gen = EnvironmentGenerator::Instance())
-    _laneDetails.otherColors = gen->GetAvailaibleColors(_laneDetails.columnCount - 1, {color});
+  EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
+  _laneDetails.otherColors = gen.GetAvailaibleColors(_laneDetails.columnCount - 1, {color});
   if (InFeverMode() && ZDistanceToRunner() <= static_cast<float>(GameManager::GetFeverModeParams().totalDistancetoBeInvolved))
     return;
   // The blocks still to come on a platform that is being laid follow too
@@ -505,7 +494,7 @@ void ColorLaneGenerator::ResetToDefaults() {
   laying_.Reset();
   const auto pieces = piecesList;
   piecesList.clear();
-  ObjectPool* pool = ObjectPool::WasCreated() ? ObjectPool::Instance() : nullptr;
+  ObjectPool* pool = ObjectPool::Existing();
   for (const auto& ref : pieces) {
     ColorBlock* b = ref.Get();
     if (!b || b->isStackPiece || b->Platform() != &Object()) continue;

@@ -6,9 +6,10 @@
 // mandatory colour.
 #include <vector>
 
+#include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
-#include "engine/core/world.h"
 #include "game/core/init_callback.h"
 #include "game/run/game_records.h"
 #include "game/track/color_lane_details.h"
@@ -131,7 +132,7 @@ class ColorLaneGenerator final : public engine::Component, public IColorLane, pu
   std::vector<engine::Ref<ColorBlock>> piecesList;
   std::vector<engine::Ref<engine::SceneObject>> CustomPositions;
   engine::RoutineHandle laying_;
-  bool subscribed_ = false;
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

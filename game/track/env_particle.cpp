@@ -1,5 +1,6 @@
 #include "game/track/env_particle.h"
 
+#include "engine/core/world.h"
 #include "engine/tween/tweens.h"
 #include "game/track/color_changer.h"
 #include "game/track/environment_generator.h"
@@ -11,11 +12,11 @@ void EnvParticle::OnCreate() {
 }
 
 void EnvParticle::OnEnable() {
-  if (fx) fx->Settings().start_color = EnvironmentGenerator::Instance()->GetCurrentColor();
-  ColorChanger::onChangeColor().Add(this, &EnvParticle::OnChangeColor);
+  if (fx) fx->Settings().start_color = EnvironmentGenerator::Instance().GetCurrentColor();
+  subscriptions_.Add(ColorChanger::onChangeColor(), this, &EnvParticle::OnChangeColor);
 }
 
-void EnvParticle::OnDisable() { ColorChanger::onChangeColor().Remove(this, &EnvParticle::OnChangeColor); }
+void EnvParticle::OnDisable() { subscriptions_.Clear(); }
 
 void EnvParticle::OnChangeColor(BlockColor color, int) {
   auto& tweens = engine::Tweens::Of(GetWorld());
@@ -25,7 +26,7 @@ void EnvParticle::OnChangeColor(BlockColor color, int) {
   tweens
       .Color([effect] { return effect ? effect->Settings().start_color : glm::vec4(0); },
              [effect](const glm::vec4& c) { if (effect) effect->Settings().start_color = c; },
-             EnvironmentGenerator::Instance()->GetColorForBlockColor(color), 1.0f)
+             EnvironmentGenerator::Instance().GetColorForBlockColor(color), 1.0f)
       .SetTarget(engine::TargetKey(Object()));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A particle effect that shows the runner's colour: it takes the current
 // colour when it appears and fades to each new gate's colour.
+#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/render/particle_effect.h"
 #include "game/track/color_lane_types.h"
@@ -16,6 +17,7 @@ class EnvParticle final : public engine::Component {
 
  private:
   void OnChangeColor(BlockColor color, int section);
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/world.h"
 #include "engine/render/material.h"
 #include "engine/tween/tweens.h"
 #include "game/core/config.h"
@@ -43,13 +44,13 @@ ISplinePlatform* PlatformOf(engine::SceneObject& o) {
 }
 
 bool IsEndless() {
-  GameManager* gm = GameManager::Instance();
-  return gm && gm->battleType == BattleType::endless;
+  GameManager& gm = GameManager::Instance();
+  return gm.battleType == BattleType::endless;
 }
 
 int PlayerLevel() {
-  GameDataManager* data = GameDataManager::Instance();
-  return data && data->GetPlayerData() ? std::max(1, data->GetPlayerData()->Level) : 1;
+  GameDataManager& data = GameDataManager::Instance();
+  return data.GetPlayerData() ? std::max(1, data.GetPlayerData()->Level) : 1;
 }
 
 }  // namespace
@@ -142,12 +143,12 @@ engine::Event<>& EnvironmentGenerator::EventOnStackRVStartFinished() {
 }
 
 ColorBlock* EnvironmentGenerator::CreateNoLaneTiles(ColorBlockHeight height, BlockColor colour) {
-  engine::SceneObject* o = ObjectPool::Instance()->GetItemFromPool("ColorBlock", "ColorBlock");
+  engine::SceneObject* o = ObjectPool::Instance().GetItemFromPool("ColorBlock", "ColorBlock");
   if (!o) return nullptr;
   auto* block = o->GetComponent<ColorBlock>();
   if (!block) {
     engine::Log::Error("The \"ColorBlock\" template has no block component");
-    ObjectPool::Instance()->ReturnItemToPool(o);
+    ObjectPool::Instance().ReturnItemToPool(o);
     return nullptr;
   }
   o->GetTransform().SetLocalScale(glm::vec3(1.0f));
@@ -176,7 +177,7 @@ void EnvironmentGenerator::RemovePreviewTiles() {
   auto tiles = m_StackRVPreviewTiles;
   m_StackRVPreviewTiles.clear();
   for (auto& t : tiles)
-    if (t) ObjectPool::Instance()->ReturnItemToPool(&t->Object());
+    if (t) ObjectPool::Instance().ReturnItemToPool(&t->Object());
 }
 
 void EnvironmentGenerator::OnGameStart() { RemovePreviewTiles(); }
@@ -219,12 +220,11 @@ float EnvironmentGenerator::GetTileWidth(int lanes) { return lanes <= 3 ? 3.0f :
 void EnvironmentGenerator::Init(std::function<void()> callBack) {
   // Platforms tell the generator when they went back to the pool.
   TrackLinks::returnEnvBlock = [](engine::SceneObject& block) {
-    if (EnvironmentGenerator* g = EnvironmentGenerator::Instance()) g->ReturnEnvBlock(block);
+    EnvironmentGenerator::Instance().ReturnEnvBlock(block);
   };
-  if (!subscribed_) {
-    ColorChanger::onChangeColor().Add(this, &EnvironmentGenerator::OnChangeColor);
-    GameManager::onGameStart().Add(this, &EnvironmentGenerator::OnGameStart);
-    subscribed_ = true;
+  if (subscriptions_.Empty()) {
+    subscriptions_.Add(ColorChanger::onChangeColor(), this, &EnvironmentGenerator::OnChangeColor);
+    subscriptions_.Add(GameManager::onGameStart(), this, &EnvironmentGenerator::OnGameStart);
   }
   themeMaterials = engine::MaterialLibrary::LoadAll(kThemeMaterialFolder);
   m_WhiteMaterial = engine::MaterialLibrary::GetOrCreate(kWhiteMaterial);
@@ -252,11 +252,7 @@ void EnvironmentGenerator::ReadObstacleNames(const std::string& xml) {
 
 void EnvironmentGenerator::OnDestroy() {
   TrackLinks::returnEnvBlock = nullptr;
-  if (subscribed_) {
-    ColorChanger::onChangeColor().Remove(this, &EnvironmentGenerator::OnChangeColor);
-    GameManager::onGameStart().Remove(this, &EnvironmentGenerator::OnGameStart);
-  }
-  subscribed_ = false;
+  subscriptions_.Clear();
   EventOnStackRVPreviewTile().Clear();
   EventOnStackRVStartCreated().Clear();
   EventOnStackRVStartFinished().Clear();
@@ -265,10 +261,10 @@ void EnvironmentGenerator::OnDestroy() {
 // ---------------------------------------------------------- Level set-up
 
 int EnvironmentGenerator::NextGateInterval() const {
-  GameDifficultyManager* d = GameDifficultyManager::Instance();
+  GameDifficultyManager& d = GameDifficultyManager::Instance();
   const int L = CurrentGame::level;
-  const int lo = d ? d->GetColorChangeMinInterval(L) : 3;
-  const int hi = d ? d->GetColorChangeMaxInterval(L) : 3;
+  const int lo = d.GetColorChangeMinInterval(L);
+  const int hi = d.GetColorChangeMaxInterval(L);
   return engine::Random::Range(lo, std::max(lo, hi) + 1);
 }
 
@@ -282,21 +278,21 @@ void EnvironmentGenerator::ScheduleSpecialSlot(int from) {
 void EnvironmentGenerator::StartEnvironmentGen(GameType) {
   const int L = PlayerLevel();
   const bool endless = IsEndless();
-  ABTestManager* ab = ABTestManager::Instance();
+  ABTestManager& ab = ABTestManager::Instance();
   const TrackGeneratorData& data = TrackGeneratorData::Get();
   const RowLaneCollections& lanes = data.rowLanes;
-  m_CurrentRowLaneGroupData = &(ab && ab->RowBehaviour() ? lanes.rowBehaviourCollection : lanes.defaultCollection)
+  m_CurrentRowLaneGroupData = &(ab.RowBehaviour() ? lanes.rowBehaviourCollection : lanes.defaultCollection)
                                    .GetRowLanesGroupByLevel(L);
   blkCounter = totalBlkCounter = lastColorChangeBlkCount = 0;
   canGen = true;
   isGameStarted = false;
   if (endless) m_SectionID = 0;
-  GameDifficultyManager* d = GameDifficultyManager::Instance();
-  currMinBlockDistance = d ? d->GetMinBlockDistance(L) : 10.0f;
-  currMaxBlockDistance = d ? d->GetMaxBlockDistance(L) : 15.0f;
+  GameDifficultyManager& d = GameDifficultyManager::Instance();
+  currMinBlockDistance = d.GetMinBlockDistance(L);
+  currMaxBlockDistance = d.GetMaxBlockDistance(L);
   m_CurrentColorChangerCount = 0;
 
-  const bool v2 = ab && ab->ColorPaletteV2();
+  const bool v2 = ab.ColorPaletteV2();
   const TileThemeSetData& set = v2 ? m_ColorCorrectionThemeSet : m_ThemeSet;
   if (!set.ColorPalettes.empty()) {
     const int n = static_cast<int>(set.ColorPalettes.size());
@@ -391,21 +387,21 @@ void EnvironmentGenerator::DecideAndGenerateNextBlock() {
       canShowDeceiving = false;
       CurrentGame::totalBlks += 3;
     }
-    ObjectPool* pool = ObjectPool::Instance();
+    ObjectPool& pool = ObjectPool::Instance();
     if (n <= 1) {
       type = PlatformType::Default;
     } else if (n >= nextSpecialBlock && canShowSpecialBlock) {
-      SpecialPlatformsManager* special = SpecialPlatformsManager::Instance();
+      SpecialPlatformsManager& special = SpecialPlatformsManager::Instance();
       if (CurrentGame::isBossLevel) {
         type = PlatformType::Normal;  // a boss level's special slot holds nothing
       } else if (L <= 2 || osbtacleShown) {
         type = PlatformType::BigBlock;
         osbtacleShown = false;
-        obj = special ? special->GetBigBlock() : nullptr;
+        obj = special.GetBigBlock();
       } else {
         type = PlatformType::Obstacle;
         osbtacleShown = true;
-        obj = special ? special->GetObstacle() : nullptr;
+        obj = special.GetObstacle();
       }
       ScheduleSpecialSlot(n);
     } else if (lastColorChangeBlkCount >= nextColorChangeBlkCount && n > minColorChangeStart) {
@@ -417,7 +413,7 @@ void EnvironmentGenerator::DecideAndGenerateNextBlock() {
       SetAvailableBlockColors(currColumnCount - 1, must);
       lastColorChangeBlkCount = n;
       nextColorChangeBlkCount = n + NextGateInterval();
-      type = PlatformManager::Instance()->GetColorChanger(obj);
+      type = PlatformManager::Instance().GetColorChanger(obj);
       if (obj) {
         if (auto* row = obj->GetComponentInChildren<MultiColorChanger>(true)) {
           row->Init(currPrimaryColor, availableBlockColors, m_SectionID);
@@ -433,15 +429,15 @@ void EnvironmentGenerator::DecideAndGenerateNextBlock() {
       const std::string name = KESTO_Utilities::GetChance(30)
                                    ? "PlatformClassic"
                                    : "PlatformDeceiving" + std::to_string(engine::Random::Range(1, 3));
-      obj = pool->GetItemFromPool(kEnvTag, name);
+      obj = pool.GetItemFromPool(kEnvTag, name);
     } else {
-      type = PlatformManager::Instance()->GetPlatform(obj, totalBlkCounter);
+      type = PlatformManager::Instance().GetPlatform(obj, totalBlkCounter);
     }
     const bool white = type != PlatformType::ColorChanger && m_CurrentColorChangerCount > 1;
     lanes = ProcessColorLaneDetails(n, type, white);
     if (type == PlatformType::Default || type == PlatformType::SingleLaneMultiColor) {
-      if (obj) pool->ReturnItemToPool(obj);
-      obj = pool->GetItemFromPool(kEnvTag, "PlatformClassic");
+      if (obj) pool.ReturnItemToPool(obj);
+      obj = pool.GetItemFromPool(kEnvTag, "PlatformClassic");
     }
   } else if (!finishBlockShown) {
     ++blkCounter;
@@ -449,11 +445,10 @@ void EnvironmentGenerator::DecideAndGenerateNextBlock() {
     n = blkCounter;
     finishBlockShown = true;
     type = PlatformType::Finish;
-    obj = ObjectPool::Instance()->GetItemFromPool(kEnvTag, "PlatformFinish");
+    obj = ObjectPool::Instance().GetItemFromPool(kEnvTag, "PlatformFinish");
   } else if (!scoreMultsGenerated) {
     scoreMultsGenerated = true;
-    // The multiplier zone is laid by the finish-zone work; nothing to place here.
-    if (TrackLinks::layMultiplierZone) TrackLinks::layMultiplierZone();
+    // The multiplier zone is not laid yet; nothing to place here.
     return;
   } else {
     return;
@@ -471,7 +466,7 @@ void EnvironmentGenerator::DecideEndlessBlock() {
   if (CurrentGame::totalBlks < maxBlocksInQ + n) CurrentGame::totalBlks += maxBlocksInQ;
   engine::SceneObject* obj = nullptr;
   PlatformType type;
-  ObjectPool* pool = ObjectPool::Instance();
+  ObjectPool& pool = ObjectPool::Instance();
   if (lastColorChangeBlkCount >= nextColorChangeBlkCount && n >= 7) {
     ++m_SectionID;
     const BlockColor old = currPrimaryColor;
@@ -481,7 +476,7 @@ void EnvironmentGenerator::DecideEndlessBlock() {
     SetAvailableBlockColors(currColumnCount - 1, must);
     lastColorChangeBlkCount = n;
     nextColorChangeBlkCount = n + 7;
-    type = PlatformManager::Instance()->GetColorChanger(obj);
+    type = PlatformManager::Instance().GetColorChanger(obj);
     if (obj)
       if (auto* row = obj->GetComponentInChildren<MultiColorChanger>(true)) {
         row->Init(currPrimaryColor, availableBlockColors, m_SectionID);
@@ -489,13 +484,13 @@ void EnvironmentGenerator::DecideEndlessBlock() {
       }
     CurrentGame::totalBlks += 1;
   } else {
-    type = PlatformManager::Instance()->GetPlatform(obj, totalBlkCounter);
+    type = PlatformManager::Instance().GetPlatform(obj, totalBlkCounter);
   }
   const bool white = type != PlatformType::ColorChanger && m_CurrentColorChangerCount > 1;
   const ColorLaneDetails lanes = ProcessColorLaneDetails(n, type, white);
   if (type == PlatformType::Default || type == PlatformType::SingleLaneMultiColor) {
-    if (obj) pool->ReturnItemToPool(obj);
-    obj = pool->GetItemFromPool(kEnvTag, "PlatformClassic");
+    if (obj) pool.ReturnItemToPool(obj);
+    obj = pool.GetItemFromPool(kEnvTag, "PlatformClassic");
   }
   if (!obj) return;
   PlacePlatform(*obj, n, type, lanes);
@@ -519,7 +514,7 @@ void EnvironmentGenerator::PlacePlatform(engine::SceneObject& obj, int n, Platfo
   ISplinePlatform* plat = PlatformOf(obj);
   if (!plat) {
     engine::Log::ErrorF("Platform \"{}\" has no platform component; it is not placed", obj.Name());
-    ObjectPool::Instance()->ReturnItemToPool(&obj);
+    ObjectPool::Instance().ReturnItemToPool(&obj);
     return;
   }
   if (prev) prev->SetNextSplne(plat->GetMainSpline());
@@ -545,7 +540,7 @@ void EnvironmentGenerator::PlacePlatform(engine::SceneObject& obj, int n, Platfo
   _prevQObj = &obj;
   if (n == 1 && !initialSpline) {
     initialSpline = plat->GetMainSpline();
-    if (engine::SceneObject* behind = ObjectPool::Instance()->GetItemFromPool(kEnvTag, "PlatformClassic")) {
+    if (engine::SceneObject* behind = ObjectPool::Instance().GetItemFromPool(kEnvTag, "PlatformClassic")) {
       behind->GetTransform().SetParent(&GetTransform(), true);
       behind->GetTransform().SetLocalEulerAngles({0, 180, 0});
     }
@@ -595,7 +590,7 @@ void EnvironmentGenerator::ResetParams() {
   finishBlockShown = scoreMultsGenerated = canShowSpecialBlock = osbtacleShown = false;
   nextSpecialBlock = 0;
   initialSpline.Reset();
-  if (SpecialPlatformsManager* s = SpecialPlatformsManager::Instance()) s->ResetParams();
+  SpecialPlatformsManager::Instance().ResetParams();
   SetAvailableBlockColors(2, {});
 }
 

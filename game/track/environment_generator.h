@@ -157,7 +157,7 @@ class EnvironmentGenerator final : public KESTO_OSTREL_Singleton<EnvironmentGene
   engine::Ref<SplineHelper> initialSpline;
   const RowLanesGroupData* m_CurrentRowLaneGroupData = nullptr;
   engine::RoutineHandle generation_;
-  bool subscribed_ = false;
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

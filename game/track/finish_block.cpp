@@ -32,8 +32,8 @@ void FinishBlock::Initialize(const SplinePlatformDetails& details) {
   StopRoutine(arrows_);
   if (Object().ActiveInHierarchy()) arrows_ = StartRoutine(ArrowRoutine());
   platformNumber = details.platformNumber;
-  ABTestManager* ab = ABTestManager::Instance();
-  if (ab && ab->BackgroundArt() && details.artData) ProcessZoningArt(*this, *details.artData, 0.0f, artObjsList);
+  ABTestManager& ab = ABTestManager::Instance();
+  if (ab.BackgroundArt() && details.artData) ProcessZoningArt(*this, *details.artData, 0.0f, artObjsList);
 }
 
 void FinishBlock::SetArrow(std::size_t i, bool lit) {
@@ -79,10 +79,10 @@ void FinishBlock::ResetToDefaults() { ReturnZoningArt(artObjsList); }
 
 void FinishLineConfetti::OnEnable() {
   StopBoth();
-  FinishBlock::onFinishLineCrossed().Add(this, &FinishLineConfetti::StopBoth);
+  subscriptions_.Add(FinishBlock::onFinishLineCrossed(), this, &FinishLineConfetti::StopBoth);
 }
 
-void FinishLineConfetti::OnDisable() { FinishBlock::onFinishLineCrossed().Remove(this, &FinishLineConfetti::StopBoth); }
+void FinishLineConfetti::OnDisable() { subscriptions_.Clear(); }
 
 void FinishLineConfetti::StopBoth() {
   if (LeftFX) LeftFX->Stop();

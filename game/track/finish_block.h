@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/core/world.h"
+#include "engine/core/routine.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "game/core/init_callback.h"
@@ -65,6 +66,7 @@ class FinishLineConfetti final : public engine::Component {
 
  private:
   void StopBoth();
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -61,7 +61,7 @@ void PlatformManager::Init(std::function<void()> callBack) {
 }
 
 void PlatformManager::LoadDatas(BattleType battleType) {
-  LoadDatas(battleType, GameDataManager::Instance()->GetPlayerLevel());
+  LoadDatas(battleType, GameDataManager::Instance().GetPlayerLevel());
 }
 
 void PlatformManager::LoadDatas(BattleType battleType, int playerLevel) {
@@ -167,7 +167,7 @@ int PlatformManager::PickCount(PlatformType type) const {
 }
 
 engine::SceneObject* PlatformManager::FromPool(const std::string& templateName) {
-  return ObjectPool::Instance()->GetItemFromPool(Tags::GameTags::EnvBlock, templateName);
+  return ObjectPool::Instance().GetItemFromPool(Tags::GameTags::EnvBlock, templateName);
 }
 
 }  // namespace game

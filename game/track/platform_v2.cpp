@@ -27,7 +27,7 @@ void ProcessZoningArt(engine::Component& owner, const ZoningArtData& art, float 
                             engine::Random::Range(art.minRotationOffset.z, art.maxRotationOffset.z));
       const auto& t = art.templates[static_cast<std::size_t>(
           engine::Random::Range(0, static_cast<int>(art.templates.size())))];
-      engine::SceneObject* obj = ObjectPool::Instance()->GetItemFromPool(t.tag, t.name);
+      engine::SceneObject* obj = ObjectPool::Instance().GetItemFromPool(t.tag, t.name);
       if (!obj) continue;
       obj->GetTransform().SetParent(&owner.GetTransform(), true);
       obj->GetTransform().SetPosition(pos);
@@ -43,7 +43,7 @@ void ReturnZoningArt(std::vector<engine::Ref<engine::SceneObject>>& placed) {
   auto items = placed;
   placed.clear();
   for (auto& r : items)
-    if (r) ObjectPool::Instance()->ReturnItemToPool(r.Get());
+    if (r) ObjectPool::Instance().ReturnItemToPool(r.Get());
 }
 
 void PlatformV2::OnCreate() {
@@ -61,13 +61,10 @@ void PlatformV2::Initialize(const SplinePlatformDetails& details) {
   isInit = true;
   for (IPickupGenerator* g : std::vector<IPickupGenerator*>(pugs)) g->Init();
   if (details.setDirty && mainSpline) mainSpline->ForceDirtySpline();
-  ABTestManager* ab = ABTestManager::Instance();
-  if (ab && ab->BackgroundArt() && details.artData)
+  ABTestManager& ab = ABTestManager::Instance();
+  if (ab.BackgroundArt() && details.artData)
     ProcessZoningArt(*this, *details.artData, platformNumber % 2 == 0 ? 75.0f : 0.0f, artObjsList);
   if (m_BossLaneGenerator) m_BossLaneGenerator->SetPath(mainSpline.Get());
-  if (ab && ab->PowerUps() && platformType != PlatformType::ColorChanger && platformType != PlatformType::Finish &&
-      TrackLinks::placePowerUp)
-    TrackLinks::placePowerUp(*this);
 }
 
 void PlatformV2::RegisterPickupGenerator(IPickupGenerator* generator) {
@@ -87,7 +84,7 @@ void PlatformV2::OnUpdate() {
 
 void PlatformV2::ReturnToPool() {
   engine::Ref<PlatformV2> self(this);
-  ObjectPool::Instance()->ReturnItemToPool(&Object(), [self] {
+  ObjectPool::Instance().ReturnItemToPool(&Object(), [self] {
     if (!self) return;
     if (TrackLinks::returnEnvBlock) TrackLinks::returnEnvBlock(self->Object());
     if (self->mainSpline) self->mainSpline->ResetSpine();

@@ -3,8 +3,8 @@
 // recycled once the runner is well past it.
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/core/world.h"
 #include "game/core/init_callback.h"
 #include "game/run/spline_helper.h"
 #include "game/track/spline_platform.h"

@@ -3,8 +3,8 @@
 // whenever the path changes, the drawn ribbon and the collision mesh follow.
 #include <memory>
 
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"

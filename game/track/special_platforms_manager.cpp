@@ -83,23 +83,18 @@ void SpecialPlatformsManager::EnsureData() {
 
 void SpecialPlatformsManager::Init(std::function<void()> callBack) {
   LoadDatas();
-  if (!listening_) {
-    GameManagerEvents::onLevelFinished().Add(this, &SpecialPlatformsManager::OnLevelFinished);
-    listening_ = true;
-  }
+  if (subscriptions_.Empty())
+    subscriptions_.Add(GameManagerEvents::onLevelFinished(), this, &SpecialPlatformsManager::OnLevelFinished);
   if (callBack) callBack();
   UISplashScreen::UnRegisterSingleton(Object());
 }
 
-void SpecialPlatformsManager::OnDestroy() {
-  if (listening_) GameManagerEvents::onLevelFinished().Remove(this, &SpecialPlatformsManager::OnLevelFinished);
-  listening_ = false;
-}
+void SpecialPlatformsManager::OnDestroy() { subscriptions_.Clear(); }
 
 void SpecialPlatformsManager::LoadDatas() {
   EnsureData();
   if (listsChosen_) return;
-  const ABTestManager& flags = *ABTestManager::Instance();
+  const ABTestManager& flags = ABTestManager::Instance();
   if (flags.CoherentObstacles()) {
     currObstaclesList = CoherentObstaclesABCollection.obstaclesList;
     currBigBlocksList = CoherentBigBlocksCollection.dataList;
@@ -133,12 +128,12 @@ const BigBlockData* SpecialPlatformsManager::ChooseBigBlock() {
 
 engine::SceneObject* SpecialPlatformsManager::GetObstacle() {
   const ObstacleData* d = ChooseObstacle();
-  return d ? ObjectPool::Instance()->GetItemFromPool(d->tag, d->templateName) : nullptr;
+  return d ? ObjectPool::Instance().GetItemFromPool(d->tag, d->templateName) : nullptr;
 }
 
 engine::SceneObject* SpecialPlatformsManager::GetBigBlock() {
   const BigBlockData* d = ChooseBigBlock();
-  return d ? ObjectPool::Instance()->GetItemFromPool(d->tag, d->templateName) : nullptr;
+  return d ? ObjectPool::Instance().GetItemFromPool(d->tag, d->templateName) : nullptr;
 }
 
 void SpecialPlatformsManager::ResetParams() {

@@ -7,6 +7,7 @@
 // random for good.
 #include <functional>
 
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "game/core/init_callback.h"
 #include "game/core/singleton.h"
@@ -74,7 +75,7 @@ class SpecialPlatformsManager final : public KESTO_OSTREL_Singleton<SpecialPlatf
   int bbidDelta = 0;
   bool hasData_ = false;
   bool listsChosen_ = false;
-  bool listening_ = false;
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

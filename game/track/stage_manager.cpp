@@ -63,7 +63,7 @@ void StageManager::ChooseCollection() {
     }
   }
   m_CurrentStageCollection =
-      ABTestManager::Instance()->Stages() ? &m_StageABStageCollectionData : &m_ControlStageCollectionData;
+      ABTestManager::Instance().Stages() ? &m_StageABStageCollectionData : &m_ControlStageCollectionData;
 }
 
 void StageManager::Init(std::function<void()> callBack) {
@@ -153,7 +153,7 @@ StageGroupRef StageManager::GetNextPoolGroup() {
 }
 
 void StageManager::OnDefeat() {
-  if (!ABTestManager::Instance()->Stages()) return;
+  if (!ABTestManager::Instance().Stages()) return;
   int first = m_TotalLevel - m_SubLevel + 1;
   if (first < 1) {
     engine::Log::WarningF("StageManager: the stage's first level would be {}; using level 1", first);

@@ -7,21 +7,21 @@
 namespace game {
 
 StageProgress GameDataProgressStore::GetPlayerData() const {
-  const std::shared_ptr<PlayerData> d = GameDataManager::Instance()->GetPlayerData();
+  const std::shared_ptr<PlayerData> d = GameDataManager::Instance().GetPlayerData();
   if (!d) return {};
   return {d->Level, d->SubLevel, d->StageLevel, d->GroupID, d->PoolIndex};
 }
 
 void GameDataProgressStore::SetPlayerData(const StageProgress& progress) {
-  GameDataManager* data = GameDataManager::Instance();
-  std::shared_ptr<PlayerData> record = data->GetPlayerData();
+  GameDataManager& data = GameDataManager::Instance();
+  std::shared_ptr<PlayerData> record = data.GetPlayerData();
   if (!record) record = std::make_shared<PlayerData>();
   record->Level = progress.Level;
   record->SubLevel = progress.SubLevel;
   record->StageLevel = progress.StageLevel;
   record->GroupID = progress.GroupID;
   record->PoolIndex = progress.PoolIndex;
-  data->SetPlayerData(record);
+  data.SetPlayerData(record);
 }
 
 }  // namespace game

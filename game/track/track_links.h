@@ -11,17 +11,11 @@
 
 namespace game {
 
-class PlatformV2;
-
 struct TrackLinks {
   // The runner's object (the game controller's LocalPlayer).
   static inline engine::Ref<engine::SceneObject> localPlayer;
   // The generator's ReturnEnvBlock: a platform went back to the pool.
   static inline std::function<void(engine::SceneObject&)> returnEnvBlock;
-  // The power-up step of a placed platform, when power-ups are switched on.
-  static inline std::function<void(PlatformV2&)> placePowerUp;
-  // Lays the finish multiplier zone after the finish block.
-  static inline std::function<void()> layMultiplierZone;
 };
 
 }  // namespace game

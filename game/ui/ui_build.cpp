@@ -1,5 +1,7 @@
 #include "game/ui/ui_build.h"
 
+#include "engine/core/world.h"
+
 namespace game::ui {
 
 engine::SceneObject& Element(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor,

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/world.h"
+#include "engine/core/object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"

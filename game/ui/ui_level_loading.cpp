@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "game/core/level_loader.h"
+#include "game/ui/ui_build.h"
 
 namespace game {
 
@@ -46,6 +49,19 @@ engine::Routine UILevelLoading::Fade(float from, float to, float seconds, bool d
   auto callbacks = std::move(waiting_);
   waiting_.clear();
   for (auto& cb : callbacks) cb();
+}
+
+void RegisterLevelLoadingTemplate(engine::World& world) {
+  world.RegisterTemplate(LevelLoader::kLoadingCanvasPath, [](engine::SceneObject& root) {
+    root.SetTag("UI");
+    ui::MakeCanvas(root, 1000);
+    auto* group = root.AddComponent<engine::CanvasGroup>();
+    auto& backdrop = ui::Stretched(root, "Backdrop");
+    ui::AddImage(backdrop, {0.10f, 0.12f, 0.20f, 1.0f});
+    auto& label = ui::Element(root, "Label", {0.5f, 0.5f}, {0, 0}, {800, 120});
+    ui::AddText(label, "加载中...", 64, {1, 1, 1, 1});
+    root.AddComponent<UILevelLoading>()->group = group;
+  });
 }
 
 }  // namespace game

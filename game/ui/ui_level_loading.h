@@ -34,4 +34,7 @@ class UILevelLoading final : public engine::Component {
   bool fading_in_ = false;
 };
 
+// The overlay's template, named LevelLoader::kLoadingCanvasPath.
+void RegisterLevelLoadingTemplate(engine::World& world);
+
 }  // namespace game

@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/event.h"
-#include "engine/core/world.h"
+#include "engine/core/object.h"
 #include "engine/ui/pointer.h"
 
 namespace game {

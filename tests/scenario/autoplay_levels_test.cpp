@@ -39,7 +39,7 @@ TEST_P(AutoplayLevels, TheBotPlaysTheLevelToTheEndTrigger) {
   // A generous limit: a level takes well under a minute of play.
   for (int i = 0; i < 60 * 180 && bot.EndsReached() == 0 && bot.RunsLost() == 0; ++i) Step();
 
-  game::PlayerController* pc = game::GameManager::Instance()->LocalPlayerController();
+  game::PlayerController* pc = game::GameManager::Instance().LocalPlayerController();
   ASSERT_NE(pc, nullptr);
   EXPECT_EQ(bot.RunsStarted(), 1);
   EXPECT_TRUE(bot.StartedByTap()) << "the menu's tap starts the run";
@@ -57,7 +57,7 @@ TEST_P(AutoplayLevels, TheBotPlaysTheLevelToTheEndTrigger) {
   for (const auto& piece : pc->piecesList)
     if (piece && piece->IsStackPiece()) ++carried;
   EXPECT_GT(carried, 0);
-  EXPECT_GT(game::ScoringSystem::Instance()->SessionScore(), 0);
+  EXPECT_GT(game::ScoringSystem::Instance().SessionScore(), 0);
   // And it steered clear of the other colours: running straight ahead
   // meets dozens of them on these levels; a few may lie where the lanes
   // leave no way round in time.

@@ -27,8 +27,8 @@ TEST_F(AutoplayStack, WrongColoursTakeAPieceEachAndTheRunStillReachesTheEnd) {
   settings.minPiecesForWrong = 6;
   app::AutoPlayer& bot = host->EnableAutoplay(settings);
 
-  auto* scoring = game::ScoringSystem::Instance();
-  auto* gm = game::GameManager::Instance();
+  auto* scoring = &game::ScoringSystem::Instance();
+  auto* gm = &game::GameManager::Instance();
   int added = 0, addedPoints = 0;
   struct Hit {
     int piecesBefore = 0, scoreBefore = 0;

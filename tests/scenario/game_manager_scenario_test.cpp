@@ -26,7 +26,7 @@ class GameManagerScenario : public kesto_test::GameHostTest {
   // The sky's top colour that a landscape colour c gives.
   glm::vec4 SkyTopFor(const glm::vec4& c) {
     const glm::vec4 keep = SkyTop();
-    GameManager::Instance()->ChangeLandscapeColor(c, true);
+    GameManager::Instance().ChangeLandscapeColor(c, true);
     const glm::vec4 out = SkyTop();
     engine::MaterialLibrary::Find(GameManager::kSkyMaterial)->SetColor("_TopColor", keep);
     return out;
@@ -59,7 +59,7 @@ TEST_F(GameManagerScenario, APickedItemReloadsTheLevelOrChangesTheRunner) {
     GameManager::onCharacterChanged().RemoveAll(this);
     EXPECT_EQ(changes, c.new_runner ? 1 : 0);
     if (c.new_runner) {
-      EXPECT_EQ(game::GameDataManager::Instance()->GetCurrentSelectedCharacter(), c.id);
+      EXPECT_EQ(game::GameDataManager::Instance().GetCurrentSelectedCharacter(), c.id);
     }
     Step(120);
     EXPECT_EQ(loads, c.loads);
@@ -68,7 +68,7 @@ TEST_F(GameManagerScenario, APickedItemReloadsTheLevelOrChangesTheRunner) {
 }
 
 TEST_F(GameManagerScenario, ClosingTheShopBringsTheMainMenuBack) {
-  game::ObjectPool* pool = game::ObjectPool::Instance();
+  game::ObjectPool* pool = &game::ObjectPool::Instance();
   const std::string ui = game::Tags::GetTagFor(game::Tags::GameTags::UI);
   auto menusInUse = [&] { return pool->CopyCount() - pool->IdleCount(ui, "UI_MainMenu"); };
   const std::size_t before = menusInUse();
@@ -85,7 +85,7 @@ TEST_F(GameManagerScenario, AnEndlessLandscapeFadesToTheSkyAndFollowsItsChanges)
   sky->allColor = {{0.2f, 0.9f, 0.3f, 1.0f}, {0.9f, 0.2f, 0.6f, 1.0f}};
   sky->lastIndex = 0;
   const glm::vec4 first = SkyTopFor(sky->allColor[0]);
-  GameManager::Instance()->battleType = game::BattleType::endless;
+  GameManager::Instance().battleType = game::BattleType::endless;
   LoadLevel(3);
   Step(60);
   ExpectNear(SkyTop(), first);
@@ -101,7 +101,7 @@ TEST_F(GameManagerScenario, AnEndlessLandscapeFadesToTheSkyAndFollowsItsChanges)
 TEST_F(GameManagerScenario, StyledTextGoesToTheOpenInRunDisplayOnly) {
   const auto file = dir / "trace.jsonl";
   ASSERT_TRUE(engine::Trace::Open(file));
-  auto* gm = GameManager::Instance();
+  auto* gm = &GameManager::Instance();
   gm->ShowStyledUIText("before", 70.0f, {0.0f, 450.0f});
   gm->StartGame();
   gm->ShowStyledUIText("Wall Broke ! \n +12", 70.0f, {0.0f, 450.0f});

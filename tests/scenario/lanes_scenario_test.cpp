@@ -25,7 +25,7 @@ class LanesScenario : public kesto_test::GameHostTest {
   // The queued platforms' lane components, in queue order.
   static std::vector<game::ColorLaneGenerator*> QueuedLanes() {
     std::vector<game::ColorLaneGenerator*> out;
-    for (const auto& ref : game::EnvironmentGenerator::Instance()->Queue())
+    for (const auto& ref : game::EnvironmentGenerator::Instance().Queue())
       if (ref)
         if (auto* l = ref->GetComponent<game::ColorLaneGenerator>()) out.push_back(l);
     return out;
@@ -40,7 +40,7 @@ TEST_F(LanesScenario, LevelOneStartsWithTheTutorialLaneAndLaysEveryPlatform) {
   const game::ColorLaneDetails& first = lanes.front()->LaneDetails();
   EXPECT_EQ(first.platformNumber, 1);
   EXPECT_EQ(first.platformType, game::PlatformType::Default);
-  const game::BlockColor start = game::EnvironmentGenerator::Instance()->CurrentActiveColor;
+  const game::BlockColor start = game::EnvironmentGenerator::Instance().CurrentActiveColor;
   ASSERT_EQ(lanes.front()->Pieces().size(), 6u);
   for (const auto& b : lanes.front()->Pieces()) {
     EXPECT_EQ(b->CurrentColor(), start);

@@ -61,10 +61,10 @@ TEST_F(LevelColours, ZonesOfFiveLevelsThenTheLandscapeAndPathOfTheRunnersColour)
     int level, zone;
   };
   const auto zones = GameManager::DefaultZoneColors();
-  auto* gm = GameManager::Instance();
-  auto* gen = game::EnvironmentGenerator::Instance();
+  auto* gm = &GameManager::Instance();
+  auto* gen = &game::EnvironmentGenerator::Instance();
   for (const char* cohort : {"BackgroundArt", "ColorPaletteV2"}) {
-    game::ABTestManager::Instance()->ApplyCohort(cohort);
+    game::ABTestManager::Instance().ApplyCohort(cohort);
     const bool art = std::string(cohort) == "BackgroundArt";
     for (const Row r : {Row{1, 0}, Row{5, 0}, Row{6, 1}, Row{35, 6}, Row{36, 0}}) {
       SCOPED_TRACE(::testing::Message() << cohort << " level " << r.level);
@@ -93,11 +93,11 @@ TEST_F(LevelColours, ZonesOfFiveLevelsThenTheLandscapeAndPathOfTheRunnersColour)
 }
 
 TEST_F(LevelColours, AnEndlessRunFadesTheLandscapeIn) {
-  game::ABTestManager::Instance()->ApplyCohort("ColorPaletteV2");
-  auto* gm = GameManager::Instance();
+  game::ABTestManager::Instance().ApplyCohort("ColorPaletteV2");
+  auto* gm = &GameManager::Instance();
   gm->battleType = game::BattleType::endless;
   LoadLevel(6);
-  const glm::vec4 runner = game::EnvironmentGenerator::Instance()->GetCurrentColor();
+  const glm::vec4 runner = game::EnvironmentGenerator::Instance().GetCurrentColor();
   const glm::vec4 sky = Scaled(runner, 0.65f, 1.0f);
   const glm::vec4 path = Scaled(runner, 0.65f, 0.325f);
   // Still the zone's sky: the fade waits 0.15 s, then takes 0.4 s.

@@ -30,7 +30,7 @@ class SpecialPlatformsScenario : public kesto_test::GameHostTest {
     bool crossed = false;
     game::FinishBlock::onFinishLineCrossed().Add(this, [&] { crossed = true; }, 5);
     StartFastShieldedRun();
-    auto* gen = game::EnvironmentGenerator::Instance();
+    auto* gen = &game::EnvironmentGenerator::Instance();
     const int frames = static_cast<int>(seconds * 60);
     for (int i = 0; i < frames && !crossed; ++i) {
       Step();
@@ -86,13 +86,13 @@ TEST_F(SpecialPlatformsScenario, LevelsLayObstaclesBridgesAndGapsAsTheirOwnKinds
 // Endless runs draw bridges too, and never a gap or an obstacle.
 TEST_F(SpecialPlatformsScenario, EndlessRunsCrossBridgesButNoGaps) {
   engine::Random::Seed(99);
-  game::GameManager::Instance()->battleType = game::BattleType::endless;
+  game::GameManager::Instance().battleType = game::BattleType::endless;
   LoadLevel(12);
   EXPECT_FALSE(PlayNoting(90));
   EXPECT_TRUE(Laid("PlatformBridge"));
   EXPECT_FALSE(Laid("PlatformDynamicBridge"));
   for (const auto& [name, kinds] : laid) EXPECT_EQ(kinds.count(PlatformType::Obstacle), 0u) << name;
-  game::GameManager::Instance()->battleType = game::BattleType::normal;
+  game::GameManager::Instance().battleType = game::BattleType::normal;
   ExpectNoWarnings();
 }
 

@@ -21,12 +21,12 @@ class StageScenario : public kesto_test::GameHostTest {
   void Reload() {
     bool loaded = false;
     host->World().sceneLoaded.Add(this, [&](const std::string&) { loaded = true; }, 78);
-    game::LevelLoader::Instance()->LoadLevel(game::GameLevels::MainLevel, true, nullptr);
+    game::LevelLoader::Instance().LoadLevel(game::GameLevels::MainLevel, true, nullptr);
     for (int i = 0; i < 120 && !loaded; ++i) Step();
     host->World().sceneLoaded.Remove(this, 78);
     ASSERT_TRUE(loaded);
   }
-  std::shared_ptr<game::PlayerData> Saved() { return game::GameDataManager::Instance()->GetPlayerData(); }
+  std::shared_ptr<game::PlayerData> Saved() { return game::GameDataManager::Instance().GetPlayerData(); }
 };
 
 TEST_F(StageScenario, AWonLevelIsFollowedByTheNextLevelAndStage) {
@@ -35,8 +35,8 @@ TEST_F(StageScenario, AWonLevelIsFollowedByTheNextLevelAndStage) {
     int level, stage, subLevel;  // saved after the win
     bool bonus;                  // the next level's kind
   };
-  auto* gm = game::GameManager::Instance();
-  auto* stages = game::StageManager::Instance();
+  auto* gm = &game::GameManager::Instance();
+  auto* stages = &game::StageManager::Instance();
   for (const Row r : {Row{1, 2, 1, 2, false}, Row{4, 5, 1, 5, true}, Row{5, 6, 2, 1, false}}) {
     SCOPED_TRACE(::testing::Message() << "won level " << r.won);
     LoadLevel(r.won);
@@ -51,7 +51,7 @@ TEST_F(StageScenario, AWonLevelIsFollowedByTheNextLevelAndStage) {
     // The listeners hear of the level won before the stage moves on.
     EXPECT_EQ(heard, r.won);
     EXPECT_EQ(heardSubLevel, subLevel);
-    EXPECT_EQ(game::EnvironmentGenerator::Instance()->QueuedCount(), 0u);
+    EXPECT_EQ(game::EnvironmentGenerator::Instance().QueuedCount(), 0u);
     EXPECT_FALSE(gm->isGameInProgress);
     EXPECT_EQ(Saved()->Level, r.level);
     EXPECT_EQ(Saved()->StageLevel, r.stage);
@@ -64,11 +64,11 @@ TEST_F(StageScenario, AWonLevelIsFollowedByTheNextLevelAndStage) {
 }
 
 TEST_F(StageScenario, ALostLevelOfTheStagesCohortRestartsItsStage) {
-  auto* gm = game::GameManager::Instance();
+  auto* gm = &game::GameManager::Instance();
   LoadLevel(8);  // the third level of the second stage, which begins at 6
   gm->OnDefeat();
   EXPECT_EQ(Saved()->Level, 8);  // not in the cohort: nothing changes
-  game::ABTestManager::Instance()->ApplyCohort("Stages");
+  game::ABTestManager::Instance().ApplyCohort("Stages");
   gm->OnDefeat();
   EXPECT_EQ(Saved()->Level, 6);
   EXPECT_EQ(Saved()->SubLevel, 1);

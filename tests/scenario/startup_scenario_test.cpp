@@ -117,7 +117,7 @@ TEST(StartupScenario, CohortFromTheCommandLineSetsItsFlag) {
   app::Host host(o);
   ASSERT_TRUE(host.Start());
   host.Frame(1.0 / 60.0);
-  auto* ab = game::ABTestManager::Instance();
+  auto* ab = &game::ABTestManager::Instance();
   ASSERT_NE(ab, nullptr);
   EXPECT_TRUE(ab->SpiralRollControl());
   EXPECT_FALSE(ab->ComboScore());

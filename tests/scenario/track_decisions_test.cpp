@@ -39,7 +39,7 @@ class TrackDecisions : public kesto_test::GameHostTest {
   std::map<int, Placed> Draw(int level, int upTo = 1000) {
     LoadLevel(level);
     finishNumber = 0;
-    auto* gen = game::EnvironmentGenerator::Instance();
+    auto* gen = &game::EnvironmentGenerator::Instance();
     std::map<int, Placed> placed;
     for (int guard = 0; guard < 400; ++guard) {
       bool finished = false;
@@ -87,7 +87,7 @@ class TrackDecisions : public kesto_test::GameHostTest {
     d.curves.minColorChangeInterval = {1, i, 2, i};
     d.curves.maxColorChangeInterval = {1, i, 2, i};
     d.curves.fixedBlockCounts.push_back({level, blocks});
-    game::GameDifficultyManager::Instance()->SetData(d);
+    game::GameDifficultyManager::Instance().SetData(d);
   }
 
   int finishNumber = 0;
@@ -236,7 +236,7 @@ TEST_F(TrackDecisions, BonusLevelsLayOneWideLaneWithoutSpecialPlatforms) {
 // gate intervals of at most 7), then one every 7 platforms, each of
 // primary colour Color2.
 TEST_F(TrackDecisions, EndlessGateRowsComeOnPlatformSevenAndEverySeventhAfter) {
-  game::GameManager::Instance()->battleType = game::BattleType::endless;
+  game::GameManager::Instance().battleType = game::BattleType::endless;
   for (int level : {1, 12}) {
     SCOPED_TRACE(::testing::Message() << "level " << level);
     const auto placed = Draw(level, 40);
@@ -245,7 +245,7 @@ TEST_F(TrackDecisions, EndlessGateRowsComeOnPlatformSevenAndEverySeventhAfter) {
     for (int g : gates) EXPECT_EQ(placed.at(g).rowPrimary, game::BlockColor::Color2);
     EXPECT_EQ(finishNumber, 0);
   }
-  game::GameManager::Instance()->battleType = game::BattleType::normal;
+  game::GameManager::Instance().battleType = game::BattleType::normal;
   ExpectNoWarnings();
 }
 
@@ -253,7 +253,7 @@ TEST_F(TrackDecisions, EndlessGateRowsComeOnPlatformSevenAndEverySeventhAfter) {
 // set-up builds platform 1 at the origin again.
 TEST_F(TrackDecisions, EndGameThenANewSetUpRebuildsTheTrackAtTheOrigin) {
   Draw(2, 14);
-  auto* gen = game::EnvironmentGenerator::Instance();
+  auto* gen = &game::EnvironmentGenerator::Instance();
   ASSERT_GT(gen->blkCounter, 10);
   gen->EndGame(true);
   EXPECT_EQ(gen->QueuedCount(), 0u);

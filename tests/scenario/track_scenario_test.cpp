@@ -43,12 +43,12 @@ class TrackScenario : public kesto_test::GameHostTest {
     if (game::CurrentGame::isBossLevel) {
       int laid = 0;
       game::EnvironmentGenerator::EventOnStackRVStartFinished().Add(this, [&] { ++laid; }, 6);
-      game::EnvironmentGenerator::Instance()->OnStackRVStart(kBossLevelStartStack, game::ColorBlockHeight::Default);
+      game::EnvironmentGenerator::Instance().OnStackRVStart(kBossLevelStartStack, game::ColorBlockHeight::Default);
       for (int i = 0; i < 600 && !laid; ++i) Step();
       game::EnvironmentGenerator::EventOnStackRVStartFinished().Remove(this, 6);
     }
     StartFastShieldedRun();
-    auto* gm = game::GameManager::Instance();
+    auto* gm = &game::GameManager::Instance();
     const int frames = static_cast<int>(seconds * 60);
     for (int i = 0; i < frames && !crossed && gm->isGameInProgress; ++i) Step();
     game::FinishBlock::onFinishLineCrossed().Remove(this, 5);
@@ -57,7 +57,7 @@ class TrackScenario : public kesto_test::GameHostTest {
 };
 
 TEST_F(TrackScenario, TheFirstPassQueuesTenPlatformsJoinedEndToEnd) {
-  auto* gen = game::EnvironmentGenerator::Instance();
+  auto* gen = &game::EnvironmentGenerator::Instance();
   EXPECT_EQ(gen->QueuedCount(), 10u);
   ASSERT_NE(gen->InitialSpline(), nullptr);
   EXPECT_LT(glm::length(gen->InitialSpline()->spline->EvaluatePosition(0.0)), 1e-4f);
@@ -75,7 +75,7 @@ TEST_F(TrackScenario, TheFirstPassQueuesTenPlatformsJoinedEndToEnd) {
     prev = p->GetMainSpline();
   }
   // The runner waits on the first path.
-  ASSERT_NE(game::GameManager::Instance()->LocalPlayer(), nullptr);
+  ASSERT_NE(game::GameManager::Instance().LocalPlayer(), nullptr);
 }
 
 TEST_F(TrackScenario, LevelOneIsPlayedToTheFinishWithoutAWarning) {
@@ -88,7 +88,7 @@ TEST_F(TrackScenario, LevelOneIsPlayedToTheFinishWithoutAWarning) {
   // The end game starts once, before the finish line.
   EXPECT_EQ(end_games, 1);
   game::EndGameInit::onEndGameStart().RemoveAll(this);
-  auto* gen = game::EnvironmentGenerator::Instance();
+  auto* gen = &game::EnvironmentGenerator::Instance();
   EXPECT_TRUE(gen->FinishBlockShown());
   EXPECT_LE(gen->QueuedCount(), 10u);
   ExpectNoWarnings();
@@ -110,9 +110,9 @@ INSTANTIATE_TEST_SUITE_P(FromOneToFifty, TrackLevels, ::testing::Range(1, 51, 2)
                          [](const auto& info) { return "Levels" + std::to_string(info.param); });
 
 TEST_F(TrackScenario, AnEndlessRunNeverReachesAFinish) {
-  game::GameManager::Instance()->battleType = game::BattleType::endless;
+  game::GameManager::Instance().battleType = game::BattleType::endless;
   LoadLevel(3);
-  auto* gen = game::EnvironmentGenerator::Instance();
+  auto* gen = &game::EnvironmentGenerator::Instance();
   EXPECT_EQ(gen->CurrentActiveColor, game::BlockColor::Color2);
   const int total = game::CurrentGame::totalBlks;
   EXPECT_FALSE(RunToFinish(60));
@@ -133,7 +133,7 @@ TEST_F(TrackScenario, AnEndlessRunNeverReachesAFinish) {
 // colour, the row's gates are all different, and the lanes' other colours
 // never repeat the primary.
 TEST_F(TrackScenario, GateAndLaneColourInvariantsHold) {
-  auto* gen = game::EnvironmentGenerator::Instance();
+  auto* gen = &game::EnvironmentGenerator::Instance();
   int rows = 0;
   for (int level : {1, 4, 8, 12, 27}) {
     for (std::uint64_t seed = 1; seed <= 4; ++seed) {
@@ -163,7 +163,7 @@ TEST_F(TrackScenario, GateAndLaneColourInvariantsHold) {
 // A seeded run replays: the same level built twice from one seed has the
 // same colours everywhere, the shuffled gate rows and lanes included.
 TEST_F(TrackScenario, OneSeedBuildsTheSameColoursTwice) {
-  auto* gen = game::EnvironmentGenerator::Instance();
+  auto* gen = &game::EnvironmentGenerator::Instance();
   auto colours = [&] {
     engine::Random::Seed(7);
     game::KESTO_Utilities::SeedShuffles(7);
@@ -189,7 +189,7 @@ TEST_F(TrackScenario, OneSeedBuildsTheSameColoursTwice) {
 // A platform that goes back to the pool out of order must not stall the
 // generation for good.
 TEST_F(TrackScenario, APlatformReturnedOutOfOrderLeavesTheQueue) {
-  auto* gen = game::EnvironmentGenerator::Instance();
+  auto* gen = &game::EnvironmentGenerator::Instance();
   ASSERT_EQ(gen->QueuedCount(), 10u);
   engine::SceneObject* fifth = gen->Queue()[4].Get();
   ASSERT_NE(fifth, nullptr);
@@ -202,7 +202,7 @@ TEST_F(TrackScenario, APlatformReturnedOutOfOrderLeavesTheQueue) {
 }
 
 TEST_F(TrackScenario, StartTilesOfTheStackOfferComeAFrameApart) {
-  auto* gen = game::EnvironmentGenerator::Instance();
+  auto* gen = &game::EnvironmentGenerator::Instance();
   std::vector<double> created;
   int finished = 0;
   game::EnvironmentGenerator::EventOnStackRVStartCreated().Add(
@@ -221,7 +221,7 @@ TEST_F(TrackScenario, StartTilesOfTheStackOfferComeAFrameApart) {
 }
 
 TEST_F(TrackScenario, ACharacterChangeReplacesTheRunnerAndSavesTheChoice) {
-  auto* gm = game::GameManager::Instance();
+  auto* gm = &game::GameManager::Instance();
   engine::SceneObject* before = gm->LocalPlayer();
   ASSERT_NE(before, nullptr);
   int changed = 0;
@@ -233,22 +233,22 @@ TEST_F(TrackScenario, ACharacterChangeReplacesTheRunnerAndSavesTheChoice) {
   EXPECT_TRUE(after->ActiveInHierarchy());
   // The controller follows the new runner, which waits on the first path.
   EXPECT_EQ(&gm->LocalPlayerController()->Object(), after);
-  EXPECT_EQ(game::GameDataManager::Instance()->GetCurrentSelectedCharacter(), "StickmanPengke");
+  EXPECT_EQ(game::GameDataManager::Instance().GetCurrentSelectedCharacter(), "StickmanPengke");
   EXPECT_EQ(gm->GetLevelText(), "关卡 1");
   game::GameManager::onCharacterChanged().RemoveAll(this);
 }
 
 TEST_F(TrackScenario, ASessionClosesIntoTheBestScoreAndTheStatistics) {
-  auto* scoring = game::ScoringSystem::Instance();
-  auto* stats = game::GameStatistics::Instance();
-  auto* data = game::GameDataManager::Instance();
+  auto* scoring = &game::ScoringSystem::Instance();
+  auto* stats = &game::GameStatistics::Instance();
+  auto* data = &game::GameDataManager::Instance();
   scoring->SetSessionScore(40);
   scoring->EndSession();
   EXPECT_EQ(scoring->SessionScore(), 0);
   EXPECT_EQ(data->GetHighscore(), 40);
   EXPECT_EQ(stats->GetStatValue("STAT_PLAY_COUNT"), 1);
   // An endless run counts the play but leaves the best score alone.
-  game::GameManager::Instance()->battleType = game::BattleType::endless;
+  game::GameManager::Instance().battleType = game::BattleType::endless;
   scoring->SetSessionScore(100);
   scoring->EndSession();
   EXPECT_EQ(data->GetHighscore(), 40);
@@ -256,7 +256,7 @@ TEST_F(TrackScenario, ASessionClosesIntoTheBestScoreAndTheStatistics) {
   EXPECT_EQ(stats->GetStatValue("STAT_CUMULATIVE_SCORE"), 140);
   EXPECT_EQ(stats->GetStatValue("STAT_AVG_SCORE"), 70);
   EXPECT_EQ(stats->GetStatValue("STAT_HIGHSCORE"), 40);
-  game::GameManager::Instance()->battleType = game::BattleType::normal;
+  game::GameManager::Instance().battleType = game::BattleType::normal;
 }
 
 }  // namespace

@@ -45,15 +45,15 @@ class GameHostTest : public ::testing::Test {
   // the stage and sub-level the stages give it (so bonus and boss levels
   // are played as such).
   void LoadLevel(int level) {
-    game::EnvironmentGenerator::Instance()->EndGame(true);
-    auto player = game::GameDataManager::Instance()->GetPlayerData();
+    game::EnvironmentGenerator::Instance().EndGame(true);
+    auto player = game::GameDataManager::Instance().GetPlayerData();
     player->Level = level;
-    const game::StageCollectionData* stages = game::StageManager::Instance()->CurrentStageCollection();
+    const game::StageCollectionData* stages = game::StageManager::Instance().CurrentStageCollection();
     ASSERT_NE(stages, nullptr);
     const game::StageDetails at = stages->GetStageDetailsByTotalLevel(level);
     player->StageLevel = at.stageLevel;
     player->SubLevel = at.subLevel;
-    game::LevelLoader::Instance()->LoadLevel(game::GameLevels::MainLevel, true, nullptr);
+    game::LevelLoader::Instance().LoadLevel(game::GameLevels::MainLevel, true, nullptr);
     bool loaded = false;
     host->World().sceneLoaded.Add(this, [&](const std::string&) { loaded = true; }, 77);
     for (int i = 0; i < 120 && !loaded; ++i) Step();
@@ -64,12 +64,12 @@ class GameHostTest : public ::testing::Test {
   // Starts the run with a fast runner (60 a second) that nothing slows or
   // stops but a gap: the track must keep up with it.
   void StartFastShieldedRun() {
-    game::PlayerController* pc = game::GameManager::Instance()->LocalPlayerController();
+    game::PlayerController* pc = game::GameManager::Instance().LocalPlayerController();
     ASSERT_NE(pc, nullptr);
     pc->m_shieldActive = true;
     pc->levelZmove = 60.0f;
     pc->SetZMove(60.0f);
-    game::GameManager::Instance()->StartGame();
+    game::GameManager::Instance().StartGame();
   }
 
   void ExpectNoWarnings() {

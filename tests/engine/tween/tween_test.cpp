@@ -455,10 +455,10 @@ TEST_F(TweenTest, BadInputIsLoggedAndSafe) {
   EXPECT_EQ(done, 1);
 }
 
-TEST_F(TweenTest, FreeFunctionsUseTheCurrentWorld) {
-  engine::tween::Value(0.0f, 1.0f, 0.25f, Set()).SetId("free");
+TEST_F(TweenTest, TheCurrentTweensAreTheCurrentWorlds) {
+  engine::Tweens::Current().Value(0.0f, 1.0f, 0.25f, Set()).SetId("free");
   EXPECT_EQ(tweens().ActiveCount(), 1u);
-  EXPECT_EQ(engine::tween::KillId("free"), 1);
+  EXPECT_EQ(engine::Tweens::Current().KillId("free"), 1);
   EXPECT_EQ(tweens().ActiveCount(), 0u);
 }
 

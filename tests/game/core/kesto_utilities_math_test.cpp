@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/core/log.h"
+#include "engine/physics/physics.h"
 #include "game/core/kesto_utilities.h"
 
 namespace game {
@@ -134,7 +135,7 @@ TEST(KestoUtilitiesGeometry, PointsOnACircleStartOnXAndTurnCounterClockwise) {
 }
 
 TEST(KestoUtilitiesBallistics, HorizontalThrowUnderTheWorldGravity) {
-  ASSERT_FLOAT_EQ(PhysicsGravityY(), -9.81f);
+  ASSERT_FLOAT_EQ(engine::Physics::Gravity().y, -9.81f);
   // From 4.905 m a fall takes one second.
   EXPECT_NEAR(U::CalculateBallisticTrajectoryDistance(4.905f, 10.0f), 10.0f, 1e-4f);
   EXPECT_NEAR(U::CalculateBallisticTrajectoryDistance(19.62f, 3.0f), 6.0f, 1e-4f);

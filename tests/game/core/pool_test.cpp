@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/object_pool.h"
+#include "engine/core/world.h"
 #include "game/core/ui_splash_screen.h"
 #include "support/world_fixture.h"
 

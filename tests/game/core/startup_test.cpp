@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ui/slider.h"
+#include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/core/level_loader.h"
 #include "game/core/object_pool.h"
@@ -229,20 +230,20 @@ class Solo final : public game::KESTO_OSTREL_Singleton<Solo> {};
 TEST_F(StartupTest, LookupFindsTheOneInstanceOrCreatesOne) {
   auto& o = world.CreateObject("holder");
   auto* solo = o.AddComponent<Solo>();
-  EXPECT_EQ(Solo::Instance(), solo);
+  EXPECT_EQ(&Solo::Instance(), solo);
   EXPECT_EQ(world.Objects().size(), 1u);
   // It registered with the start-up registry when it was created.
   EXPECT_EQ(game::UISplashScreen::singletonList().size(), 1u);
 }
 
 TEST_F(StartupTest, LookupWithoutInstanceCreatesAPersistentObject) {
-  auto* solo = Solo::Instance();
+  auto* solo = &Solo::Instance();
   ASSERT_NE(solo, nullptr);
   // The full type name; this test's class lives in an unnamed namespace.
   EXPECT_EQ(solo->Object().Name(), "(singleton) " + game::FullTypeName<Solo>());
   EXPECT_EQ(game::FullTypeName<game::ObjectPool>(), "ObjectPool");
   EXPECT_TRUE(solo->Object().IsPersistent());
-  EXPECT_EQ(Solo::Instance(), solo);
+  EXPECT_EQ(&Solo::Instance(), solo);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, solo->Object().Name()));
 }
 
@@ -252,7 +253,7 @@ TEST_F(StartupTest, ASecondInstanceRemovesItsOwnObject) {
   b.AddComponent<Solo>();
   EXPECT_FALSE(b.IsAlive());
   Step();
-  EXPECT_EQ(Solo::Instance(), first);
+  EXPECT_EQ(&Solo::Instance(), first);
   EXPECT_EQ(game::UISplashScreen::singletonList().size(), 1u);
 }
 
@@ -264,7 +265,7 @@ class Twin final : public game::KESTO_OSTREL_Singleton<Twin> {
 TEST_F(StartupTest, MoreThanOneLiveInstanceLogsAndKeepsTheFirst) {
   auto* first = world.CreateObject("a").AddComponent<Twin>();
   world.CreateObject("b").AddComponent<Twin>();
-  EXPECT_EQ(Twin::Instance(), first);
+  EXPECT_EQ(&Twin::Instance(), first);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
                            "[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
                            "Reopenning the scene might fix it."));

@@ -14,7 +14,7 @@ using kesto_test::Catalogue;
 class CharacterDataManagerTest : public kesto_test::SaveDataTest {};
 
 TEST_F(CharacterDataManagerTest, ReadsCostsAndRulesInDocumentOrder) {
-  CharacterDataManager& c = *CharacterDataManager::Instance();
+  CharacterDataManager& c = CharacterDataManager::Instance();
   c.LoadCatalogue(Catalogue("Characters", {"<c id=\"Free\"><Colour>red</Colour></c>", "<c id=\"Gem\"><Cost>40</Cost></c>",
                                            "<c id=\"Words\"><WordsRequired>3</WordsRequired></c>", "<c id=\"Score\"><ScoreRequired>900</ScoreRequired></c>",
                                            "<c id=\"Lvl\"><LevelRequired>7</LevelRequired></c>", "<c id=\"Won\"><Challenge /></c>",
@@ -49,7 +49,7 @@ TEST_F(CharacterDataManagerTest, ReadsCostsAndRulesInDocumentOrder) {
 TEST_F(CharacterDataManagerTest, UnlockQuestionsOnTopOfTheSavedMaps) {
   LoadCatalogue();
   GameDataManager& g = Start();
-  CharacterDataManager& c = *CharacterDataManager::Instance();
+  CharacterDataManager& c = CharacterDataManager::Instance();
   (*g.GetPlayerCharacterData()->UnlockDict.Find("A")) = false;  // the first counts as unlocked anyway
   EXPECT_TRUE(c.IsCharacterUnlocked("A"));
   EXPECT_FALSE(c.IsCharacterUnlocked("B"));
@@ -79,7 +79,7 @@ TEST_F(CharacterDataManagerTest, UnlockQuestionsOnTopOfTheSavedMaps) {
 }
 
 TEST_F(CharacterDataManagerTest, TheShippedCataloguesHoldWhatTheGameNeeds) {
-  CharacterDataManager& c = *CharacterDataManager::Instance();
+  CharacterDataManager& c = CharacterDataManager::Instance();
   bool called = false;
   c.Init([&] { called = true; });
   EXPECT_TRUE(called);
@@ -95,7 +95,7 @@ TEST_F(CharacterDataManagerTest, TheShippedCataloguesHoldWhatTheGameNeeds) {
 }
 
 TEST_F(CharacterDataManagerTest, APriceThatIsNotAWholeNumberFromZeroUpSkipsTheItem) {
-  CharacterDataManager& c = *CharacterDataManager::Instance();
+  CharacterDataManager& c = CharacterDataManager::Instance();
   for (const char* price : {"12x", "-5", "1.5", "", " 3", "99999999999", "-0x1"}) {
     SCOPED_TRACE(price);
     log.Clear();
@@ -136,7 +136,7 @@ TEST_F(CharacterDataManagerTest, AnUnusableCatalogueStopsStartUpAndLeavesTheSave
       {"platforms malformed", "Platforms.xml", "not xml at all"},
       {"platforms only bad items", "Platforms.xml", "<Platforms><p /><p id=\"X\"><Cost>-1</Cost></p></Platforms>"},
   };
-  CharacterDataManager& c = *CharacterDataManager::Instance();
+  CharacterDataManager& c = CharacterDataManager::Instance();
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     const std::filesystem::path assets = dir_ / "assets";

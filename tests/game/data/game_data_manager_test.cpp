@@ -106,7 +106,7 @@ TEST_F(GameDataManagerTest, MergesAFileFromAnOlderCatalogue) {
     EXPECT_EQ(g.GetGameItemStatus("C"), NewItemStatus::Locked);
     EXPECT_EQ(g.GetGameItemStatus("Gone"), NewItemStatus::Locked);
     // The first character stays unlocked for the shop even when saved false.
-    EXPECT_TRUE(CharacterDataManager::Instance()->IsCharacterUnlocked("A"));
+    EXPECT_TRUE(CharacterDataManager::Instance().IsCharacterUnlocked("A"));
   }
 }
 

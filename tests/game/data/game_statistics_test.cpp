@@ -14,7 +14,7 @@ namespace {
 class GameStatisticsTest : public kesto_test::SaveDataTest {
  protected:
   GameStatistics& StartStatistics() {
-    GameStatistics* s = GameStatistics::Instance();
+    GameStatistics* s = &GameStatistics::Instance();
     s->Init(nullptr);
     return *s;
   }
@@ -84,7 +84,7 @@ TEST_F(GameStatisticsTest, LogOperationsFollowTheirEventRules) {
   }
   EXPECT_EQ(stats.GetStatValue(GameStatistics::DIAMONDS_COLLECTED), 0);
   // The statistics map the save carries is the live one.
-  EXPECT_EQ(GameDataManager::Instance()->GetGameStats()->Find(h)->Count(), 7);
+  EXPECT_EQ(GameDataManager::Instance().GetGameStats()->Find(h)->Count(), 7);
 }
 
 TEST_F(GameStatisticsTest, PlayTimeCountsRealSecondsSinceTheSceneLoaded) {

@@ -50,12 +50,12 @@ class SaveDataTest : public WorldTest {
   // unless a test gives others.
   void LoadCatalogue(const std::vector<std::string>& characters = {"<c id=\"A\" />", "<c id=\"B\"><Cost>10</Cost></c>", "<c id=\"C\"><Challenge /></c>"},
                      const std::vector<std::string>& platforms = {"<p id=\"P\" />", "<p id=\"Q\"><Cost>5</Cost></p>"}) {
-    game::CharacterDataManager::Instance()->LoadCatalogue(Catalogue("Characters", characters), Catalogue("Platforms", platforms));
+    game::CharacterDataManager::Instance().LoadCatalogue(Catalogue("Characters", characters), Catalogue("Platforms", platforms));
   }
 
   // Start-up of the save data manager (again, to read what is on disk).
   game::GameDataManager& Start() {
-    game::GameDataManager* g = game::GameDataManager::Instance();
+    game::GameDataManager* g = &game::GameDataManager::Instance();
     bool called = false;
     g->Init([&] { called = true; });
     EXPECT_TRUE(called);

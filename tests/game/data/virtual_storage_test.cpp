@@ -130,7 +130,7 @@ TEST_F(VirtualStorageTest, AnUnreadableFileIsKeptAsideAndRewritten) {
 
 TEST_F(VirtualStorageTest, StoreInitFillsTheStorageAndCallsBack) {
   bool called = false;
-  Store::Instance()->Init([&] { called = true; });
+  Store::Instance().Init([&] { called = true; });
   EXPECT_TRUE(called);
   EXPECT_EQ(VirtualStorage::GetItemBalance("Coins"), 50);
   EXPECT_TRUE(std::filesystem::exists(StoragePath()));

@@ -21,7 +21,7 @@ constexpr ColorBlockHeight L = ColorBlockHeight::Large;
 class BlockStackTest : public RunnerTest {
  protected:
   BlockColor Other() const { return pc->activeColor == BlockColor::Color1 ? BlockColor::Color2 : BlockColor::Color1; }
-  int Score() { return game::ScoringSystem::Instance()->SessionScore(); }
+  int Score() { return game::ScoringSystem::Instance().SessionScore(); }
   std::size_t Listed() const { return pc->piecesList.size(); }
 };
 
@@ -94,7 +94,7 @@ TEST_F(BlockStackTest, AWrongColourLowersTheRestAndTheLastPieceLosesTheRun) {
 
 TEST_F(BlockStackTest, AnyWrongColourLosesUnderDeathOnWrongColor) {
   Run();
-  game::ABTestManager::Instance()->ApplyCohort("DeathOnWrongColor");
+  game::ABTestManager::Instance().ApplyCohort("DeathOnWrongColor");
   Stack({D, D, D});
   pc->ProcessWrongStackPieceHit();
   EXPECT_TRUE(Lost());
@@ -210,7 +210,7 @@ class ComboRowTest : public BlockStackTest, public ::testing::WithParamInterface
 
 TEST_P(ComboRowTest, AFullRowUnderComboScoreOutsideFeverIsPerfect) {
   const RowCase c = GetParam();
-  game::ABTestManager::Instance()->ApplyCohort("ComboScore");
+  game::ABTestManager::Instance().ApplyCohort("ComboScore");
   Run();
   if (c.fever) game::GameManager::onFeverMode().Raise(true);
   int perfect = 0;
@@ -232,7 +232,7 @@ TEST_F(BlockStackTest, APerfectScoreAtTheTopOfTheLadderFlashesTheStackNewestFirs
   auto p = Stack({D, D, D});
   StepSeconds(0.3);
   const glm::vec4 before = p[0]->ShownColor();
-  game::ScoringSystem::onPerfectScore().Raise(game::ScoringSystem::Instance()->MaxValue(), true);
+  game::ScoringSystem::onPerfectScore().Raise(game::ScoringSystem::Instance().MaxValue(), true);
   StepSeconds(0.1);
   EXPECT_NE(p[2]->ShownColor(), before);
   StepSeconds(0.3);

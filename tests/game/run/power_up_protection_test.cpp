@@ -8,6 +8,7 @@
 #include "engine/physics/rigid_body.h"
 #include "game/core/tags.h"
 #include "game/run/current_game.h"
+#include "game/run/power_ups.h"
 #include "runner_fixture.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 using game::BlockColor;
 using game::PlayerController;
 using kesto_test::RunnerTest;
-using Kind = PlayerController::PowerUpKind;
+using Kind = game::PowerUpType;
 
 enum class Cover { None, Fever, Shield, SizeUp };
 

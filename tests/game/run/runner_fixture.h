@@ -29,7 +29,7 @@ class RunnerTest : public LaneWorldTest {
     LaneWorldTest::SetUp();
     game::GameLayers::SetUp();
     game::RegisterRunnerTemplates(world);
-    gm = game::GameManager::Instance();
+    gm = &game::GameManager::Instance();
 
     auto& path = world.CreateObject("Path");
     auto* spline = path.AddComponent<engine::SplinePath>();

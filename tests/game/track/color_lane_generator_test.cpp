@@ -211,8 +211,8 @@ TEST_F(ColorLaneTest, PlatformsFromTheFifthLayOneBlockPerFrame) {
 }
 
 TEST_F(ColorLaneTest, SpiralRollLeavesTwoRowsEmptyInEveryLane) {
-  game::ABTestManager::Instance()->ApplyCohort("SpiralRollControl3Lanes");
-  ASSERT_TRUE(game::ABTestManager::Instance()->SpiralRollControl());
+  game::ABTestManager::Instance().ApplyCohort("SpiralRollControl3Lanes");
+  ASSERT_TRUE(game::ABTestManager::Instance().SpiralRollControl());
   for (int round = 0; round < 6; ++round) {
     game::ColorLaneDetails d = Lanes(3, PlatformType::Normal, 2, 8);
     d.platformsDataSpiralRoll = {2, 2, 1.0f};

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/physics/collider.h"
+#include "engine/core/world.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"

@@ -179,14 +179,14 @@ class SpecialPlatformCohortTest : public kesto_test::WorldTest, public ::testing
 
 TEST_P(SpecialPlatformCohortTest, TheCohortChoosesTheListsOnce) {
   Prefs::DeleteAll();
-  game::ABTestManager::Instance()->ApplyCohort(GetParam().cohort);
+  game::ABTestManager::Instance().ApplyCohort(GetParam().cohort);
   auto* m = world.CreateObject("special").AddComponent<SpecialPlatformsManager>();
   m->SetData(Lists());
   m->Init([] {});
   EXPECT_EQ(m->ChooseObstacle()->templateName, GetParam().firstObstacle);
   EXPECT_EQ(m->ChooseBigBlock()->templateName, GetParam().firstBigBlock);
   // A later cohort change does not swap the lists.
-  game::ABTestManager::Instance()->ApplyCohort("CounterVersion2");
+  game::ABTestManager::Instance().ApplyCohort("CounterVersion2");
   m->LoadDatas();
   EXPECT_EQ(m->CurrentObstacles().front().templateName, GetParam().firstObstacle);
 }

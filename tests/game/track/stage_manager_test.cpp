@@ -100,7 +100,7 @@ class StageManagerTest : public kesto_test::WorldTest {
   // A manager on the example stages (both cohorts), with the progress in
   // `store`.
   StageManager& Make(const std::string& cohort = "") {
-    game::ABTestManager::Instance()->ApplyCohort(cohort);
+    game::ABTestManager::Instance().ApplyCohort(cohort);
     manager = world.CreateObject("stages").AddComponent<StageManager>();
     manager->SetData({ex.collection, ex.collection});
     manager->SetProgressStore(&store);
@@ -201,7 +201,7 @@ TEST_F(StageManagerTest, DefeatRestartsTheStageOnlyForTheStagesCohort) {
   for (const Row& r : {Row{"Stages", 15, 3, 13, 1}, Row{"Stages", 13, 1, 13, 1}, Row{"Control", 15, 3, 15, 3},
                        Row{"", 15, 3, 15, 3}}) {
     SCOPED_TRACE(r.cohort);
-    game::ABTestManager::Instance()->ApplyCohort(r.cohort);
+    game::ABTestManager::Instance().ApplyCohort(r.cohort);
     Save(r.level, r.subLevel, 4);
     StageManager& m = manager ? *manager : Make(r.cohort);
     m.Initialize();
@@ -305,7 +305,7 @@ TEST_F(ShippedStages, LevelKindsInNormalAndEndlessRuns) {
     for (const game::BattleType battle : {game::BattleType::normal, game::BattleType::endless}) {
       const bool endless = battle == game::BattleType::endless;
       SCOPED_TRACE(::testing::Message() << '"' << r.cohort << "\" level " << r.level << (endless ? " endless" : ""));
-      game::ABTestManager::Instance()->ApplyCohort(r.cohort);
+      game::ABTestManager::Instance().ApplyCohort(r.cohort);
       manager->SetData(data);  // the collection is chosen again for the cohort
       store.SetPlayerData({r.level, 0, 0, 0, 0});
       manager->Initialize(battle);
@@ -391,7 +391,7 @@ TEST_F(FreshStageManager, WithoutDataItReadsTheFileAndFallsBackOnABadOne) {
 
 TEST_F(FreshStageManager, ProgressLivesInTheSavedPlayerRecord) {
   kesto_test::ConfigDir dir;
-  auto* data = game::GameDataManager::Instance();
+  auto* data = &game::GameDataManager::Instance();
   data->Init(nullptr);  // writes the fresh save
   auto record = data->GetPlayerData();
   record->Level = 11;

@@ -1,0 +1,40 @@
+// Manager access: Instance() finds or creates the one manager, Existing()
+// only finds it.
+#include "game/core/singleton.h"
+
+#include <gtest/gtest.h>
+
+#include "support/world_fixture.h"
+
+namespace {
+
+class Manager final : public game::KESTO_OSTREL_Singleton<Manager> {};
+
+using ManagerAccessTest = kesto_test::WorldTest;
+
+TEST_F(ManagerAccessTest, ExistingCreatesNothingAndInstanceCreatesOnce) {
+  EXPECT_EQ(Manager::Existing(), nullptr);
+  EXPECT_TRUE(world.Objects().empty());
+
+  Manager& first = Manager::Instance();
+  Manager& again = Manager::Instance();
+  EXPECT_EQ(&again, &first);
+  EXPECT_EQ(world.Objects().size(), 1u);
+  EXPECT_EQ(Manager::Existing(), &first);
+
+  // Once its object is gone, Existing() reports none and makes none.
+  world.Destroy(first.Object());
+  Step();
+  EXPECT_EQ(Manager::Existing(), nullptr);
+  EXPECT_TRUE(world.Objects().empty());
+}
+
+TEST_F(ManagerAccessTest, ExistingFindsAManagerPlacedInTheScene) {
+  auto& holder = world.CreateObject("holder");
+  Manager* placed = holder.AddComponent<Manager>();
+  EXPECT_EQ(Manager::Existing(), placed);
+  EXPECT_EQ(&Manager::Instance(), placed);
+  EXPECT_EQ(world.Objects().size(), 1u);
+}
+
+}  // namespace
