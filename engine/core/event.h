@@ -7,6 +7,10 @@
 // raising never allocates and subscribing costs no copy of the others.
 // Method subscriptions keep the object and the method, not a closure, so
 // they need no allocation of their own either.
+//
+// Subscriptions made in a world last as long as that world: once it is gone,
+// a raise in the next one calls none of them (its components are gone too)
+// and the next subscription starts a fresh list.
 #include <array>
 #include <cstring>
 #include <functional>
@@ -14,6 +18,8 @@
 #include <utility>
 #include <vector>
 #include <algorithm>
+
+#include "engine/core/world_serial.h"
 
 namespace engine {
 
@@ -68,12 +74,12 @@ class Event {
   }
   void Clear() { list_.reset(); }
 
-  bool Empty() const { return !list_ || list_->empty(); }
-  std::size_t Count() const { return list_ ? list_->size() : 0; }
+  bool Empty() const { return !list_ || list_->empty() || Stale(); }
+  std::size_t Count() const { return list_ && !Stale() ? list_->size() : 0; }
 
   // Calls every subscriber of the list as it was when Raise began.
   void Raise(Args... args) const {
-    if (!list_) return;
+    if (!list_ || Stale()) return;
     std::shared_ptr<const List> snapshot = list_;
     for (const auto& e : *snapshot) {
       if (e.thunk) e.thunk(e.owner, e.key, args...);
@@ -103,13 +109,15 @@ class Event {
   // The list to change: this one, unless a raise is walking it (then a copy,
   // so the raise goes on over the list as it was).
   List& Writable() {
+    if (Stale()) list_.reset();
+    if (!list_) world_ = CurrentWorldSerial();
     if (!list_) list_ = std::make_shared<List>();
     else if (list_.use_count() > 1) list_ = std::make_shared<List>(*list_);
     return *list_;
   }
   void Push(Entry e) { Writable().push_back(std::move(e)); }
   void RemoveLast(const void* owner, const detail::MethodKey& key, bool is_method) {
-    if (!list_) return;
+    if (!list_ || Stale()) return;
     for (std::size_t i = list_->size(); i-- > 0;) {
       const Entry& e = (*list_)[i];
       if (e.owner == owner && e.is_method == is_method && e.key == key) {
@@ -120,7 +128,12 @@ class Event {
     }
   }
 
+  // Subscribed in a world that is gone (lists begun outside any world are
+  // tied to none).
+  bool Stale() const { return world_ != 0 && world_ != CurrentWorldSerial(); }
+
   std::shared_ptr<List> list_;
+  std::uint64_t world_ = 0;  // serial of the world the list was begun in
 };
 
 }  // namespace engine
