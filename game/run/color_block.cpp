@@ -201,10 +201,11 @@ void ColorBlock::OnUpdate() {
       const float y = t.LocalPosition().y;
       targetPos.x += KESTO_Utilities::GetEaseInQuad(1.0f, 40.0f, 50.0f, y) * swayDelta * swayFactor;
       const float rate = isReviving ? kReviveFollowRate : kFollowRate;
-      // A piece that has arrived stays untouched: a still transform costs
-      // the physics nothing.
+      // A piece that has arrived (to within a hair: the runner's own jitter
+      // moves the target by less) stays untouched, and a still transform
+      // costs the physics nothing.
       const glm::vec3& now = t.LocalPosition();
-      if (now != targetPos) {
+      if (glm::any(glm::greaterThanEqual(glm::abs(targetPos - now), glm::vec3(kSettled)))) {
         glm::vec3 next = glm::mix(now, targetPos, std::min(1.0f, dt * rate));
         if (glm::all(glm::lessThan(glm::abs(next - targetPos), glm::vec3(kSettled)))) next = targetPos;
         t.SetLocalPosition(next);
