@@ -3,7 +3,8 @@
 // (target: 0), counted by the replaced global operator new
 // (bench/alloc_counter.h), and the cost of a frame by the size of the stack
 // (a tall stack must cost about what a short one does). BM_RunnerStopped: a
-// frame once the runner stands still with a tall stack.
+// frame once the runner stands still with a tall stack. BM_StartUp: the CPU
+// from a new game to its main scene and the worst frame on the way.
 //
 // Every repetition plays in a new game (a new world, which starts clean).
 //
@@ -90,6 +91,13 @@ constexpr int kWarmFrames = 120;
 double CpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The calling thread's alone: a frame's cost without the workers beside it.
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
@@ -304,6 +312,45 @@ void BM_RunnerStopped(benchmark::State& state) {
   state.counters["us_per_frame"] = frames > 0 ? cpu * 1e6 / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_RunnerStopped)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// Start-up headless, from a new host to the main scene: the CPU it takes
+// (every thread) and its worst frame (the main thread's own: the music
+// decodes on a worker, off the frames).
+void BM_StartUp(benchmark::State& state) {
+  bench_alloc::counting = false;
+  double total = 0.0, worst = 0.0;
+  long long runs = 0;
+  for (auto _ : state) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kesto_bench_start_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    app::Options o;
+    o.headless = true;
+    o.data_dir = (dir / "data").string();
+    const double t0 = CpuSeconds();
+    {
+      app::Host host(o);
+      if (!host.Start()) {
+        state.SkipWithError("the game did not start");
+        break;
+      }
+      for (int i = 0; i < 2000 && host.World().ActiveSceneName() != "MainLevel"; ++i) {
+        const double f0 = ThreadCpuSeconds();
+        host.Frame(kFrame);
+        worst = std::max(worst, ThreadCpuSeconds() - f0);
+      }
+      total += CpuSeconds() - t0;
+      state.PauseTiming();
+      host.Shutdown();
+    }
+    std::filesystem::remove_all(dir);
+    state.ResumeTiming();
+    ++runs;
+  }
+  state.counters["ms_to_main_scene"] = runs > 0 ? total * 1e3 / static_cast<double>(runs) : 0.0;
+  state.counters["worst_frame_ms"] = worst * 1e3;
+}
+BENCHMARK(BM_StartUp)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
