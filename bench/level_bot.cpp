@@ -1,6 +1,12 @@
 // Level 1 played headless by the --autoplay bot: simulated frames per CPU
-// second (target: at least 3,000) and heap allocations per frame while the
-// level runs (target: 0), counted by the replaced global operator new (bench/alloc_counter.h).
+// second including the bot, heap allocations per frame while the level runs
+// (target: 0), counted by the replaced global operator new
+// (bench/alloc_counter.h), and the cost of a frame by the size of the stack
+// (a tall stack must cost about what a short one does). BM_RunnerStopped: a
+// frame once the runner stands still with a tall stack. BM_StartUp: the CPU
+// from a new game to its main scene and the worst frame on the way.
+//
+// Every repetition plays in a new game (a new world, which starts clean).
 //
 // KESTO_ALLOC_TRACE=1 also records where the counted allocations come from
 // (call stacks as offsets into the program; feed them to addr2line -f -C -e
@@ -27,7 +33,11 @@
 #include "engine/core/random.h"
 #include "game/core/game_levels.h"
 #include "game/core/level_loader.h"
+#include "engine/spline/spline_follower.h"
 #include "game/data/game_data_manager.h"
+#include "game/run/color_block.h"
+#include "game/run/game_manager.h"
+#include "game/run/player_controller.h"
 #include "game/track/environment_generator.h"
 
 namespace {
@@ -81,6 +91,13 @@ constexpr int kWarmFrames = 120;
 double CpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The calling thread's alone: a frame's cost without the workers beside it.
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
@@ -142,6 +159,16 @@ class BotGame {
     game::LevelLoader::Instance().LoadLevel(game::GameLevels::MainLevel, true, nullptr);
     return ToRunningLevel();
   }
+  // Pieces held on the runner's stack now.
+  static int Stacked() {
+    game::GameManager* gm = game::GameManager::Existing();
+    const game::PlayerController* pc = gm ? gm->LocalPlayerController() : nullptr;
+    if (!pc) return 0;
+    int n = 0;
+    for (const auto& p : pc->piecesList)
+      if (const game::ColorBlock* b = p.Get(); b && b->IsStackPiece()) ++n;
+    return n;
+  }
   // Whether this level's run is still on (not ended, not lost).
   bool Running() const {
     const app::AutoPlayer* bot = bot_.get();
@@ -186,10 +213,14 @@ void BM_LevelBot(benchmark::State& state) {
   }
   long long frames = 0, running = 0, levels = 0, quiet = 0;
   double cpu = 0.0, botCpu = 0.0;
+  // Frames by stack size: short (5 to 15 pieces) and tall (300 or more).
+  double shortCpu = 0.0, tallCpu = 0.0;
+  long long shortFrames = 0, tallFrames = 0;
   long long botAllocations = 0;
   bench_alloc::allocations = 0;
   for (auto _ : state) {
     const bool counted = game.Running();
+    const int stacked = counted ? BotGame::Stacked() : 0;
     const double t0 = CpuSeconds();
     bench_alloc::counting.store(counted, std::memory_order_relaxed);
     const long long before = bench_alloc::allocations.load(std::memory_order_relaxed);
@@ -205,6 +236,13 @@ void BM_LevelBot(benchmark::State& state) {
     if (counted && bench_alloc::allocations.load(std::memory_order_relaxed) == afterBot) ++quiet;
     botCpu += t1 - t0;
     cpu += t2 - t0;
+    if (counted && stacked >= 5 && stacked <= 15) {
+      shortCpu += t2 - t1;
+      ++shortFrames;
+    } else if (counted && stacked >= 300) {
+      tallCpu += t2 - t1;
+      ++tallFrames;
+    }
     ++frames;
     if (counted) ++running;
     // A level's end game and results are not part of the steady run: once
@@ -230,11 +268,89 @@ void BM_LevelBot(benchmark::State& state) {
   state.counters["frames_without_allocs"] =
       running > 0 ? static_cast<double>(quiet) / static_cast<double>(running) : 0.0;
   state.counters["levels_ended"] = static_cast<double>(levels);
+  const double shortUs = shortFrames > 0 ? shortCpu * 1e6 / static_cast<double>(shortFrames) : 0.0;
+  const double tallUs = tallFrames > 0 ? tallCpu * 1e6 / static_cast<double>(tallFrames) : 0.0;
+  state.counters["us_frame_short_stack"] = shortUs;
+  state.counters["us_frame_tall_stack"] = tallUs;
+  state.counters["tall_over_short"] = shortUs > 0.0 ? tallUs / shortUs : 0.0;
   state.counters["bot_wrong_hits"] = game.Bot().WrongHits();
   if (g_tracing) PrintSites();
 }
 // A level is about 1,700 frames: this plays three and a half of them.
 BENCHMARK(BM_LevelBot)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+
+// The runner stopped on the track with the stack it had gathered (up to 300
+// pieces): nothing moves, so a frame should cost next to nothing.
+void BM_RunnerStopped(benchmark::State& state) {
+  bench_alloc::counting = false;
+  BotGame game;
+  if (!game.Ok()) {
+    state.SkipWithError("the level did not start");
+    return;
+  }
+  for (int i = 0; i < 5000 && game.Running() && BotGame::Stacked() < 300; ++i) game.Frame();
+  const int stacked = BotGame::Stacked();
+  game::GameManager* gm = game::GameManager::Existing();
+  engine::SceneObject* runner = gm ? gm->LocalPlayer() : nullptr;
+  auto* follower = runner ? runner->GetComponent<engine::SplineFollower>() : nullptr;
+  if (!follower || !game.Running()) {
+    state.SkipWithError("the run ended before the runner could be stopped");
+    return;
+  }
+  follower->SetFollow(false);
+  // Long enough for the pieces to arrive and the bodies to fall asleep.
+  for (int i = 0; i < 300; ++i) game.Host().Frame(kFrame);
+  double cpu = 0.0;
+  long long frames = 0;
+  for (auto _ : state) {
+    const double t0 = CpuSeconds();
+    game.Host().Frame(kFrame);
+    cpu += CpuSeconds() - t0;
+    ++frames;
+  }
+  state.counters["stacked"] = stacked;
+  state.counters["us_per_frame"] = frames > 0 ? cpu * 1e6 / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_RunnerStopped)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// Start-up headless, from a new host to the main scene: the CPU it takes
+// (every thread) and its worst frame (the main thread's own: the music
+// decodes on a worker, off the frames).
+void BM_StartUp(benchmark::State& state) {
+  bench_alloc::counting = false;
+  double total = 0.0, worst = 0.0;
+  long long runs = 0;
+  for (auto _ : state) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kesto_bench_start_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    app::Options o;
+    o.headless = true;
+    o.data_dir = (dir / "data").string();
+    const double t0 = CpuSeconds();
+    {
+      app::Host host(o);
+      if (!host.Start()) {
+        state.SkipWithError("the game did not start");
+        break;
+      }
+      for (int i = 0; i < 2000 && host.World().ActiveSceneName() != "MainLevel"; ++i) {
+        const double f0 = ThreadCpuSeconds();
+        host.Frame(kFrame);
+        worst = std::max(worst, ThreadCpuSeconds() - f0);
+      }
+      total += CpuSeconds() - t0;
+      state.PauseTiming();
+      host.Shutdown();
+    }
+    std::filesystem::remove_all(dir);
+    state.ResumeTiming();
+    ++runs;
+  }
+  state.counters["ms_to_main_scene"] = runs > 0 ? total * 1e3 / static_cast<double>(runs) : 0.0;
+  state.counters["worst_frame_ms"] = worst * 1e3;
+}
+BENCHMARK(BM_StartUp)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -23,37 +24,14 @@
 
 namespace {
 
-// Counts C++ heap allocations, so the counters show whether a steady frame
-// allocates (the target is none). Driver allocations go through malloc and
-// are not counted. Sanitizer builds bring their own allocator; there the
-// count is not taken (reported as -1).
-std::atomic<long long> g_allocations{0};
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCounting = false;
-#else
-constexpr bool kCounting = true;
-#endif
-
+// Heap allocations are counted (bench/alloc_counter.h), so the counters show
+// whether a steady frame allocates (the target is none). Driver allocations
+// go through malloc and are not counted.
 double AllocsPerFrame(long long before, benchmark::IterationCount iterations) {
-  if (!kCounting || iterations == 0) return -1.0;
-  return double(g_allocations.load() - before) / double(iterations);
+  return bench_alloc::PerIteration(before, static_cast<long long>(iterations));
 }
 
 }  // namespace
-
-#if !defined(__SANITIZE_ADDRESS__)
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// The replacement pair is malloc/free underneath; GCC cannot see that.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 
@@ -90,7 +68,7 @@ void BM_PlanBoxes(benchmark::State& state) {
   Camera& cam = BuildScene(world);
   RenderList list;
   BuildRenderList(cam, list);  // warm-up: lists reach their size
-  const long long before = g_allocations.load();
+  const long long before = bench_alloc::allocations.load();
   for (auto _ : state) {
     BuildRenderList(cam, list);
     benchmark::DoNotOptimize(list.batches.data());
@@ -121,7 +99,7 @@ void BM_FrameBoxes(benchmark::State& state) {
     world.Tick(1.0 / 60.0);
     host.Present();
   }
-  const long long before = g_allocations.load();
+  const long long before = bench_alloc::allocations.load();
   for (auto _ : state) {
     host.PumpEvents(world);
     world.Tick(1.0 / 60.0);

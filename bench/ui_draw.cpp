@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "bench/alloc_counter.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -17,22 +18,6 @@
 #include "engine/ui/ui_object.h"
 #include "engine/ui/ui_system.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions; GCC does not
-// see that these new and delete belong together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -92,7 +77,7 @@ void BM_UiDrawList20Screens(benchmark::State& state) {
     builder.Build(ui, ctx, list);
     mesher.ClearUploads();
   }
-  const long long before = g_allocations.load();
+  const long long before = bench_alloc::allocations.load();
   long long frames = 0;
   for (auto _ : state) {
     mesher.BeginFrame();
@@ -101,12 +86,11 @@ void BM_UiDrawList20Screens(benchmark::State& state) {
     benchmark::DoNotOptimize(list.vertices.data());
     ++frames;
   }
-  const long long allocations = g_allocations.load() - before;
   long long triangles = 0;
   for (const auto& c : list.commands) triangles += c.index_count / 3;
   state.counters["draw_calls"] = static_cast<double>(list.commands.size());
   state.counters["triangles"] = static_cast<double>(triangles);
-  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  state.counters["allocs_per_frame"] = bench_alloc::PerIteration(before, frames);
 }
 BENCHMARK(BM_UiDrawList20Screens)->Unit(benchmark::kMicrosecond);
 

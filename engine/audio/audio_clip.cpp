@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <system_error>
 
@@ -48,6 +49,62 @@ AudioClip::AudioClip(std::string name, int sample_rate, int channels, std::vecto
   length_ = static_cast<double>(frames_) / sample_rate_;
 }
 
+AudioClip::~AudioClip() {
+  if (decoding_.valid()) decoding_.wait();
+}
+
+const std::vector<std::int16_t>& AudioClip::Samples() const {
+  if (decoding_.valid()) decoding_.wait();
+  return samples_;
+}
+
+bool AudioClip::Decoded() const {
+  return !decoding_.valid() || decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+namespace {
+
+// Rounds half away from zero, as lround does, without a library call: a
+// float plus one half is exact in double, so the cut toward zero rounds.
+std::int16_t To16(float v) {
+  v = std::clamp(v, -1.0f, 1.0f);
+  const double x = static_cast<double>(v * 32767.0f);
+  return static_cast<std::int16_t>(static_cast<int>(x + (x >= 0.0 ? 0.5 : -0.5)));
+}
+
+// Reads the whole file as floats, in blocks, into out (frames x out_ch
+// samples, zeros past what the file gives); closes the file. Returns the
+// frames read.
+sf_count_t DecodeInto(SNDFILE* sf, int in_ch, int out_ch, std::vector<std::int16_t>& out) {
+  // Decoding to float and rounding ourselves gives the same result for every
+  // source format (libsndfile's own float-to-short path clips differently).
+  constexpr sf_count_t kBlock = 4096;
+  std::vector<float> raw(static_cast<std::size_t>(kBlock * in_ch));
+  const auto frames = static_cast<sf_count_t>(out.size()) / out_ch;
+  sf_count_t done = 0;
+  while (done < frames) {
+    const sf_count_t got = sf_readf_float(sf, raw.data(), std::min(kBlock, frames - done));
+    if (got <= 0) break;
+    std::int16_t* dst = out.data() + done * out_ch;
+    for (sf_count_t f = 0; f < got; ++f) {
+      const float* frame = &raw[static_cast<std::size_t>(f * in_ch)];
+      if (out_ch == 2) {
+        dst[f * 2] = To16(frame[0]);
+        dst[f * 2 + 1] = To16(frame[1]);
+      } else {
+        float sum = 0.0f;
+        for (int c = 0; c < in_ch; ++c) sum += frame[c];
+        dst[f] = To16(sum / static_cast<float>(in_ch));
+      }
+    }
+    done += got;
+  }
+  sf_close(sf);
+  return done;
+}
+
+}  // namespace
+
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file) {
   SF_INFO info{};
   SNDFILE* sf = sf_open(file.string().c_str(), SFM_READ, &info);
@@ -60,36 +117,31 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
     sf_close(sf);
     return nullptr;
   }
-  // Decoding to float and rounding ourselves gives the same result for every
-  // source format (libsndfile's own float-to-short path clips differently).
-  std::vector<float> raw(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-  const sf_count_t got = sf_readf_float(sf, raw.data(), info.frames);
-  sf_close(sf);
-  if (got <= 0) {
-    Log::WarningF("Audio: \"{}\" could not be decoded", file.string());
-    return nullptr;
-  }
   // Mono and stereo play as they are; anything wider is folded to mono.
   const int in_ch = info.channels;
   const int out_ch = in_ch == 2 ? 2 : 1;
   if (in_ch > 2) Log::WarningF("Audio: \"{}\" has {} channels; mixed down to mono", file.string(), in_ch);
-  std::vector<std::int16_t> pcm(static_cast<std::size_t>(got) * static_cast<std::size_t>(out_ch));
-  auto to16 = [](float v) {
-    v = std::clamp(v, -1.0f, 1.0f);
-    return static_cast<std::int16_t>(std::lround(v * 32767.0f));
-  };
-  for (sf_count_t f = 0; f < got; ++f) {
-    const float* frame = &raw[static_cast<std::size_t>(f * in_ch)];
-    if (out_ch == 2) {
-      pcm[static_cast<std::size_t>(f * 2)] = to16(frame[0]);
-      pcm[static_cast<std::size_t>(f * 2 + 1)] = to16(frame[1]);
-    } else {
-      float sum = 0.0f;
-      for (int c = 0; c < in_ch; ++c) sum += frame[c];
-      pcm[static_cast<std::size_t>(f)] = to16(sum / static_cast<float>(in_ch));
+  std::vector<std::int16_t> pcm(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(out_ch));
+
+  if (static_cast<double>(info.frames) / info.samplerate <= kBackgroundSeconds) {
+    const sf_count_t got = DecodeInto(sf, in_ch, out_ch, pcm);
+    if (got <= 0) {
+      Log::WarningF("Audio: \"{}\" could not be decoded", file.string());
+      return nullptr;
     }
+    pcm.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(out_ch));
+    return std::make_shared<AudioClip>(file.stem().string(), info.samplerate, out_ch, std::move(pcm));
   }
-  return std::make_shared<AudioClip>(file.stem().string(), info.samplerate, out_ch, std::move(pcm));
+  // A long file: its length is known from the header; the worker fills the
+  // samples in place (a file that ends early leaves silence at the end).
+  auto clip = std::make_shared<AudioClip>(file.stem().string(), info.samplerate, out_ch, std::move(pcm));
+  AudioClip* target = clip.get();
+  const std::string name = file.string();
+  clip->decoding_ = std::async(std::launch::async, [sf, in_ch, out_ch, target, name] {
+                      if (DecodeInto(sf, in_ch, out_ch, target->samples_) <= 0)
+                        Log::WarningF("Audio: \"{}\" could not be decoded", name);
+                    }).share();
+  return clip;
 }
 
 std::filesystem::path AudioClip::Resolve(const std::string& resource_path) {

@@ -1,5 +1,8 @@
 #pragma once
-// A decoded sound: 16-bit PCM samples, interleaved, held in memory.
+// A decoded sound: 16-bit PCM samples, interleaved, held in memory. Long
+// files (music) are decoded on a worker thread: the clip answers its length
+// at once and its samples once they are there, so no frame waits for them
+// unless it reads them.
 //
 // Clips are loaded by resource path: "Audio/" + name resolves to the file
 // name(.wav|.ogg|.flac) under one of the audio search folders, first match
@@ -7,6 +10,7 @@
 // generator writes into at build time.
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +30,7 @@ class AudioClip final {
   AudioClip(std::string name, int sample_rate, int channels, std::vector<std::int16_t> samples);
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
+  ~AudioClip();
 
   const std::string& Name() const { return name_; }
   int SampleRate() const { return sample_rate_; }
@@ -33,7 +38,13 @@ class AudioClip final {
   std::int64_t Frames() const { return frames_; }
   // Seconds at pitch 1.
   double Length() const { return length_; }
-  const std::vector<std::int16_t>& Samples() const { return samples_; }
+  // Waits for a decode still under way.
+  const std::vector<std::int16_t>& Samples() const;
+  // False while a worker still decodes the samples.
+  bool Decoded() const;
+
+  // Files longer than this are decoded on a worker thread.
+  static constexpr double kBackgroundSeconds = 4.0;
 
   // Decodes a file (any format libsndfile reads). Returns null and logs a
   // warning when the file is missing, unreadable or empty.
@@ -66,6 +77,7 @@ class AudioClip final {
   std::int64_t frames_;
   double length_;
   std::vector<std::int16_t> samples_;
+  std::shared_future<void> decoding_;  // valid while a worker fills samples_
   mutable std::unique_ptr<ClipBackendData> backend_data_;
 };
 

@@ -12,6 +12,10 @@
 // every one on Clear() (the component's OnDisable, when it listens while
 // enabled) and when it is destroyed, so nothing stays subscribed to a
 // component that is gone, not even a raise already walking the list.
+//
+// Subscriptions made in a world last as long as that world: once it is gone,
+// a raise in the next one calls none of them (its components are gone too)
+// and the next subscription starts a fresh list.
 #include <array>
 #include <cstring>
 #include <functional>
@@ -19,6 +23,8 @@
 #include <utility>
 #include <vector>
 #include <algorithm>
+
+#include "engine/core/world_serial.h"
 
 namespace engine {
 
@@ -75,12 +81,12 @@ class Event {
   }
   void Clear() { list_.reset(); }
 
-  bool Empty() const { return !list_ || list_->empty(); }
-  std::size_t Count() const { return list_ ? list_->size() : 0; }
+  bool Empty() const { return !list_ || list_->empty() || Stale(); }
+  std::size_t Count() const { return list_ && !Stale() ? list_->size() : 0; }
 
   // Calls every subscriber of the list as it was when Raise began.
   void Raise(Args... args) const {
-    if (!list_) return;
+    if (!list_ || Stale()) return;
     std::shared_ptr<const List> snapshot = list_;
     for (const auto& e : *snapshot) {
       if (e.live && !*e.live) continue;
@@ -115,13 +121,15 @@ class Event {
   // The list to change: this one, unless a raise is walking it (then a copy,
   // so the raise goes on over the list as it was).
   List& Writable() {
+    if (Stale()) list_.reset();
+    if (!list_) world_ = CurrentWorldSerial();
     if (!list_) list_ = std::make_shared<List>();
     else if (list_.use_count() > 1) list_ = std::make_shared<List>(*list_);
     return *list_;
   }
   void Push(Entry e) { Writable().push_back(std::move(e)); }
   void RemoveLast(const void* owner, const detail::MethodKey& key, bool is_method) {
-    if (!list_) return;
+    if (!list_ || Stale()) return;
     for (std::size_t i = list_->size(); i-- > 0;) {
       const Entry& e = (*list_)[i];
       if (e.owner == owner && e.is_method == is_method && e.key == key) {
@@ -132,7 +140,12 @@ class Event {
     }
   }
 
+  // Subscribed in a world that is gone (lists begun outside any world are
+  // tied to none).
+  bool Stale() const { return world_ != 0 && world_ != CurrentWorldSerial(); }
+
   std::shared_ptr<List> list_;
+  std::uint64_t world_ = 0;  // serial of the world the list was begun in
 };
 
 // The subscriptions of one component (or any other listener): each

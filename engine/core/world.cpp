@@ -1,4 +1,5 @@
 #include "engine/core/world.h"
+#include "engine/core/world_serial.h"
 
 #include <algorithm>
 #include <cassert>
@@ -9,12 +10,25 @@
 namespace engine {
 namespace {
 World* g_current = nullptr;
+
+// Serials of the worlds alive now (few: one, or two while a test swaps them).
+struct LiveWorld {
+  const World* world;
+  std::uint64_t serial;
+};
+std::vector<LiveWorld>& LiveWorlds() {
+  static std::vector<LiveWorld> live;
+  return live;
+}
 // Waits that end "at" a time also end a hair early, so float frame times
 // that sum to just under the target do not cost a frame.
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
 World::World() {
+  static std::uint64_t serials = 0;
+  LiveWorlds().push_back({this, ++serials});
+  detail::current_world_serial = serials;
   g_current = this;
   objects_.reserve(4096);
   update_order_.reserve(4096);
@@ -30,7 +44,11 @@ World::~World() {
   objects_.clear();
   routines_.clear();
   systems_.clear();
-  if (g_current == this) g_current = nullptr;
+  if (g_current == this) {
+    g_current = nullptr;
+    detail::current_world_serial = 0;
+  }
+  std::erase_if(LiveWorlds(), [this](const LiveWorld& w) { return w.world == this; });
 }
 
 World& World::Current() {
@@ -39,6 +57,12 @@ World& World::Current() {
 }
 
 World* World::CurrentOrNull() { return g_current; }
+
+std::uint64_t WorldSerial(const World* world) {
+  for (const LiveWorld& w : LiveWorlds())
+    if (w.world == world) return w.serial;
+  return 0;
+}
 
 // ------------------------------------------------------------------ Objects
 

@@ -59,11 +59,16 @@ struct ColliderNode {
   std::unique_ptr<btTriangleMesh> mesh;
   glm::vec3 built_scale{1.0f};
   float volume = 0.0f;
+  bool shape_stale = true;     // a shape parameter changed since it was built
+  bool built_concave = false;  // built as a triangle mesh
   btTransform local = btTransform::getIdentity();  // shape frame in the body's frame
+  int child = -1;                // index in the body's children, when it has a shape there
+  glm::vec3 link_scale{1.0f};    // scale from its object up to the body, when built
   std::size_t slot = 0;  // index in PhysicsImpl::colliders
 
   // Standalone Bullet object: static solids and every trigger.
   std::unique_ptr<btCollisionObject> object;
+  std::unique_ptr<btCollisionObject> spare_object;  // out of the world, kept for the next one
   Proxy proxy;
   bool moved = false;  // woken for the coming step
   std::uint64_t pose_stamp = 0;
@@ -97,6 +102,9 @@ struct BodyNode {
   const Transform* own_parent = nullptr;
   std::uint64_t pose_stamp = 0;
   glm::vec3 scale{1.0f};
+  bool fixed_scale = false;      // shapes sized by shape_scale, not the body's scale now
+  glm::vec3 shape_scale{1.0f};
+  bool bounds_stale = false;     // a child moved or left: the compound's bounds are due
   btTransform synced = btTransform::getIdentity();  // body pose last matched with the transform
   glm::vec3 pre_velocity{0.0f};
   Receivers receivers;  // of the body's object
@@ -172,7 +180,13 @@ struct PhysicsImpl {
 
   std::vector<std::unique_ptr<BodyNode>> bodies;         // enable order; null slots compacted
   std::vector<std::unique_ptr<ColliderNode>> colliders;  // enable order; null slots compacted
-  std::vector<std::unique_ptr<ColliderNode>> dead;       // removed, freed after the next dispatch
+  std::vector<std::unique_ptr<ColliderNode>> dead;       // removed, recycled after the next dispatch
+  // Nodes of components that left, with their Bullet objects and lists, for
+  // the next ones that come: pooled objects come and go without allocating.
+  std::vector<std::unique_ptr<BodyNode>> spare_bodies;
+  std::vector<std::unique_ptr<ColliderNode>> spare_colliders;
+  std::vector<Collider*> scratch_colliders;
+  std::vector<ColliderNode*> scratch_bound;
   std::vector<ColliderNode*> moved;                      // standalone objects woken for the step
   std::uint32_t next_id = 1;
   int next_body_token = 1;
@@ -191,6 +205,8 @@ struct PhysicsImpl {
 
  private:
   void Adopt();
+  std::unique_ptr<BodyNode> TakeBodyNode();
+  std::unique_ptr<ColliderNode> TakeColliderNode();
   void Compact();
   void SyncSettings();
   void SyncBody(BodyNode& b, std::vector<ColliderNode*>& rebind);
@@ -206,6 +222,14 @@ struct PhysicsImpl {
   void Attach(ColliderNode& c, BodyNode* body);
   void Detach(ColliderNode& c);
   void RebuildBody(BodyNode& b);
+  // Kinematic bodies of fixed shape scale take single colliders in and out
+  // of their compound, and follow their moves, without a rebuild.
+  bool Incremental(const BodyNode& b) const;
+  void AddChild(BodyNode& b, ColliderNode& c);
+  void RemoveChild(BodyNode& b, ColliderNode& c);
+  bool MoveChild(BodyNode& b, ColliderNode& c, std::uint64_t link);
+  // The shape of c for the scale, built again only when it must be.
+  void ShapeFor(ColliderNode& c, const glm::vec3& scale, bool concave_ok);
   // Follows a change of the body's world scale without a rebuild, when it
   // can (one box or sphere); false when a rebuild is needed.
   bool RescaleInPlace(BodyNode& b, bool update_bounds);

@@ -54,6 +54,27 @@ bool LinkStamp(const Transform& t, const Transform& body, std::uint64_t* out) {
   return false;
 }
 
+// The point `center` of t's local space and t's turn in body's unscaled
+// frame, and the scale of the link from t up to, not including, body; false
+// when body is not an ancestor of t.
+bool LinkPose(const Transform& t, const Transform& body, const glm::vec3& center, glm::vec3* pos, glm::quat* rot,
+              glm::vec3* scale) {
+  glm::vec3 p = center, s(1.0f);
+  glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
+  for (const Transform* x = &t; x; x = x->Parent()) {
+    if (x == &body) {
+      *pos = p;
+      *rot = q;
+      *scale = s;
+      return true;
+    }
+    p = x->LocalRotation() * (x->LocalScale() * p) + x->LocalPosition();
+    q = x->LocalRotation() * q;
+    s *= x->LocalScale();
+  }
+  return false;
+}
+
 // Moving this step: an awake body, a collider of one, or a static collider
 // that was moved.
 bool Awake(const btCollisionObject* o) {
@@ -77,7 +98,7 @@ enum ProxyFlags : int {
   kTrigger = 2,
   kBodyObject = 4,    // the body's own object (its solid shape)
   kSolidBody = 8,     // a body object with at least one solid collider
-  kDynamicBody = 16,  // a body object simulated as dynamic
+  kDynamicBody = 16,  // a body object simulated as dynamic, or one that reports static contacts
 };
 
 void Tag(btCollisionObject& o, int flags, int body_token, std::uint32_t layer_bits) {
@@ -233,8 +254,47 @@ BodyNode* PhysicsImpl::FindBody(const Collider& c) const {
 
 // --------------------------------------------------------------- Registry
 
+std::unique_ptr<BodyNode> PhysicsImpl::TakeBodyNode() {
+  if (spare_bodies.empty()) return std::make_unique<BodyNode>();
+  std::unique_ptr<BodyNode> node = std::move(spare_bodies.back());
+  spare_bodies.pop_back();
+  // A fresh node in the same place, keeping the Bullet body and the lists'
+  // room.
+  std::unique_ptr<btRigidBody> rb = std::move(node->rb);
+  std::vector<ColliderNode*> solids = std::move(node->solids), children = std::move(node->children),
+                             triggers = std::move(node->triggers);
+  std::vector<Component*> listeners = std::move(node->receivers.list);
+  node->~BodyNode();
+  new (node.get()) BodyNode();
+  node->rb = std::move(rb);
+  solids.clear();
+  children.clear();
+  triggers.clear();
+  listeners.clear();
+  node->solids = std::move(solids);
+  node->children = std::move(children);
+  node->triggers = std::move(triggers);
+  node->receivers.list = std::move(listeners);
+  return node;
+}
+
+std::unique_ptr<ColliderNode> PhysicsImpl::TakeColliderNode() {
+  if (spare_colliders.empty()) return std::make_unique<ColliderNode>();
+  std::unique_ptr<ColliderNode> node = std::move(spare_colliders.back());
+  spare_colliders.pop_back();
+  std::unique_ptr<btCollisionObject> object = std::move(node->spare_object);
+  if (!object) object = std::move(node->object);
+  std::vector<Component*> listeners = std::move(node->receivers.list);
+  node->~ColliderNode();
+  new (node.get()) ColliderNode();
+  node->spare_object = std::move(object);
+  listeners.clear();
+  node->receivers.list = std::move(listeners);
+  return node;
+}
+
 void PhysicsImpl::AddBody(RigidBody& component) {
-  auto owned = std::make_unique<BodyNode>();
+  auto owned = TakeBodyNode();
   BodyNode& b = *owned;
   b.impl = this;
   b.component = &component;
@@ -245,7 +305,12 @@ void PhysicsImpl::AddBody(RigidBody& component) {
   component.node_ = &b;
 
   btRigidBody::btRigidBodyConstructionInfo info(component.Mass(), nullptr, &b.empty, btVector3(1, 1, 1));
-  b.rb = std::make_unique<btRigidBody>(info);
+  if (b.rb) {
+    b.rb->~btRigidBody();
+    new (b.rb.get()) btRigidBody(info);
+  } else {
+    b.rb = std::make_unique<btRigidBody>(info);
+  }
   b.rb->setUserPointer(&b.proxy);
   b.kinematic = component.IsKinematic();
   b.rb->setLinearVelocity(ToBt(component.velocity_));
@@ -259,7 +324,9 @@ void PhysicsImpl::AddBody(RigidBody& component) {
 
   // Colliders below that now belong to this body rather than to one further up
   // or to none.
-  std::vector<Collider*> below = component.Object().GetComponentsInChildren<Collider>(true);
+  std::vector<Collider*>& below = scratch_colliders;
+  below.clear();
+  component.Object().GetComponentsInChildren<Collider>(below, true);
   for (Collider* c : below) {
     ColliderNode* n = c->node_;
     if (!n || n->body == &b || FindBody(*c) != &b) continue;
@@ -290,25 +357,29 @@ void PhysicsImpl::RemoveBody(BodyNode& b) {
   b.in_world = false;
   component.node_ = nullptr;
 
-  std::vector<ColliderNode*> bound = b.solids;
+  std::vector<ColliderNode*>& bound = scratch_bound;
+  bound.assign(b.solids.begin(), b.solids.end());
   bound.insert(bound.end(), b.triggers.begin(), b.triggers.end());
   for (ColliderNode* c : bound) {
     RemoveStandalone(*c);
     c->body = nullptr;
     c->proxy.body = nullptr;
+    c->child = -1;
   }
   b.solids.clear();
   b.children.clear();
   b.triggers.clear();
 
+  b.rb->setCollisionShape(&b.empty);
+  b.compound.reset();
   const std::size_t slot = b.slot;
-  bodies[slot].reset();  // b is gone from here on
+  spare_bodies.push_back(std::move(bodies[slot]));  // b is gone from here on
   has_holes = true;
   for (ColliderNode* c : bound) Attach(*c, FindBody(*c->component));
 }
 
 void PhysicsImpl::AddCollider(Collider& component) {
-  auto owned = std::make_unique<ColliderNode>();
+  auto owned = TakeColliderNode();
   ColliderNode& c = *owned;
   c.impl = this;
   c.component = &component;
@@ -330,6 +401,7 @@ void PhysicsImpl::RemoveCollider(ColliderNode& c) {
 }
 
 void PhysicsImpl::ColliderChanged(ColliderNode& c) {
+  c.shape_stale = true;
   if (c.component->IsTrigger() != c.trigger) {
     Detach(c);
     Attach(c, FindBody(*c.component));
@@ -359,7 +431,8 @@ void PhysicsImpl::Attach(ColliderNode& c, BodyNode* body) {
     body->solids.insert(std::upper_bound(body->solids.begin(), body->solids.end(), &c,
                                          [](const ColliderNode* x, const ColliderNode* y) { return x->id < y->id; }),
                         &c);
-    RebuildBody(*body);
+    if (Incremental(*body)) AddChild(*body, c);
+    else RebuildBody(*body);
   } else {
     if (body) body->triggers.push_back(&c);
     BuildStandalone(c);
@@ -378,9 +451,12 @@ void PhysicsImpl::Detach(ColliderNode& c) {
   }
   if (auto it = std::find(b->solids.begin(), b->solids.end(), &c); it != b->solids.end()) {
     b->solids.erase(it);
-    // The compound still points at this collider's shape: rebuild before it can go.
-    RebuildBody(*b);
+    // The compound still points at this collider's shape: take it out (or
+    // rebuild) before it can go.
+    if (Incremental(*b) && (c.child < 0 || b->children.size() > 2)) RemoveChild(*b, c);
+    else RebuildBody(*b);
   }
+  c.child = -1;
 }
 
 void PhysicsImpl::Compact() {
@@ -470,7 +546,13 @@ void PhysicsImpl::BuildStandalone(ColliderNode& c) {
   c.shape = BuildShape(c, c.built_scale, true);
   Stamps(t, &c.pose_stamp, &c.parent_stamp);
   if (!c.shape) return;  // nothing to touch until it gets a size
-  c.object = std::make_unique<btCollisionObject>();
+  if (c.spare_object) {
+    c.object = std::move(c.spare_object);
+    c.object->~btCollisionObject();
+    new (c.object.get()) btCollisionObject();
+  } else {
+    c.object = std::make_unique<btCollisionObject>();
+  }
   btCollisionObject& o = *c.object;
   o.setCollisionShape(c.shape.get());
   o.setUserPointer(&c.proxy);
@@ -490,7 +572,7 @@ void PhysicsImpl::RemoveStandalone(ColliderNode& c) {
   }
   if (!c.object) return;
   dynamics.removeCollisionObject(c.object.get());
-  c.object.reset();
+  c.spare_object = std::move(c.object);
 }
 
 void PhysicsImpl::PlaceStandalone(ColliderNode& c) {
@@ -535,7 +617,7 @@ void PhysicsImpl::UpdateLayers(BodyNode& b) {
 void PhysicsImpl::TagBody(BodyNode& b) {
   int flags = kHasBody | kBodyObject;
   if (!b.children.empty()) flags |= kSolidBody;
-  if (!b.kinematic) flags |= kDynamicBody;
+  if (!b.kinematic || b.component->ReportsStaticContacts()) flags |= kDynamicBody;
   Tag(*b.rb, flags, b.token, b.layer_bits);
 }
 
@@ -568,20 +650,32 @@ void PhysicsImpl::RebuildBody(BodyNode& b) {
   }
 
   b.scale = t.LossyScale();
+  if (comp.ShapeScaleFixed() && !b.fixed_scale) b.shape_scale = b.scale;
+  b.fixed_scale = comp.ShapeScaleFixed();
   const glm::vec3 body_pos = t.Position();
   const glm::quat inv_rot = glm::inverse(t.Rotation());
+  for (ColliderNode* c : b.children) c->child = -1;
   b.children.clear();
+  b.bounds_stale = false;
   const bool single = b.solids.size() == 1;
   for (ColliderNode* c : b.solids) {
     const Transform& ct = c->component->GetTransform();
     c->layer = ct.Object().Layer();
-    c->built_scale = ct.LossyScale();
+    glm::vec3 link_pos(0.0f), link_scale(1.0f);
+    glm::quat link_rot(1.0f, 0.0f, 0.0f, 0.0f);
+    const bool linked = b.fixed_scale && LinkPose(ct, t, c->component->Center(), &link_pos, &link_rot, &link_scale);
     // Concave meshes only where nothing dynamic must roll them.
-    c->shape = BuildShape(*c, c->built_scale, single && b.kinematic);
+    ShapeFor(*c, linked ? link_scale * b.shape_scale : ct.LossyScale(), single && b.kinematic);
+    c->link_scale = link_scale;
     if (!LinkStamp(ct, t, &c->link_stamp)) c->link_stamp = 0;
     if (!c->shape) continue;
-    const glm::vec3 center = ct.TransformPoint(c->component->Center());
-    c->local = btTransform(ToBt(inv_rot * ct.Rotation()), ToBt(inv_rot * (center - body_pos)));
+    if (linked) {
+      c->local = btTransform(ToBt(link_rot), ToBt(link_pos * b.shape_scale));
+    } else {
+      const glm::vec3 center = ct.TransformPoint(c->component->Center());
+      c->local = btTransform(ToBt(inv_rot * ct.Rotation()), ToBt(inv_rot * (center - body_pos)));
+    }
+    c->child = static_cast<int>(b.children.size());
     b.children.push_back(c);
   }
 
@@ -619,6 +713,80 @@ void PhysicsImpl::RebuildBody(BodyNode& b) {
     rb.setAngularVelocity(ang * rb.getAngularFactor());
   }
   b.shape_dirty = false;
+}
+
+void PhysicsImpl::ShapeFor(ColliderNode& c, const glm::vec3& scale, bool concave_ok) {
+  // A body built again keeps the shapes of colliders that did not change
+  // (the compound is rebuilt around them); a shape rescaled in place is
+  // built afresh.
+  const bool concave = concave_ok && c.component->Kind() == ColliderKind::Mesh;
+  if (c.shape && !c.shape_stale && c.built_scale == scale && c.built_concave == concave &&
+      c.shape->getLocalScaling() == btVector3(1, 1, 1))
+    return;
+  c.built_scale = scale;
+  c.shape = BuildShape(c, scale, concave_ok);
+  c.built_concave = concave;
+  c.shape_stale = false;
+}
+
+bool PhysicsImpl::Incremental(const BodyNode& b) const {
+  return b.in_world && b.fixed_scale && b.kinematic && b.compound && !b.shape_dirty;
+}
+
+void PhysicsImpl::AddChild(BodyNode& b, ColliderNode& c) {
+  const Transform& t = b.component->GetTransform();
+  const Transform& ct = c.component->GetTransform();
+  glm::vec3 pos(0.0f), scale(1.0f);
+  glm::quat rot(1.0f, 0.0f, 0.0f, 0.0f);
+  if (!LinkPose(ct, t, c.component->Center(), &pos, &rot, &scale)) {
+    RebuildBody(b);
+    return;
+  }
+  c.layer = ct.Object().Layer();
+  ShapeFor(c, scale * b.shape_scale, false);
+  c.link_scale = scale;
+  LinkStamp(ct, t, &c.link_stamp);
+  c.child = -1;
+  if (!c.shape) return;
+  c.local = btTransform(ToBt(rot), ToBt(pos * b.shape_scale));
+  c.child = static_cast<int>(b.children.size());
+  b.children.push_back(&c);
+  b.compound->addChildShape(b.com.inverse() * c.local, c.shape.get());
+  UpdateLayers(b);
+  dynamics.updateSingleAabb(b.rb.get());
+  b.rb->activate(true);
+}
+
+void PhysicsImpl::RemoveChild(BodyNode& b, ColliderNode& c) {
+  const int i = c.child;
+  c.child = -1;
+  if (i < 0 || i >= static_cast<int>(b.children.size()) || b.children[static_cast<std::size_t>(i)] != &c) return;
+  // Bullet moves the last child into the gap; the list follows it, so child
+  // indices in contacts still find their colliders.
+  b.compound->removeChildShapeByIndex(i);
+  const std::size_t last = b.children.size() - 1;
+  if (static_cast<std::size_t>(i) != last) {
+    b.children[static_cast<std::size_t>(i)] = b.children[last];
+    b.children[static_cast<std::size_t>(i)]->child = i;
+  }
+  b.children.pop_back();
+  // The bounds are shrunk at the next sync, once for all that left.
+  b.bounds_stale = true;
+  UpdateLayers(b);
+  b.rb->activate(true);
+}
+
+bool PhysicsImpl::MoveChild(BodyNode& b, ColliderNode& c, std::uint64_t link) {
+  glm::vec3 pos(0.0f), scale(1.0f);
+  glm::quat rot(1.0f, 0.0f, 0.0f, 0.0f);
+  if (!LinkPose(c.component->GetTransform(), b.component->GetTransform(), c.component->Center(), &pos, &rot, &scale) ||
+      scale != c.link_scale)
+    return false;
+  c.local = btTransform(ToBt(rot), ToBt(pos * b.shape_scale));
+  b.compound->updateChildTransform(c.child, b.com.inverse() * c.local, false);
+  c.link_stamp = link;
+  b.bounds_stale = true;
+  return true;
 }
 
 bool PhysicsImpl::RescaleInPlace(BodyNode& b, bool update_bounds) {
@@ -752,6 +920,7 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
   btRigidBody& rb = *b.rb;
   bool rebuild = b.shape_dirty;
   bool layers_changed = b.touch_version != settings_version;
+  const bool incremental = Incremental(b);
   for (ColliderNode* c : b.solids) {
     const Transform& ct = c->component->GetTransform();
     const int layer = ct.Object().Layer();
@@ -765,7 +934,7 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
       to_rebind.push_back(c);  // moved out from under the body
       continue;
     }
-    if (link != c->link_stamp) rebuild = true;
+    if (link != c->link_stamp && !(incremental && c->child >= 0 && MoveChild(b, *c, link))) rebuild = true;
   }
   std::uint64_t pose = 0, parents = 0;
   Stamps(t, &pose, &parents);
@@ -773,13 +942,17 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
   const bool chain_changed = pose != b.pose_stamp;
   // A scale change from above (a parent pulsing) keeps the body where it is
   // in the world when the shape can simply be rescaled.
-  if (chain_changed && !rebuild && t.LossyScale() != b.scale && !RescaleInPlace(b, !b.kinematic && !own_changed))
+  if (chain_changed && !rebuild && !b.fixed_scale && t.LossyScale() != b.scale &&
+      !RescaleInPlace(b, !b.kinematic && !own_changed))
     rebuild = true;
   if (rebuild) RebuildBody(b);
   else if (layers_changed) UpdateLayers(b);
+  const bool bounds = b.bounds_stale && b.compound;
+  if (bounds) b.compound->recalculateLocalAabb();
+  b.bounds_stale = false;
 
   if (b.kinematic) {
-    if (chain_changed || rebuild) {
+    if (chain_changed || rebuild || bounds) {
       const btTransform p = ObjectPose(t) * b.com;
       rb.setWorldTransform(p);
       rb.activate(true);
@@ -971,6 +1144,7 @@ void PhysicsImpl::Dispatch() {
     }
   }
   // Nodes removed before this point are referenced by nothing any more.
+  for (auto& d : dead) spare_colliders.push_back(std::move(d));
   dead.clear();
   // Pairs that ended first, then the new ones, then those that go on (but
   // not between sleeping bodies: nothing changes there).
@@ -1193,5 +1367,16 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, floa
 }
 
 long long PhysicsWorld::StepCount() const { return impl_->steps; }
+
+PhysicsWorld::Load PhysicsWorld::CurrentLoad() const {
+  Load load;
+  const btCollisionObjectArray& objects = impl_->dynamics.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i)
+    if (btRigidBody::upcast(objects[i]) && objects[i]->isActive() && !objects[i]->isStaticObject()) ++load.awake_bodies;
+  btDispatcher& d = impl_->dispatcher;
+  for (int i = 0; i < d.getNumManifolds(); ++i)
+    if (d.getManifoldByIndexInternal(i)->getNumContacts() > 0) ++load.manifolds;
+  return load;
+}
 
 }  // namespace engine

@@ -44,6 +44,14 @@ class PhysicsWorld final : public System {
   // Simulated steps so far.
   long long StepCount() const;
 
+  // What the simulation holds now: bodies awake (dynamic or kinematic) and
+  // contact manifolds with at least one point, for comparing scenes.
+  struct Load {
+    int awake_bodies = 0;
+    int manifolds = 0;
+  };
+  Load CurrentLoad() const;
+
   physics_detail::PhysicsImpl& Impl() { return *impl_; }
 
  private:

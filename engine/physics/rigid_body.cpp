@@ -77,6 +77,18 @@ void RigidBody::SetUseGravity(bool use_gravity) {
   if (node_) node_->impl->BodyChanged(*node_);
 }
 
+void RigidBody::SetReportsStaticContacts(bool report) {
+  if (report == static_contacts_) return;
+  static_contacts_ = report;
+  if (node_) node_->impl->BodyChanged(*node_);
+}
+
+void RigidBody::SetShapeScaleFixed(bool fixed) {
+  if (fixed == fixed_shape_scale_) return;
+  fixed_shape_scale_ = fixed;
+  if (node_) node_->impl->BodyChanged(*node_);
+}
+
 void RigidBody::SetConstraints(Freeze constraints) {
   constraints_ = constraints;
   if (node_) node_->impl->ApplyMotionSettings(*node_);

@@ -73,6 +73,17 @@ class RigidBody final : public Component {
   void SetAngularDrag(float drag);
   float MaxAngularVelocity() const { return max_angular_velocity_; }
   void SetMaxAngularVelocity(float radians_per_second);
+  // A kinematic body normally meets only what the simulation moves; with this
+  // on it also reports collisions with static and kinematic colliders (a
+  // carried pile meeting the track's obstacles).
+  bool ReportsStaticContacts() const { return static_contacts_; }
+  void SetReportsStaticContacts(bool report);
+  // The shape keeps the scale the body had when this was turned on: pulses
+  // of the body's own scale (a bounce for the eye) leave the simulation
+  // alone, and a kinematic body with several colliders follows their moves,
+  // arrivals and departures one by one instead of being built again.
+  bool ShapeScaleFixed() const { return fixed_shape_scale_; }
+  void SetShapeScaleFixed(bool fixed);
 
   // World space. Setting wakes the body; a kinematic body ignores it.
   glm::vec3 Velocity() const;
@@ -121,6 +132,8 @@ class RigidBody final : public Component {
   float drag_ = 0.0f;
   float angular_drag_ = 0.05f;
   float max_angular_velocity_ = kDefaultMaxAngularVelocity;
+  bool static_contacts_ = false;
+  bool fixed_shape_scale_ = false;
   // Kept while the body is out of the simulation.
   glm::vec3 velocity_{0.0f};
   glm::vec3 angular_velocity_{0.0f};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/world.h"
+#include "engine/core/world_serial.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -111,6 +113,39 @@ void BuildRenderList(const Camera& camera, RenderList& out) {
     out.items.push_back(item);
   }
   GroupIntoBatches(out.items, out);
+}
+
+namespace {
+
+struct Published {
+  std::uint64_t world = 0;  // serial of the world, 0: none
+  RenderStats stats;
+};
+
+Published& LastPublished() {
+  static Published p;
+  return p;
+}
+
+}  // namespace
+
+void PublishFrameRenderStats(const World& world, const RenderStats& stats) {
+  LastPublished() = {WorldSerial(&world), stats};
+}
+
+RenderStats FrameRenderStats(const World& world) {
+  if (LastPublished().world != 0 && LastPublished().world == WorldSerial(&world)) return LastPublished().stats;
+  RenderStats stats;
+  RenderList list;
+  for (const Camera* camera : Camera::AllEnabled()) {
+    if (&camera->GetWorld() != &world || !camera->IsActiveAndEnabled()) continue;
+    BuildRenderList(*camera, list);
+    stats.draw_calls += static_cast<int>(list.batches.size());
+    stats.triangles += list.Triangles();
+    stats.instances += static_cast<int>(list.instances.size());
+    stats.culled += list.culled;
+  }
+  return stats;
 }
 
 }  // namespace engine

@@ -95,4 +95,12 @@ void GroupIntoBatches(std::vector<DrawItem>& items, RenderList& out,
 // Marks each renderer visible or not.
 void BuildRenderList(const Camera& camera, RenderList& out);
 
+// The counters of what a frame of `world` draws, for traces and tests: those
+// the renderer published for its last frame; where no renderer draws (a
+// headless run) the 3D pass of every enabled camera is planned and counted
+// instead (a batch is a draw call).
+RenderStats FrameRenderStats(const World& world);
+// The renderer publishes its counters after each frame it draws.
+void PublishFrameRenderStats(const World& world, const RenderStats& stats);
+
 }  // namespace engine

@@ -658,6 +658,7 @@ void Renderer::OnRender() {
   glDepthMask(GL_TRUE);
   glUseProgram(0);
   if (g.frame % 60 == 0) g.Evict();
+  PublishFrameRenderStats(world_, stats_);
   // Asking the driver every frame can stall it; the first frames and then
   // once a second catch a broken shader or buffer just as well.
   if (g.frame <= 3 || g.frame % 60 == 0) g.CheckErrors();

@@ -1,11 +1,13 @@
 #pragma once
 // Base of every manager: one component per type, found or created on first
 // use and living for the whole process on the persistent tree.
+#include <cstdint>
 #include <mutex>
 
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
+#include "engine/core/world_serial.h"
 #include "game/core/type_name.h"
 
 namespace game {
@@ -82,8 +84,16 @@ class KESTO_OSTREL_Singleton : public engine::Component {
     static std::recursive_mutex m;
     return m;
   }
+  // Per world: a new world (a benchmark's next repetition) starts without
+  // its managers.
   static bool& Created() {
+    static std::uint64_t world = 0;
     static bool created = false;
+    const std::uint64_t serial = engine::WorldSerial(engine::World::CurrentOrNull());
+    if (serial != world) {
+      world = serial;
+      created = false;
+    }
     return created;
   }
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/render/render_queue.h"
 #include "game/data/virtual_storage.h"
 #include "game/run/color_block.h"
 #include "game/run/game_manager.h"
@@ -33,7 +34,12 @@ nlohmann::json RunSnapshot() {
       {"finishLineCrossed", false},
       {"platforms", nlohmann::json::array()},
       {"runner", nullptr},
+      {"render", nullptr},
   };
+  {
+    const engine::RenderStats r = engine::FrameRenderStats(engine::World::Current());
+    s["render"] = {{"drawCalls", r.draw_calls}, {"triangles", r.triangles}, {"instances", r.instances}};
+  }
   auto vec = [](const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); };
   s["level"] = CurrentGame::level;
   // A snapshot only reads: it creates no manager that is not there.

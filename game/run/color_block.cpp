@@ -197,10 +197,19 @@ void ColorBlock::OnUpdate() {
       const float y = t.LocalPosition().y;
       targetPos.x += KESTO_Utilities::GetEaseInQuad(1.0f, 40.0f, 50.0f, y) * swayDelta * swayFactor;
       const float rate = isReviving ? kReviveFollowRate : kFollowRate;
-      t.SetLocalPosition(glm::mix(t.LocalPosition(), targetPos, std::min(1.0f, dt * rate)));
+      // A piece that has arrived (to within a hair: the runner's own jitter
+      // moves the target by less) stays untouched, and a still transform
+      // costs the physics nothing.
+      const glm::vec3& now = t.LocalPosition();
+      if (glm::any(glm::greaterThanEqual(glm::abs(targetPos - now), glm::vec3(kSettled)))) {
+        glm::vec3 next = glm::mix(now, targetPos, std::min(1.0f, dt * rate));
+        if (glm::all(glm::lessThan(glm::abs(next - targetPos), glm::vec3(kSettled)))) next = targetPos;
+        t.SetLocalPosition(next);
+      }
     }
   }
   targetPos.x += (0.0f - targetPos.x) * std::min(1.0f, 2.0f * dt);
+  if (std::fabs(targetPos.x) < kSettled) targetPos.x = 0.0f;
 
   if (t.Position().y < kFallenY) {
     ReturnToPool();
@@ -254,6 +263,7 @@ void ColorBlock::ResetToDefaults() {
   moveToTarget = false;
   targetPos = glm::vec3(0.0f);
   SetColliderLayer(GameLayers::Block);
+  Release();
   if (body) {
     body->SetConstraints(engine::Freeze::None);
     body->SetKinematic(true);
@@ -297,6 +307,13 @@ void ColorBlock::Freeze() {
   body->SetConstraints(engine::Freeze::All);
   body->SetVelocity(glm::vec3(0.0f));
   body->SetAngularVelocity(glm::vec3(0.0f));
+  // Held: the block's own body rests and its collider joins the stack's
+  // body, which carries the whole pile as one (see StackContacts).
+  body->SetEnabled(false);
+}
+
+void ColorBlock::Release() {
+  if (body && !body->Enabled()) body->SetEnabled(true);
 }
 
 void ColorBlock::AddToStack(int sn, PlayerController* controller) {
@@ -370,6 +387,7 @@ void ColorBlock::ProcessAddForce(float baseForce) {
   if (mainCol) mainCol->SetTrigger(false);
   SetColliderLayer(GameLayers::LoosePiece);
   if (!body) return;
+  Release();
   body->SetConstraints(engine::Freeze::None);
   body->SetKinematic(false);
   body->SetVelocity(glm::vec3(0.0f));
@@ -393,6 +411,7 @@ void ColorBlock::OnObstacleCollision() {
 
 void ColorBlock::MakeDynamicBridgePiece() {
   if (mainCol) mainCol->SetTrigger(false);
+  Release();
   isStackPiece = false;
   canCollect = false;
   moveToTarget = false;
@@ -432,6 +451,18 @@ void ColorBlock::OnRevive(const ReviveDetails& rd) {
 
 void ColorBlock::OnObstacleHitNumber(int number) {
   if (isStackPiece && StackNumber <= number) OnObstacleCollision();
+}
+
+void StackContacts::OnCollisionEnter(const engine::Collision& collision) {
+  // The held pieces' colliders are children of this body: each contact goes
+  // to the block whose collider it is (the collider sits on a child of the
+  // block's object).
+  if (!collision.this_collider) return;
+  for (engine::Transform* t = &collision.this_collider->GetTransform(); t && t != &GetTransform(); t = t->Parent())
+    if (ColorBlock* block = t->Object().GetComponent<ColorBlock>()) {
+      block->OnCollisionEnter(collision);
+      return;
+    }
 }
 
 void RegisterColorBlockTemplate(engine::World& world) {

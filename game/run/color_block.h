@@ -101,6 +101,8 @@ class ColorBlock final : public engine::Component, public IResetToDefaults {
   static constexpr float kMoveInSeconds = 0.2f;
   static constexpr float kFollowRate = 15.0f;
   static constexpr float kReviveFollowRate = 3.0f;
+  // Closer than this to where it is going, a piece is there.
+  static constexpr float kSettled = 1e-4f;
   bool isStackPiece = false;
   int StackNumber = -1;
   bool moveToTarget = false;
@@ -178,6 +180,8 @@ class ColorBlock final : public engine::Component, public IResetToDefaults {
   // Tells the runner that this block left its stack for good.
   void LeaveController();
   void Freeze();
+  // Gives the block its own body again (it leaves the stack's body).
+  void Release();
   void OnPieceAdded(const StackPieceInfo& info);
   void OnPieceRemoved(const StackPieceInfo& info);
   void OnAddForce(float force);
@@ -192,6 +196,14 @@ class ColorBlock final : public engine::Component, public IResetToDefaults {
   engine::TweenHandle fxTimer_;
   bool returning_ = false;
   engine::Ref<engine::Component> _controller;
+};
+
+// On the stack's anchor, whose kinematic body carries the held pieces'
+// colliders: hands their contacts (stack obstacles, damping walls) to the
+// blocks, as a block's own body would.
+class StackContacts final : public engine::Component {
+ public:
+  void OnCollisionEnter(const engine::Collision& collision) override;
 };
 
 // Registers the pooled template "ColorBlock": a box whose base sits at its

@@ -11,6 +11,7 @@
 #include "game/core/game_layers.h"
 #include "game/core/tags.h"
 #include "game/run/character_visual.h"
+#include "game/run/color_block.h"
 #include "game/run/player_controller.h"
 #include "game/run/spline_follower_helper.h"
 
@@ -100,6 +101,14 @@ void BuildRunner(engine::SceneObject& root, bool forklift) {
   // The stack's anchor on the road in front of the runner.
   auto& pieces = w.CreateObject("PiecesParent", &root.GetTransform());
   pieces.GetTransform().SetLocalPosition({0.0f, 0.02f, kStackZ});
+  // One body carries every held piece: the pile moves with the runner as one
+  // compound, meets the track's obstacles, and its bounce is for the eye only.
+  auto* stackBody = pieces.AddComponent<engine::RigidBody>();
+  stackBody->SetKinematic(true);
+  stackBody->SetUseGravity(false);
+  stackBody->SetReportsStaticContacts(true);
+  stackBody->SetShapeScaleFixed(true);
+  pieces.AddComponent<StackContacts>();
 
   // The peeler lifts blocks off the road; its x scale is the collecting width.
   auto& peeler = w.CreateObject(forklift ? "BlockPeelerForklift" : "BlockPeeler", &root.GetTransform());

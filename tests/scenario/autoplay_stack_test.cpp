@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "game/core/snapshot.h"
 #include "game/run/color_block.h"
 #include "game/run/current_game.h"
 #include "game/run/game_manager.h"
@@ -86,6 +87,37 @@ TEST_F(AutoplayStack, WrongColoursTakeAPieceEachAndTheRunStillReachesTheEnd) {
   game::PlayerController::onStackPieceAdded().RemoveAll(this);
   game::PlayerController::onWrongStackPieceHit().RemoveAll(this);
   game::PlayerController::onStackPieceRemoved().RemoveAll(this);
+}
+
+// The trace's snapshot counts what the frame draws, so a run can watch it:
+// the held pieces are in it, and hiding them takes their instances out.
+TEST_F(AutoplayStack, SnapshotCountsWhatTheFrameDraws) {
+  LoadLevel(1);
+  app::AutoPlayer& bot = host->EnableAutoplay();
+  auto* gm = &game::GameManager::Instance();
+  auto held = [&] {
+    int n = 0;
+    for (const auto& p : gm->LocalPlayerController()->piecesList)
+      if (const game::ColorBlock* b = p.Get(); b && b->IsStackPiece()) ++n;
+    return n;
+  };
+  for (int i = 0; i < 60 * 60 && held() < 12 && bot.RunsLost() == 0; ++i) Step();
+  const int stacked = held();
+  ASSERT_GE(stacked, 12);
+
+  const auto full = game::RunSnapshot()["render"];
+  const int draws = full["drawCalls"], instances = full["instances"];
+  const long long triangles = full["triangles"];
+  EXPECT_GT(draws, 0);
+  EXPECT_GE(instances, draws);
+  EXPECT_GE(triangles, 12LL * stacked) << "every held piece is a box in view";
+
+  game::PlayerController* pc = gm->LocalPlayerController();
+  pc->PiecesParent->SetActive(false);
+  const auto hidden = game::RunSnapshot()["render"];
+  pc->PiecesParent->SetActive(true);
+  EXPECT_LE(hidden["instances"].get<int>(), instances - stacked);
+  EXPECT_LT(hidden["triangles"].get<long long>(), triangles);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "engine/core/event.h"
+#include "engine/core/world.h"
 
 #include <gtest/gtest.h>
 
@@ -68,3 +69,35 @@ TEST(EventTest, KeyedLambdasAreRemovedByOwnerAndKey) {
 }
 
 }  // namespace
+
+// Static events outlive worlds; their subscribers do not. A list begun in a
+// world calls nobody once that world is gone, and the next world's
+// subscriptions start afresh.
+TEST(EventTest, SubscriptionsLastAsLongAsTheirWorld) {
+  static engine::Event<int> event;
+  std::vector<int> heard;
+  int owner = 0;
+  {
+    engine::World first;
+    event.Add(&owner, [&](int v) { heard.push_back(v); });
+    event.Raise(1);
+  }
+  engine::World second;
+  EXPECT_TRUE(event.Empty());
+  event.Raise(2);  // the first world's subscriber would be called here
+  int other = 0;
+  event.Add(&other, [&](int v) { heard.push_back(10 * v); });
+  EXPECT_EQ(event.Count(), 1u);
+  event.Raise(3);
+  EXPECT_EQ(heard, (std::vector<int>{1, 30}));
+}
+
+// Outside any world (a plain test of a class) nothing is dropped.
+TEST(EventTest, ListsBegunOutsideAWorldStay) {
+  engine::Event<> event;
+  int calls = 0;
+  event.Add(&calls, [&] { ++calls; });
+  { engine::World w; event.Raise(); }
+  event.Raise();
+  EXPECT_EQ(calls, 2);
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/world.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -35,6 +36,26 @@ TEST_F(ManagerAccessTest, ExistingFindsAManagerPlacedInTheScene) {
   EXPECT_EQ(Manager::Existing(), placed);
   EXPECT_EQ(&Manager::Instance(), placed);
   EXPECT_EQ(world.Objects().size(), 1u);
+}
+
+// A manager's bookkeeping belongs to its world: a new world in the same
+// process (a benchmark's next repetition) makes its own manager, and that
+// one lives.
+class CountingManager final : public game::KESTO_OSTREL_Singleton<CountingManager> {};
+
+TEST(SingletonAcrossWorlds, ANewWorldMakesAManagerThatLives) {
+  {
+    engine::World first;
+    CountingManager* a = &CountingManager::Instance();
+    first.Tick(1.0 / 60.0);
+    EXPECT_TRUE(a->IsAlive());
+  }
+  engine::World second;
+  CountingManager* b = &CountingManager::Instance();
+  second.Tick(1.0 / 60.0);  // a duplicate would have removed itself by now
+  EXPECT_TRUE(b->IsAlive());
+  EXPECT_EQ(CountingManager::Existing(), b);
+  EXPECT_EQ(&CountingManager::Instance(), b);
 }
 
 }  // namespace

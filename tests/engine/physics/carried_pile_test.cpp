@@ -1,0 +1,101 @@
+// A kinematic carrier whose colliders ride on it as one compound: it reports
+// contacts with static colliders when asked to, takes colliders in and out
+// one by one (each contact still names its own collider), and a pulse of its
+// scale leaves the simulated shape alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "physics_fixture.h"
+
+namespace {
+
+using engine::SceneObject;
+using kesto_test::ContactLog;
+using kesto_test::PhysicsTest;
+
+class CarriedPile : public PhysicsTest {
+ protected:
+  // A carrier at x = -6 (z = lane) with `count` unit boxes stacked at
+  // y = 0, 1.5, 3...
+  void MakePile(int count, bool report_static, bool fixed_scale, float lane = 0.0f) {
+    pieces.clear();
+    z = lane;
+    carrier = &Object("carrier", {-6, 0, z});
+    engine::RigidBody& rb = Body(*carrier, /*kinematic=*/true, /*gravity=*/false);
+    rb.SetReportsStaticContacts(report_static);
+    rb.SetShapeScaleFixed(fixed_scale);
+    log = &Log(*carrier);
+    for (int i = 0; i < count; ++i) {
+      SceneObject& piece = Object("piece" + std::to_string(i), {0, 1.5f * static_cast<float>(i), 0},
+                                  &carrier->GetTransform());
+      piece.AddComponent<engine::BoxCollider>(glm::vec3(1.0f));
+      pieces.push_back(&piece);
+    }
+  }
+  // A static bar across the path at height y.
+  void MakeBar(float y) { Box("bar", {0, y, z}, {1, 0.5f, 4}); }
+  // Carries the pile from x = -6 to x = 6.
+  void Sweep() {
+    for (int i = 0; i <= 120; ++i) {
+      carrier->GetTransform().SetPosition({-6.0f + 0.1f * static_cast<float>(i), 0, z});
+      Step();
+    }
+  }
+  std::vector<std::string> HitBy() const {
+    std::vector<std::string> names;
+    for (const auto& e : log->enters) names.push_back(e.this_collider->Object().Name());
+    return names;
+  }
+
+  float z = 0.0f;
+  SceneObject* carrier = nullptr;
+  ContactLog* log = nullptr;
+  std::vector<SceneObject*> pieces;
+};
+
+TEST_F(CarriedPile, ReportsStaticContactsOnlyWhenAskedTo) {
+  for (const bool report : {false, true}) {
+    SCOPED_TRACE(report ? "reporting" : "not reporting");
+    MakePile(4, report, true, report ? 20.0f : 0.0f);  // lanes far apart
+    MakeBar(3.0f);                                     // meets the third piece
+    Sweep();
+    if (report) EXPECT_EQ(HitBy(), std::vector<std::string>{"piece2"});
+    else EXPECT_TRUE(log->enters.empty());
+  }
+}
+
+TEST_F(CarriedPile, PiecesLeavingAndJoiningKeepTheirOwnContacts) {
+  MakePile(6, true, true);
+  // Take out a low piece (the last child moves into its place) and add one
+  // on top, then move a piece: every contact still names the right piece.
+  world.Destroy(*pieces[1]);
+  SceneObject& top = Object("top", {0, 9.0f, 0}, &carrier->GetTransform());
+  top.AddComponent<engine::BoxCollider>(glm::vec3(1.0f));
+  pieces[3]->GetTransform().SetLocalPosition({0, 12.0f, 0});
+  Step();
+  MakeBar(9.0f);   // the new top piece
+  MakeBar(12.0f);  // piece3, moved up
+  MakeBar(1.5f);   // where piece1 was: nothing there now
+  Sweep();
+  std::vector<std::string> hit = HitBy();
+  std::sort(hit.begin(), hit.end());
+  EXPECT_EQ(hit, (std::vector<std::string>{"piece3", "top"}));
+}
+
+TEST_F(CarriedPile, AScalePulseOfAFixedScaleCarrierMovesNothing) {
+  for (const bool fixed : {true, false}) {
+    SCOPED_TRACE(fixed ? "fixed scale" : "following its scale");
+    MakePile(1, true, fixed, fixed ? 0.0f : 20.0f);
+    // Three times as wide, the box reaches a block beside its path.
+    Box("beside", {0, 0, z + 1.4f}, {1, 1, 1});
+    carrier->GetTransform().SetLocalScale({3, 3, 3});
+    Sweep();
+    if (fixed) EXPECT_TRUE(log->enters.empty());
+    else EXPECT_FALSE(log->enters.empty());
+  }
+}
+
+}  // namespace
