@@ -3,7 +3,7 @@
 // colour when it appears and fades to each new gate's colour.
 #include "engine/core/ref.h"
 #include "engine/render/particle_effect.h"
-#include "game/track/color_lane_types.h"
+#include "game/core/color_lane_types.h"
 
 namespace game {
 

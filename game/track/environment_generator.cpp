@@ -11,11 +11,11 @@
 #include "game/core/object_pool.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/data/game_data_manager.h"
-#include "game/run/current_game.h"
+#include "game/core/current_game.h"
 #include "game/run/game_difficulty_manager.h"
 #include "game/run/color_block.h"
 #include "game/run/game_manager.h"
-#include "game/run/spline_helper.h"
+#include "game/core/spline_helper.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/brindle.h"
 #include "game/track/color_changer.h"
@@ -23,9 +23,9 @@
 #include "game/track/platform_manager.h"
 #include "game/track/row_lane_data.h"
 #include "game/track/special_platforms_manager.h"
-#include "game/track/spline_platform.h"
+#include "game/track/spline_platform_details.h"
 #include "game/track/track_generator_data.h"
-#include "game/track/track_links.h"
+#include "game/core/track_links.h"
 
 namespace game {
 namespace {

@@ -21,7 +21,7 @@
 #include "game/core/kesto_utilities.h"
 #include "game/core/game_layers.h"
 #include "game/core/tags.h"
-#include "game/run/spline_helper.h"
+#include "game/core/spline_helper.h"
 #include "game/track/color_changer.h"
 #include "game/track/color_lane_generator.h"
 #include "game/run/obstacle.h"
