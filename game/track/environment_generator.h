@@ -105,6 +105,10 @@ class EnvironmentGenerator final : public KESTO_OSTREL_Singleton<EnvironmentGene
   std::vector<engine::Ref<ColorBlock>> m_StackRVPreviewTiles;
   void DecideAndGenerateNextBlock();
   void DecideEndlessBlock();
+  // Opens a colour section at platform n and draws its gate platform into obj.
+  PlatformType StartColorSection(int n, bool endless, engine::SceneObject*& obj);
+  // The classic platform in place of obj for the kinds laid on it, else obj.
+  engine::SceneObject* SwapToClassic(PlatformType type, engine::SceneObject* obj);
   BlockColor GetRandomBlockColor();
   BlockColor GetRandomBlockColorExcluding(const std::vector<BlockColor>& excluded);
   void SetAvailableBlockColors(int count, const std::vector<BlockColor>& mustInclude);
