@@ -16,15 +16,15 @@
 #include "game/core/game_levels.h"
 #include "game/core/tags.h"
 #include "game/run/color_block.h"
-#include "game/run/current_game.h"
+#include "game/core/current_game.h"
 #include "game/run/game_manager.h"
 #include "game/run/obstacle.h"
 #include "game/run/player_controller.h"
 #include "game/run/scoring_system.h"
 #include "game/run/spline_follower_helper.h"
-#include "game/run/spline_helper.h"
+#include "game/core/spline_helper.h"
 #include "game/track/color_changer.h"
-#include "game/track/spline_platform.h"
+#include "game/core/spline_platform.h"
 
 namespace app {
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/core/config.h"
 #include "game/core/kesto_utilities.h"
-#include "game/core/snapshot.h"
+#include "app/snapshot.h"
 #include "game/game_setup.h"
 #include "game/services/ostrel_mgr.h"
 #include "platform/sdk/publisher_sdk.h"

@@ -5,7 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
 #include "game/core/object_pool.h"
-#include "game/track/track_links.h"
+#include "game/core/track_links.h"
 
 namespace game {
 

@@ -18,7 +18,7 @@
 #include "game/run/player_controller.h"
 #include "game/track/color_changer.h"
 #include "game/track/environment_generator.h"
-#include "game/track/track_links.h"
+#include "game/core/track_links.h"
 
 namespace game {
 namespace {

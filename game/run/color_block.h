@@ -20,7 +20,7 @@
 #include "engine/core/ref.h"
 #include "engine/tween/tween.h"
 #include "game/core/init_callback.h"
-#include "game/track/color_lane_types.h"
+#include "game/core/color_lane_types.h"
 
 namespace engine {
 class MeshRenderer;

@@ -38,7 +38,7 @@
 #include "game/track/finish_block.h"
 #include "game/track/platform_manager.h"
 #include "game/track/stage_manager.h"
-#include "game/track/track_links.h"
+#include "game/core/track_links.h"
 #include "game/ui/shop_button.h"
 #include "game/ui/ui_in_game_item.h"
 
@@ -252,14 +252,12 @@ void GameManager::TakeRunner(const char* templateName, const std::string& charac
   engine::SceneObject* runner = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::Player, templateName);
   if (!runner) {
     engine::Log::ErrorF("No runner \"{}\" in the pool: the level cannot be played", templateName);
-    _localPlayer = nullptr;
     m_playerController = nullptr;
     TrackLinks::localPlayer = nullptr;
     return;
   }
   runner->GetTransform().SetParent(&gen.GetTransform(), true);
   runner->GetTransform().SetLocalPosition(defaultPlayerPos);
-  _localPlayer = runner;
   TrackLinks::localPlayer = runner;
   auto* controller = runner->GetComponent<PlayerController>();
   m_playerController = controller;
@@ -309,7 +307,7 @@ void GameManager::StartGame() {
 }
 
 void GameManager::ChangePlayerCharacter(const std::string& newCharacterid) {
-  engine::SceneObject* old = _localPlayer.Get();
+  engine::SceneObject* old = TrackLinks::localPlayer.Get();
   if (!old) return;
   ObjectPool::Instance().ReturnItemToPool(old);
   // Mended: the new runner becomes the controller too (a stale one would be

@@ -14,11 +14,12 @@
 #include "engine/core/ref.h"
 #include "game/core/init_callback.h"
 #include "game/core/singleton.h"
-#include "game/run/battle_type.h"
-#include "game/run/current_game.h"
-#include "game/run/game_records.h"
+#include "game/core/track_links.h"
+#include "game/core/battle_type.h"
+#include "game/core/current_game.h"
+#include "game/core/game_records.h"
 #include "game/data/in_game_item.h"
-#include "game/track/color_lane_types.h"
+#include "game/core/color_lane_types.h"
 
 namespace engine {
 class Material;
@@ -78,7 +79,7 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   std::vector<std::string> PickupWordsList{"BONUS"};
   engine::Ref<engine::SceneObject> mainGameUI;
 
-  engine::SceneObject* LocalPlayer() const { return _localPlayer.Get(); }
+  engine::SceneObject* LocalPlayer() const { return TrackLinks::localPlayer.Get(); }
   PlayerController* LocalPlayerController() const;
   int PlayerLevel() const { return currPlayerLevel; }
   void SetPlayerLevel(int level) { currPlayerLevel = level; }
@@ -143,7 +144,6 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   // Takes a runner from the pool and sets it up on the first path.
   void TakeRunner(const char* templateName, const std::string& characterId);
 
-  engine::Ref<engine::SceneObject> _localPlayer;
   engine::Ref<PlayerController> m_playerController;
   engine::Subscriptions subscriptions_;
 };

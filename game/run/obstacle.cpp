@@ -4,7 +4,7 @@
 #include "engine/tween/tweens.h"
 #include "game/core/tags.h"
 #include "game/run/game_manager.h"
-#include "game/track/track_links.h"
+#include "game/core/track_links.h"
 
 namespace game {
 namespace {

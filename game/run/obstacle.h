@@ -9,7 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/run/game_records.h"
+#include "game/core/game_records.h"
 
 namespace game {
 

@@ -16,10 +16,10 @@
 #include "engine/core/routine.h"
 #include "engine/tween/tween.h"
 #include "game/core/init_callback.h"
-#include "game/run/game_records.h"
+#include "game/core/game_records.h"
 #include "game/run/obstacle.h"
+#include "game/core/color_lane_types.h"
 #include "game/run/power_ups.h"
-#include "game/track/color_lane_types.h"
 
 namespace engine {
 class RigidBody;

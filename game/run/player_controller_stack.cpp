@@ -14,7 +14,7 @@
 #include "game/run/player_controller.h"
 #include "game/run/scoring_system.h"
 #include "game/run/spline_follower_helper.h"
-#include "game/run/spline_helper.h"
+#include "game/core/spline_helper.h"
 #include "game/services/ab_test_manager.h"
 #include "game/track/environment_generator.h"
 

@@ -8,8 +8,8 @@
 #include "engine/core/time.h"
 #include "game/core/kesto_utilities.h"
 #include "game/core/tags.h"
-#include "game/run/current_game.h"
-#include "game/run/spline_helper.h"
+#include "game/core/current_game.h"
+#include "game/core/spline_helper.h"
 #include "game/services/crash_reporter.h"
 #include "game/track/platform_v2.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "game/core/tags.h"
-#include "game/run/spline_helper.h"
+#include "game/core/spline_helper.h"
 
 namespace game {
 

@@ -8,6 +8,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "game/run/combo_score_audio.h"
 #include "game/run/player_controller.h"
 #include "game/run/scoring_system.h"
 #include "game/core/config.h"
@@ -32,6 +33,10 @@ bool EraseOne(std::vector<T*>& list, const T* item) {
 }
 
 }  // namespace
+
+AudioManager::AudioManager() : m_ComboScoreAudioCollection(std::make_unique<ComboScoreAudioCollection>()) {}
+
+AudioManager::~AudioManager() = default;
 
 void AudioManager::OnCreate() {
   SingletonCreationStep();
@@ -64,7 +69,7 @@ void AudioManager::LoadSettings() {
     fadeInDuration = 1.0f;
   }
   try {
-    m_ComboScoreAudioCollection = ComboScoreAudioCollection::Load();
+    *m_ComboScoreAudioCollection = ComboScoreAudioCollection::Load();
   } catch (const ConfigError& e) {
     engine::Log::ErrorF("AudioManager: {}; perfect rows stay silent", e.what());
   }
@@ -322,7 +327,7 @@ void AudioManager::PlayStackPieceSound(bool isLarge, bool isPreview) {
 void AudioManager::OnGameStart() { PlayAudioClip("Welcome", 0.65f); }
 
 void AudioManager::OnPerfectScore(int multiplier, bool /*show*/) {
-  PlayAudioClip(m_ComboScoreAudioCollection.GetAudioClipByValue(multiplier), 0.5f);
+  PlayAudioClip(m_ComboScoreAudioCollection->GetAudioClipByValue(multiplier), 0.5f);
 }
 
 }  // namespace game

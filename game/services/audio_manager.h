@@ -23,10 +23,10 @@
 #include "engine/tween/ease.h"
 #include "game/core/init_callback.h"
 #include "game/core/singleton.h"
-#include "game/run/combo_score_audio.h"
 
 namespace game {
 
+class ComboScoreAudioCollection;
 struct StackPieceInfo;
 
 class AudioManager final : public KESTO_OSTREL_Singleton<AudioManager>, public IInitCallBack {
@@ -45,7 +45,11 @@ class AudioManager final : public KESTO_OSTREL_Singleton<AudioManager>, public I
   engine::Mixer* masterMixer = nullptr;
   engine::MixerGroup* musicGroup = nullptr;
   engine::MixerGroup* soundEffectsGroup = nullptr;
-  ComboScoreAudioCollection m_ComboScoreAudioCollection;
+  // Never null; empty until Init reads the ladder (the header only names the type).
+  std::unique_ptr<ComboScoreAudioCollection> m_ComboScoreAudioCollection;
+
+  AudioManager();
+  ~AudioManager() override;
 
   void OnCreate() override;
   void OnUpdate() override;

@@ -15,7 +15,7 @@
 #include "game/run/game_manager.h"
 #include "game/services/audio_manager.h"
 #include "game/track/environment_generator.h"
-#include "game/track/track_links.h"
+#include "game/core/track_links.h"
 
 namespace game {
 namespace {

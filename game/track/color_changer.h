@@ -7,7 +7,7 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "game/track/color_lane_types.h"
+#include "game/core/color_lane_types.h"
 
 namespace engine {
 class MeshRenderer;

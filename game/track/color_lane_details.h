@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
-#include "game/track/color_lane_types.h"
+#include "game/core/color_lane_types.h"
 #include "game/track/platform_type.h"
 
 namespace game {

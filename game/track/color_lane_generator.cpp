@@ -11,12 +11,12 @@
 #include "game/core/object_pool.h"
 #include "game/run/color_block.h"
 #include "game/run/game_manager.h"
-#include "game/run/spline_helper.h"
+#include "game/core/spline_helper.h"
 #include "game/services/ab_test_manager.h"
 #include "game/track/color_changer.h"
 #include "game/track/environment_generator.h"
-#include "game/track/spline_platform.h"
-#include "game/track/track_links.h"
+#include "game/core/spline_platform.h"
+#include "game/core/track_links.h"
 
 namespace game {
 namespace {

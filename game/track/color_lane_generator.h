@@ -11,9 +11,9 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "game/core/init_callback.h"
-#include "game/run/game_records.h"
+#include "game/core/game_records.h"
 #include "game/track/color_lane_details.h"
-#include "game/track/color_lane_types.h"
+#include "game/core/color_lane_types.h"
 #include "game/track/platform_type.h"
 #include "game/track/row_lane_data.h"
 

@@ -4,7 +4,7 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/render/particle_effect.h"
-#include "game/track/color_lane_types.h"
+#include "game/core/color_lane_types.h"
 
 namespace game {
 

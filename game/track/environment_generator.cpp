@@ -12,11 +12,11 @@
 #include "game/core/object_pool.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/data/game_data_manager.h"
-#include "game/run/current_game.h"
+#include "game/core/current_game.h"
 #include "game/run/game_difficulty_manager.h"
 #include "game/run/color_block.h"
 #include "game/run/game_manager.h"
-#include "game/run/spline_helper.h"
+#include "game/core/spline_helper.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/brindle.h"
 #include "game/track/color_changer.h"
@@ -24,9 +24,9 @@
 #include "game/track/platform_manager.h"
 #include "game/track/row_lane_data.h"
 #include "game/track/special_platforms_manager.h"
-#include "game/track/spline_platform.h"
+#include "game/track/spline_platform_details.h"
 #include "game/track/track_generator_data.h"
-#include "game/track/track_links.h"
+#include "game/core/track_links.h"
 
 namespace game {
 namespace {
@@ -405,24 +405,7 @@ void EnvironmentGenerator::DecideAndGenerateNextBlock() {
       }
       ScheduleSpecialSlot(n);
     } else if (lastColorChangeBlkCount >= nextColorChangeBlkCount && n > minColorChangeStart) {
-      ++m_SectionID;
-      const BlockColor old = currPrimaryColor;
-      currPrimaryColor = GetRandomBlockColorExcluding({old});
-      std::vector<BlockColor> must;
-      if (m_CurrentColorChangerCount <= 1) must.push_back(old);
-      SetAvailableBlockColors(currColumnCount - 1, must);
-      lastColorChangeBlkCount = n;
-      nextColorChangeBlkCount = n + NextGateInterval();
-      type = PlatformManager::Instance().GetColorChanger(obj);
-      if (obj) {
-        if (auto* row = obj->GetComponentInChildren<MultiColorChanger>(true)) {
-          row->Init(currPrimaryColor, availableBlockColors, m_SectionID);
-          m_CurrentColorChangerCount = row->ColorChangerCount();
-        } else {
-          engine::Log::ErrorF("Gate platform \"{}\" has no gate row", obj->Name());
-        }
-      }
-      CurrentGame::totalBlks += 1;
+      type = StartColorSection(n, false, obj);
     } else if (deceivingLaneCounter > 0) {
       --deceivingLaneCounter;
       type = PlatformType::Deceiving;
@@ -435,10 +418,7 @@ void EnvironmentGenerator::DecideAndGenerateNextBlock() {
     }
     const bool white = type != PlatformType::ColorChanger && m_CurrentColorChangerCount > 1;
     lanes = ProcessColorLaneDetails(n, type, white);
-    if (type == PlatformType::Default || type == PlatformType::SingleLaneMultiColor) {
-      if (obj) pool.ReturnItemToPool(obj);
-      obj = pool.GetItemFromPool(kEnvTag, "PlatformClassic");
-    }
+    obj = SwapToClassic(type, obj);
   } else if (!finishBlockShown) {
     ++blkCounter;
     ++totalBlkCounter;
@@ -457,6 +437,43 @@ void EnvironmentGenerator::DecideAndGenerateNextBlock() {
   PlacePlatform(*obj, n, type, lanes);
 }
 
+// A new colour section from platform n on: a new primary colour (a normal
+// level draws one other than the old; an endless run always turns to
+// Color2), the lane colours around it with the old colour among them while
+// at most one gate was shown, the next gate's platform number, and a gate
+// platform into obj whose row offers the new colours.
+PlatformType EnvironmentGenerator::StartColorSection(int n, bool endless, engine::SceneObject*& obj) {
+  ++m_SectionID;
+  const BlockColor old = currPrimaryColor;
+  currPrimaryColor = endless ? BlockColor::Color2 : GetRandomBlockColorExcluding({old});
+  std::vector<BlockColor> must;
+  // An endless run may stay on Color2; then the old colour is the new one.
+  if (m_CurrentColorChangerCount <= 1 && (!endless || old != currPrimaryColor)) must.push_back(old);
+  SetAvailableBlockColors(currColumnCount - 1, must);
+  lastColorChangeBlkCount = n;
+  nextColorChangeBlkCount = n + (endless ? 7 : NextGateInterval());
+  const PlatformType type = PlatformManager::Instance().GetColorChanger(obj);
+  if (obj) {
+    if (auto* row = obj->GetComponentInChildren<MultiColorChanger>(true)) {
+      row->Init(currPrimaryColor, availableBlockColors, m_SectionID);
+      m_CurrentColorChangerCount = row->ColorChangerCount();
+    } else if (!endless) {
+      engine::Log::ErrorF("Gate platform \"{}\" has no gate row", obj->Name());
+    }
+  }
+  CurrentGame::totalBlks += 1;
+  return type;
+}
+
+// The kinds whose lanes are laid on the plain classic platform: whatever
+// was drawn for them goes back to the pool.
+engine::SceneObject* EnvironmentGenerator::SwapToClassic(PlatformType type, engine::SceneObject* obj) {
+  if (type != PlatformType::Default && type != PlatformType::SingleLaneMultiColor) return obj;
+  ObjectPool& pool = ObjectPool::Instance();
+  if (obj) pool.ReturnItemToPool(obj);
+  return pool.GetItemFromPool(kEnvTag, "PlatformClassic");
+}
+
 void EnvironmentGenerator::DecideEndlessBlock() {
   if (static_cast<int>(_envBlockQ.size()) >= maxBlocksInQ) return;
   ++blkCounter;
@@ -466,32 +483,14 @@ void EnvironmentGenerator::DecideEndlessBlock() {
   if (CurrentGame::totalBlks < maxBlocksInQ + n) CurrentGame::totalBlks += maxBlocksInQ;
   engine::SceneObject* obj = nullptr;
   PlatformType type;
-  ObjectPool& pool = ObjectPool::Instance();
   if (lastColorChangeBlkCount >= nextColorChangeBlkCount && n >= 7) {
-    ++m_SectionID;
-    const BlockColor old = currPrimaryColor;
-    currPrimaryColor = BlockColor::Color2;
-    std::vector<BlockColor> must;
-    if (m_CurrentColorChangerCount <= 1 && old != currPrimaryColor) must.push_back(old);
-    SetAvailableBlockColors(currColumnCount - 1, must);
-    lastColorChangeBlkCount = n;
-    nextColorChangeBlkCount = n + 7;
-    type = PlatformManager::Instance().GetColorChanger(obj);
-    if (obj)
-      if (auto* row = obj->GetComponentInChildren<MultiColorChanger>(true)) {
-        row->Init(currPrimaryColor, availableBlockColors, m_SectionID);
-        m_CurrentColorChangerCount = row->ColorChangerCount();
-      }
-    CurrentGame::totalBlks += 1;
+    type = StartColorSection(n, true, obj);
   } else {
     type = PlatformManager::Instance().GetPlatform(obj, totalBlkCounter);
   }
   const bool white = type != PlatformType::ColorChanger && m_CurrentColorChangerCount > 1;
   const ColorLaneDetails lanes = ProcessColorLaneDetails(n, type, white);
-  if (type == PlatformType::Default || type == PlatformType::SingleLaneMultiColor) {
-    if (obj) pool.ReturnItemToPool(obj);
-    obj = pool.GetItemFromPool(kEnvTag, "PlatformClassic");
-  }
+  obj = SwapToClassic(type, obj);
   if (!obj) return;
   PlacePlatform(*obj, n, type, lanes);
 }

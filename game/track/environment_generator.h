@@ -14,9 +14,9 @@
 #include "engine/core/routine.h"
 #include "game/core/init_callback.h"
 #include "game/core/singleton.h"
-#include "game/run/game_records.h"
+#include "game/core/game_records.h"
 #include "game/track/color_lane_details.h"
-#include "game/track/color_lane_types.h"
+#include "game/core/color_lane_types.h"
 #include "game/track/zoning_art_data.h"
 
 namespace engine {
@@ -105,6 +105,10 @@ class EnvironmentGenerator final : public KESTO_OSTREL_Singleton<EnvironmentGene
   std::vector<engine::Ref<ColorBlock>> m_StackRVPreviewTiles;
   void DecideAndGenerateNextBlock();
   void DecideEndlessBlock();
+  // Opens a colour section at platform n and draws its gate platform into obj.
+  PlatformType StartColorSection(int n, bool endless, engine::SceneObject*& obj);
+  // The classic platform in place of obj for the kinds laid on it, else obj.
+  engine::SceneObject* SwapToClassic(PlatformType type, engine::SceneObject* obj);
   BlockColor GetRandomBlockColor();
   BlockColor GetRandomBlockColorExcluding(const std::vector<BlockColor>& excluded);
   void SetAvailableBlockColors(int count, const std::vector<BlockColor>& mustInclude);

@@ -10,8 +10,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "game/core/init_callback.h"
-#include "game/run/spline_helper.h"
-#include "game/track/spline_platform.h"
+#include "game/core/spline_helper.h"
+#include "game/track/spline_platform_details.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include "game/core/object_pool.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/data/game_data_manager.h"
-#include "game/run/current_game.h"
+#include "game/core/current_game.h"
 #include "game/track/track_data_checks.h"
 
 namespace game {

@@ -13,7 +13,7 @@
 #include "engine/core/object.h"
 #include "game/core/init_callback.h"
 #include "game/core/singleton.h"
-#include "game/run/battle_type.h"
+#include "game/core/battle_type.h"
 #include "game/track/platform_data.h"
 
 namespace game {

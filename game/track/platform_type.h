@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace game {
@@ -19,6 +20,10 @@ enum class PlatformType {
   Bridge = 11,
   DynamicBridge = 12,
 };
+
+// How many kinds there are: a new kind goes after the last one above, moves
+// this to itself and gets its name in platform_type.cpp (checked there).
+inline constexpr std::size_t kPlatformTypeCount = static_cast<std::size_t>(PlatformType::DynamicBridge) + 1;
 
 const char* PlatformTypeName(PlatformType t);
 // False when the text names no kind.

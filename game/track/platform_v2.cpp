@@ -4,9 +4,9 @@
 
 #include "engine/core/random.h"
 #include "game/core/object_pool.h"
-#include "game/run/current_game.h"
+#include "game/core/current_game.h"
 #include "game/services/ab_test_manager.h"
-#include "game/track/track_links.h"
+#include "game/core/track_links.h"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "game/core/init_callback.h"
-#include "game/run/spline_helper.h"
-#include "game/track/spline_platform.h"
+#include "game/core/spline_helper.h"
+#include "game/track/spline_platform_details.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/track/color_lane_types.h"
+#include "game/core/color_lane_types.h"
 
 namespace game {
 

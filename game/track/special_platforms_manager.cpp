@@ -9,7 +9,7 @@
 #include "game/core/config.h"
 #include "game/core/object_pool.h"
 #include "game/core/ui_splash_screen.h"
-#include "game/run/current_game.h"
+#include "game/core/current_game.h"
 #include "game/run/game_manager_events.h"
 #include "game/services/ab_test_manager.h"
 

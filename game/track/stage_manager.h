@@ -10,7 +10,7 @@
 
 #include "game/core/init_callback.h"
 #include "game/core/singleton.h"
-#include "game/run/battle_type.h"
+#include "game/core/battle_type.h"
 #include "game/track/stage_collection_data.h"
 #include "game/track/stage_progress_store.h"
 

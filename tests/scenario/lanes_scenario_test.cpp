@@ -11,7 +11,7 @@
 #include "game/core/level_loader.h"
 #include "game/data/game_data_manager.h"
 #include "game/run/color_block.h"
-#include "game/run/current_game.h"
+#include "game/core/current_game.h"
 #include "game/track/color_changer.h"
 #include "game/track/color_lane_generator.h"
 #include "game/track/environment_generator.h"

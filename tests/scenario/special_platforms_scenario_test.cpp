@@ -8,7 +8,7 @@
 
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
-#include "game/run/current_game.h"
+#include "game/core/current_game.h"
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
 #include "game/track/environment_generator.h"

@@ -5,7 +5,7 @@
 
 #include "game/core/level_loader.h"
 #include "game/data/game_data_manager.h"
-#include "game/run/current_game.h"
+#include "game/core/current_game.h"
 #include "game/run/game_manager.h"
 #include "game/services/ab_test_manager.h"
 #include "game/track/environment_generator.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/core/random.h"
-#include "game/run/current_game.h"
+#include "game/core/current_game.h"
 #include "game/run/game_difficulty_manager.h"
 #include "game/run/game_manager.h"
-#include "game/run/spline_helper.h"
+#include "game/core/spline_helper.h"
 #include "game/track/color_changer.h"
 #include "game/track/color_lane_generator.h"
 #include "game/track/environment_generator.h"

@@ -10,13 +10,13 @@
 #include "engine/core/log.h"
 #include "game/core/level_loader.h"
 #include "game/data/game_data_manager.h"
-#include "game/run/current_game.h"
+#include "game/core/current_game.h"
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
 #include "game/run/obstacle.h"
 #include "game/run/scoring_system.h"
 #include "game/data/game_statistics.h"
-#include "game/run/spline_helper.h"
+#include "game/core/spline_helper.h"
 #include "game/track/environment_generator.h"
 #include "engine/core/random.h"
 #include "game/core/kesto_utilities.h"
@@ -24,7 +24,7 @@
 #include "game/run/color_block.h"
 #include "game/track/color_changer.h"
 #include "game/track/finish_block.h"
-#include "game/track/spline_platform.h"
+#include "game/core/spline_platform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "game/core/effect_templates.h"
 #include "game/core/object_pool.h"
 #include "game/core/pooled_effects.h"
-#include "game/track/track_links.h"
+#include "game/core/track_links.h"
 #include "support/world_fixture.h"
 
 namespace {

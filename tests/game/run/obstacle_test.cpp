@@ -4,7 +4,7 @@
 
 #include "engine/physics/physics_world.h"
 #include "game/run/game_manager.h"
-#include "game/track/track_links.h"
+#include "game/core/track_links.h"
 #include "support/world_fixture.h"
 
 namespace {

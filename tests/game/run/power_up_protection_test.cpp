@@ -7,7 +7,7 @@
 
 #include "engine/physics/rigid_body.h"
 #include "game/core/tags.h"
-#include "game/run/current_game.h"
+#include "game/core/current_game.h"
 #include "game/run/power_ups.h"
 #include "runner_fixture.h"
 

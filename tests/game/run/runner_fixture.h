@@ -14,8 +14,8 @@
 #include "game/run/player_controller.h"
 #include "game/run/runner_templates.h"
 #include "game/run/spline_follower_helper.h"
-#include "game/run/spline_helper.h"
-#include "game/track/track_links.h"
+#include "game/core/spline_helper.h"
+#include "game/core/track_links.h"
 #include "../track/lane_fixture.h"
 #include "support/config_dir.h"
 

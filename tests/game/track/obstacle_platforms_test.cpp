@@ -19,7 +19,7 @@
 #include "game/core/game_layers.h"
 #include "game/run/obstacle.h"
 #include "game/run/spline_follower_helper.h"
-#include "game/run/spline_helper.h"
+#include "game/core/spline_helper.h"
 #include "game/track/color_lane_generator.h"
 #include "game/track/platform_v2.h"
 #include "game/track/track_templates.h"

@@ -10,7 +10,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "game/game_setup.h"
-#include "game/run/current_game.h"
+#include "game/core/current_game.h"
 #include "game/track/gate_row_check.h"
 #include "game/track/platform_manager.h"
 #include "game/track/row_lane_data.h"

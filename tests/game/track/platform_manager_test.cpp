@@ -10,7 +10,7 @@
 
 #include "engine/core/random.h"
 #include "game/core/object_pool.h"
-#include "game/run/current_game.h"
+#include "game/core/current_game.h"
 #include "game/track/track_data_checks.h"
 #include "support/world_fixture.h"
 

@@ -12,7 +12,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "game/core/object_pool.h"
-#include "game/run/current_game.h"
+#include "game/core/current_game.h"
 #include "game/run/game_manager_events.h"
 #include "game/services/ab_test_manager.h"
 #include "support/world_fixture.h"

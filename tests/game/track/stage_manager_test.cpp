@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/data/game_data_manager.h"
-#include "game/run/current_game.h"
+#include "game/core/current_game.h"
 #include "game/run/game_manager.h"
 #include "game/services/ab_test_manager.h"
 #include "support/config_dir.h"

@@ -1,12 +1,12 @@
 #pragma once
 // The contract of every platform the generator places.
 #include "engine/core/object.h"
-#include "game/track/platform_type.h"
-#include "game/track/zoning_art_data.h"
 
 namespace game {
 
 class SplineHelper;
+// What the generator tells a platform it places (game/track/spline_platform_details.h).
+struct SplinePlatformDetails;
 
 // A pickup generator below a platform (coins, diamonds, letters).
 class IPickupGenerator {
@@ -14,14 +14,6 @@ class IPickupGenerator {
   virtual ~IPickupGenerator() = default;
   virtual void Init() = 0;
   virtual void ReturnPickupsToPool() = 0;
-};
-
-struct SplinePlatformDetails {
-  int platformNumber = 0;
-  PlatformType platformType = PlatformType::Default;
-  SplineHelper* prevSpline = nullptr;
-  const ZoningArtData* artData = nullptr;
-  bool setDirty = false;
 };
 
 class ISplinePlatform {

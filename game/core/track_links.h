@@ -7,12 +7,12 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/object.h"
-#include "game/track/platform_type.h"
 
 namespace game {
 
 struct TrackLinks {
-  // The runner's object (the game controller's LocalPlayer).
+  // The runner's object: the one handle, the game controller's LocalPlayer()
+  // reads it too.
   static inline engine::Ref<engine::SceneObject> localPlayer;
   // The generator's ReturnEnvBlock: a platform went back to the pool.
   static inline std::function<void(engine::SceneObject&)> returnEnvBlock;

@@ -1,9 +1,9 @@
-#include "game/run/spline_helper.h"
+#include "game/core/spline_helper.h"
 
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "game/track/spline_platform.h"
+#include "game/core/spline_platform.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/core/snapshot.h"
+#include "app/snapshot.h"
 
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -10,7 +10,7 @@
 #include "game/run/scoring_system.h"
 #include "game/run/spline_follower_helper.h"
 #include "game/track/environment_generator.h"
-#include "game/track/spline_platform.h"
+#include "game/core/spline_platform.h"
 #include "game/track/stage_manager.h"
 
 namespace game {
