@@ -12,19 +12,19 @@
 #include "engine/physics/collider.h"
 #include "engine/spline/spline_follower.h"
 #include "engine/spline/spline_path.h"
+#include "game/core/current_game.h"
 #include "game/core/game_layers.h"
 #include "game/core/game_levels.h"
+#include "game/core/spline_helper.h"
+#include "game/core/spline_platform.h"
 #include "game/core/tags.h"
 #include "game/run/color_block.h"
-#include "game/core/current_game.h"
 #include "game/run/game_manager.h"
 #include "game/run/obstacle.h"
 #include "game/run/player_controller.h"
 #include "game/run/scoring_system.h"
 #include "game/run/spline_follower_helper.h"
-#include "game/core/spline_helper.h"
 #include "game/track/color_changer.h"
-#include "game/core/spline_platform.h"
 
 namespace app {
 namespace {
@@ -51,12 +51,9 @@ bool ColliderBox(const engine::Collider& c, glm::vec3& center, glm::vec3& r, glm
   const glm::vec3 scale = glm::abs(t.LossyScale());
   glm::vec3 local_center = c.Center();
   switch (c.Kind()) {
-    case engine::ColliderKind::Box:
-      half = static_cast<const engine::BoxCollider&>(c).Size() * 0.5f * scale;
-      break;
+    case engine::ColliderKind::Box: half = static_cast<const engine::BoxCollider&>(c).Size() * 0.5f * scale; break;
     case engine::ColliderKind::Sphere:
-      half = glm::vec3(static_cast<const engine::SphereCollider&>(c).Radius() *
-                       std::max({scale.x, scale.y, scale.z}));
+      half = glm::vec3(static_cast<const engine::SphereCollider&>(c).Radius() * std::max({scale.x, scale.y, scale.z}));
       break;
     case engine::ColliderKind::Capsule: {
       const auto& cap = static_cast<const engine::CapsuleCollider&>(c);
@@ -142,11 +139,10 @@ void AutoPlayer::ReachEnd() {
   ++ends_reached_;
   if (!engine::Trace::Enabled()) return;
   game::PlayerController* pc = Controller();
-  engine::Trace::Emit("autoplay",
-                      {{"action", "end"},
-                       {"level", game::CurrentGame::level},
-                       {"pieces", pc ? static_cast<int>(pc->piecesList.size()) : 0},
-                       {"score", ScoreOrZero()}});
+  engine::Trace::Emit("autoplay", {{"action", "end"},
+                                   {"level", game::CurrentGame::level},
+                                   {"pieces", pc ? static_cast<int>(pc->piecesList.size()) : 0},
+                                   {"score", ScoreOrZero()}});
 }
 
 game::PlayerController* AutoPlayer::Controller() const {
@@ -231,9 +227,10 @@ void AutoPlayer::BeforeTick() {
     if (!lost_seen_) {
       lost_seen_ = true;
       ++runs_lost_;
-      if (engine::Trace::Enabled()) engine::Trace::Emit("autoplay", {{"action", "lost"},
-                                       {"level", game::CurrentGame::level},
-                                       {"pieces", static_cast<int>(pc->piecesList.size())}});
+      if (engine::Trace::Enabled())
+        engine::Trace::Emit("autoplay", {{"action", "lost"},
+                                         {"level", game::CurrentGame::level},
+                                         {"pieces", static_cast<int>(pc->piecesList.size())}});
     }
     if (pressed_) Release();
     return;
@@ -280,7 +277,8 @@ void AutoPlayer::BeginRun(const char* by) {
   ++runs_started_;
   wrong_hits_left_ = settings_.wrongHits;
   Subscribe();
-  if (engine::Trace::Enabled()) engine::Trace::Emit("autoplay", {{"action", "start"}, {"level", game::CurrentGame::level}, {"by", by}});
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("autoplay", {{"action", "start"}, {"level", game::CurrentGame::level}, {"by", by}});
 }
 
 // --------------------------------------------------------------------- road
@@ -397,8 +395,8 @@ bool AutoPlayer::ToPathFrame(const glm::vec3& c, const glm::vec3& r, const glm::
   const Frame& fr = frames_[best];
   const glm::vec3 up = glm::cross(fr.forward, fr.right);
   const glm::vec3 d = c - fr.pos;
-  const float hh = std::abs(glm::dot(r, up)) * half.x + std::abs(glm::dot(u, up)) * half.y +
-                   std::abs(glm::dot(f, up)) * half.z;
+  const float hh =
+      std::abs(glm::dot(r, up)) * half.x + std::abs(glm::dot(u, up)) * half.y + std::abs(glm::dot(f, up)) * half.z;
   if (std::abs(glm::dot(d, up)) - hh > kMaxHeight) return false;
   const float x = glm::dot(d, fr.right);
   const float s = fr.along + glm::dot(d, fr.forward) - bodyAlong;
@@ -466,9 +464,9 @@ void AutoPlayer::Steer(game::PlayerController& pc) {
   last_advance_ = in.advancePerFrame;
   const bool stale = ++frames_since_plan_ >= std::max(1, settings_.replanEvery) || in.color != planned_.color ||
                      // more pieces change little; fewer, or none, change what a wrong colour costs
-                     in.pieces < planned_.pieces || (in.pieces == 0) != (planned_.pieces == 0) || in.protectedRun != planned_.protectedRun ||
-                     in.seekWrong != planned_.seekWrong || in.maxX != planned_.maxX ||
-                     shift_ > planner_.GetSettings().slice;
+                     in.pieces < planned_.pieces || (in.pieces == 0) != (planned_.pieces == 0) ||
+                     in.protectedRun != planned_.protectedRun || in.seekWrong != planned_.seekWrong ||
+                     in.maxX != planned_.maxX || shift_ > planner_.GetSettings().slice;
   if (stale) {
     SampleFrames(pc, bodyAlong - kFrameStep);
     if (++frames_since_scan_ >= kRescanFrames || platforms_ != scanned_platforms_) Rescan(pc);

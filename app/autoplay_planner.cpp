@@ -156,8 +156,7 @@ float AutoplayPlanner::Plan(const PlanInput& given, const std::vector<PlanItem>&
   }
 
   // Cheapest path, slice by slice, from where the runner is now.
-  const int reach =
-      std::clamp(FloorToInt(s_.maxSideStepPerSlice / cell_ + 1e-4f), 1, kMaxReach);
+  const int reach = std::clamp(FloorToInt(s_.maxSideStepPerSlice / cell_ + 1e-4f), 1, kMaxReach);
   // Moving costs a little more the later it happens, so of two equal plans
   // the one that gets out of the way first wins (the runner trails its
   // commands).

@@ -26,12 +26,12 @@ struct PlanItem {
 };
 
 struct PlanInput {
-  float runnerX = 0.0f;  // where the runner's body is now, sideways
-  float maxX = 0.0f;     // the follower's sideways bound
+  float runnerX = 0.0f;             // where the runner's body is now, sideways
+  float maxX = 0.0f;                // the follower's sideways bound
   float collectorHalfWidth = 0.5f;  // what touches blocks
   float bodyHalfWidth = 0.45f;      // what touches obstacles, gates and bridge edges
   int color = 0;
-  int pieces = 0;  // entries on the stack: a wrong colour with none left loses the run
+  int pieces = 0;             // entries on the stack: a wrong colour with none left loses the run
   bool protectedRun = false;  // fever, shield or size-up: other colours do nothing
   bool seekWrong = false;     // take a wrong colour on purpose (tests of the stack)
   // How the runner follows a command: it runs this far each frame and its
@@ -108,10 +108,10 @@ class AutoplayPlanner {
   int cells_ = 1;
   float x_min_ = 0.0f;
   float cell_ = 0.25f;
-  std::vector<float> hazard_;     // [slice][cell]
-  std::vector<float> block_;      // [slice][colour][cell]
-  std::vector<std::int8_t> gate_;  // [slice][cell]: gate colour, -1 none
-  std::vector<float> cost_;       // [slice][colour][cell]: best cost to reach
+  std::vector<float> hazard_;       // [slice][cell]
+  std::vector<float> block_;        // [slice][colour][cell]
+  std::vector<std::int8_t> gate_;   // [slice][cell]: gate colour, -1 none
+  std::vector<float> cost_;         // [slice][colour][cell]: best cost to reach
   std::vector<std::int16_t> from_;  // [slice][colour][cell]: previous colour * kMaxCells + cell
   std::vector<float> path_;
   float last_cost_ = 0.0f;

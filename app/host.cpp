@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/snapshot.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/ui_system.h"
 #include "game/core/config.h"
 #include "game/core/kesto_utilities.h"
-#include "app/snapshot.h"
 #include "game/game_setup.h"
 #include "game/services/ostrel_mgr.h"
 #include "platform/sdk/publisher_sdk.h"
@@ -111,8 +111,10 @@ bool Host::Start() {
   engine::Random::Seed(options_.seed);
   engine::Log::InfoF("Random seed {} (--seed {} replays this run)", options_.seed, options_.seed);
   // A given seed replays the run: the shuffles draw from it too.
-  if (options_.seed_given) game::KESTO_Utilities::SeedShuffles(options_.seed);
-  else game::KESTO_Utilities::UnseedShuffles();
+  if (options_.seed_given)
+    game::KESTO_Utilities::SeedShuffles(options_.seed);
+  else
+    game::KESTO_Utilities::UnseedShuffles();
   platform::sdk::PublisherSdk::SetCohort(options_.cohort);
   game::OSTRELMgr::setChannel(game::OSTRELMgr::ChannelFromText(options_.channel));
   if (!options_.script.empty() && !script_.Load(options_.script)) return false;

@@ -57,8 +57,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
   cli.add_option("--seconds", seconds, "Stop after this many seconds of play")
       ->check(RealIn(0.0, static_cast<double>(kLastFrame) / 60.0, false));
   auto* seed = cli.add_option("--seed", o.seed, "Seed of the game's random numbers");
-  cli.add_option("--data-dir", o.data_dir, "Folder for saves and settings")
-      ->check([](const std::string& dir) { return dir.empty() ? std::string("the data folder must not be empty") : std::string(); });
+  cli.add_option("--data-dir", o.data_dir, "Folder for saves and settings")->check([](const std::string& dir) {
+    return dir.empty() ? std::string("the data folder must not be empty") : std::string();
+  });
   cli.add_option("--assets", o.asset_dir, "Folder of the game's assets");
   cli.add_option("--cohort", o.cohort, "The player's A/B cohort name");
   cli.add_option("--channel", o.channel, "Store channel: common, huawei, oppo, vivo");
@@ -66,10 +67,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
   cli.add_option("--trace", o.trace, "Write a JSON-lines trace of the run");
   cli.add_flag("--autoplay", o.autoplay, "Let a test bot play");
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of frame --at-frame");
-  auto* at_frame = cli.add_option("--at-frame", o.screenshot_frame, "Frame for --screenshot")->check(WholeIn(1, kLastFrame));
-  auto* frame_time =
-      cli.add_option("--frame-time", o.frame_time, "Fixed frame time in seconds (headless default 1/60)")
-          ->check(RealIn(0.0, 1.0, true));
+  auto* at_frame =
+      cli.add_option("--at-frame", o.screenshot_frame, "Frame for --screenshot")->check(WholeIn(1, kLastFrame));
+  auto* frame_time = cli.add_option("--frame-time", o.frame_time, "Fixed frame time in seconds (headless default 1/60)")
+                         ->check(RealIn(0.0, 1.0, true));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -87,7 +88,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
   // A screenshot after the last frame would never be taken.
   if (!o.screenshot.empty() && o.frames && o.screenshot_frame > *o.frames) {
     exit_code = cli.exit(CLI::ValidationError(
-        "--at-frame", std::to_string(o.screenshot_frame) + " is after the last frame (--frames " + std::to_string(*o.frames) + ")"));
+        "--at-frame",
+        std::to_string(o.screenshot_frame) + " is after the last frame (--frames " + std::to_string(*o.frames) + ")"));
     return std::nullopt;
   }
   if (at_frame->count() > 0 && o.screenshot.empty()) {

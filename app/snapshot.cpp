@@ -3,6 +3,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/render/render_queue.h"
+#include "game/core/spline_platform.h"
 #include "game/data/virtual_storage.h"
 #include "game/run/color_block.h"
 #include "game/run/game_manager.h"
@@ -10,7 +11,6 @@
 #include "game/run/scoring_system.h"
 #include "game/run/spline_follower_helper.h"
 #include "game/track/environment_generator.h"
-#include "game/core/spline_platform.h"
 #include "game/track/stage_manager.h"
 
 namespace game {
@@ -76,9 +76,8 @@ nlohmann::json RunSnapshot() {
       if (!o) continue;
       for (const auto& c : o->Components())
         if (auto* p = dynamic_cast<const ISplinePlatform*>(c.get())) {
-          s["platforms"].push_back({{"number", p->GetPlatformNumber()},
-                                    {"type", o->Name()},
-                                    {"pos", vec(o->GetTransform().Position())}});
+          s["platforms"].push_back(
+              {{"number", p->GetPlatformNumber()}, {"type", o->Name()}, {"pos", vec(o->GetTransform().Position())}});
           break;
         }
     }

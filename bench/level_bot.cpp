@@ -27,13 +27,13 @@
 #include <string>
 
 #include "app/autoplay.h"
-#include "bench/alloc_counter.h"
 #include "app/host.h"
+#include "bench/alloc_counter.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/spline/spline_follower.h"
 #include "game/core/game_levels.h"
 #include "game/core/level_loader.h"
-#include "engine/spline/spline_follower.h"
 #include "game/data/game_data_manager.h"
 #include "game/run/color_block.h"
 #include "game/run/game_manager.h"

@@ -56,9 +56,7 @@ glm::vec3 BoxStart(int i) {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0.0;
@@ -196,11 +194,11 @@ BENCHMARK(BM_KickedStack)->Unit(benchmark::kMillisecond)->Iterations(24);
 
 constexpr int kPieces = 344;
 constexpr float kPieceW = 2.25f, kPieceH = 0.2f, kPieceL = 2.0f;  // a lane block
-constexpr float kPieceGap = 0.025f;                                // between stacked pieces
-constexpr float kKickForce = 1.5f;                                 // per unit of height, as the game's kick
-constexpr float kKickSpin = 50.0f;                                 // the game's torque impulse
-constexpr int kTiles = 120;                                        // 2 m each: a 240 m flat zone
-constexpr int kHeld = 12, kLoose = 13;                             // the game's stack and loose layers
+constexpr float kPieceGap = 0.025f;                               // between stacked pieces
+constexpr float kKickForce = 1.5f;                                // per unit of height, as the game's kick
+constexpr float kKickSpin = 50.0f;                                // the game's torque impulse
+constexpr int kTiles = 120;                                       // 2 m each: a 240 m flat zone
+constexpr int kHeld = 12, kLoose = 13;                            // the game's stack and loose layers
 constexpr int kKickSteps = 150;
 
 float PieceY(int i) { return 0.02f + static_cast<float>(i) * (kPieceH + kPieceGap); }
@@ -278,7 +276,8 @@ struct BulletKick {
     for (int i = 0; i < kTiles; ++i) {
       auto tile = std::make_unique<btCollisionObject>();
       tile->setCollisionShape(&tile_shape);
-      tile->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 2.0f * static_cast<float>(i))));
+      tile->setWorldTransform(
+          btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 2.0f * static_cast<float>(i))));
       tile->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
       tile->setFriction(0.6f);
       world.addCollisionObject(tile.get());

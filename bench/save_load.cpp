@@ -17,8 +17,8 @@ game::SaveData FullSave(int skins) {
   s.Highscore = 98765;
   s.TimeData = "1226";
   s.GameStats = std::make_shared<game::GameStatMap>();
-  for (const char* id : {"STAT_HIGHSCORE", "STAT_PLAY_COUNT", "STAT_AVG_SCORE", "STAT_CUMULATIVE_SCORE", "STAT_PLAY_TIME", "STAT_WORDS_COLLECTED",
-                         "STAT_PERFECT_SLIDER_STOPS", "STAT_LAST_PERFECT"})
+  for (const char* id : {"STAT_HIGHSCORE", "STAT_PLAY_COUNT", "STAT_AVG_SCORE", "STAT_CUMULATIVE_SCORE",
+                         "STAT_PLAY_TIME", "STAT_WORDS_COLLECTED", "STAT_PERFECT_SLIDER_STOPS", "STAT_LAST_PERFECT"})
     s.GameStats->Set(id, game::GameStat(id, "A description", 1234, "", true));
   s.playerCharacterData = std::make_shared<game::PlayerCharacterData>();
   s.playerPlatformData = std::make_shared<game::PlayerPlatformData>();
@@ -89,7 +89,8 @@ BENCHMARK(BM_LoadFromDisk)->Unit(benchmark::kMicrosecond);
 void BM_StorageRoundTrip(benchmark::State& state) {
   using game::KESTOVirtualStorage::VirtualItem;
   game::OrderedMap<std::shared_ptr<VirtualItem>> items;
-  for (const char* id : {"XP", "Coins", "Gems"}) items.Set(id, std::make_shared<VirtualItem>(id, id, id, VirtualItem::VirtualItemType::Consumable, 123456789, ""));
+  for (const char* id : {"XP", "Coins", "Gems"})
+    items.Set(id, std::make_shared<VirtualItem>(id, id, id, VirtualItem::VirtualItemType::Consumable, 123456789, ""));
   for (auto _ : state) {
     auto bytes = game::KESTOVirtualStorage::EncodeVirtualStorage(items);
     auto back = game::KESTOVirtualStorage::DecodeVirtualStorage(*bytes);

@@ -18,7 +18,6 @@
 #include "engine/ui/ui_object.h"
 #include "engine/ui/ui_system.h"
 
-
 namespace {
 
 // Glyph boxes: the layout and batching are those of the real font.
@@ -51,7 +50,8 @@ void BuildScreen(engine::World& w, int i) {
   title->SetText("关卡 " + std::to_string(i + 1) + " 完成");
   title->SetFontSize(80);
   for (int k = 0; k < 6; ++k) {
-    engine::RectTransform& b = Element(w, panel.GetTransform(), {150.0f + 300.0f * (k % 3), 300.0f + 300.0f * (k / 3)}, {260, 200});
+    engine::RectTransform& b =
+        Element(w, panel.GetTransform(), {150.0f + 300.0f * (k % 3), 300.0f + 300.0f * (k / 3)}, {260, 200});
     b.Object().AddComponent<engine::Image>()->SetColor({0.2f, 0.7f, 0.3f, 1});
     b.Object().AddComponent<engine::Button>();
     Element(w, b.GetTransform(), {60, 100}, {80, 80}).Object().AddComponent<engine::Image>()->SetSprite("coin");

@@ -5,8 +5,12 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/material.h"
 #include "engine/ui/slider.h"
 #include "game/core/config.h"
+#include "game/core/effect_templates.h"
+#include "game/core/game_layers.h"
 #include "game/core/kesto_local_notifications_manager.h"
 #include "game/core/level_loader.h"
 #include "game/core/object_pool.h"
@@ -17,30 +21,26 @@
 #include "game/data/game_data_manager.h"
 #include "game/data/game_statistics.h"
 #include "game/data/virtual_storage.h"
+#include "game/run/color_block.h"
+#include "game/run/frame_rate.h"
 #include "game/run/game_difficulty_manager.h"
+#include "game/run/game_manager.h"
+#include "game/run/runner_templates.h"
+#include "game/run/scoring_system.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/audio_manager.h"
 #include "game/services/ostrel_mgr.h"
+#include "game/track/environment.h"
+#include "game/track/environment_generator.h"
 #include "game/track/gate_row_check.h"
 #include "game/track/platform_manager.h"
 #include "game/track/row_lane_data.h"
 #include "game/track/special_platforms_manager.h"
 #include "game/track/stage_manager.h"
+#include "game/track/track_generator_data.h"
+#include "game/track/track_templates.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_templates.h"
-#include "engine/physics/physics_world.h"
-#include "game/track/track_templates.h"
-#include "game/run/color_block.h"
-#include "game/track/environment.h"
-#include "game/core/effect_templates.h"
-#include "game/core/game_layers.h"
-#include "engine/render/material.h"
-#include "game/run/runner_templates.h"
-#include "game/run/game_manager.h"
-#include "game/run/frame_rate.h"
-#include "game/run/scoring_system.h"
-#include "game/track/environment_generator.h"
-#include "game/track/track_generator_data.h"
 
 namespace game {
 namespace {
@@ -89,8 +89,8 @@ std::vector<PoolEntry> LoadPoolList() {
 
 // Managers without which the main level has no track, no runner or no save:
 // the game would start and sit there saying nothing.
-constexpr const char* kRequiredManagers[] = {"LevelLoader",  "ObjectPool",    "CharacterDataManager",
-                                             "GameDataManager", "GameStatistics", "StageManager",
+constexpr const char* kRequiredManagers[] = {"LevelLoader",     "ObjectPool",           "CharacterDataManager",
+                                             "GameDataManager", "GameStatistics",       "StageManager",
                                              "PlatformManager", "EnvironmentGenerator", "GameManager"};
 // Start-up dependencies: the fresh save's defaults come from the loaded
 // character catalogue, and the statistics read the loaded save.
@@ -112,13 +112,15 @@ std::vector<std::string> LoadManagerOrder() {
     if (position(order[i]) < i) throw ConfigError(file, at(i), "repeats \"" + order[i] + "\"");
   }
   for (const char* name : kRequiredManagers)
-    if (position(name) == order.size()) throw ConfigError(file, "order", "lacks the required manager \"" + std::string(name) + "\"");
+    if (position(name) == order.size())
+      throw ConfigError(file, "order", "lacks the required manager \"" + std::string(name) + "\"");
   for (const auto& [first, second] : kInitBefore) {
     const std::size_t a = position(first);
     const std::size_t b = position(second);
     if (b < a)
-      throw ConfigError(file, "order", "puts \"" + std::string(second) + "\" (" + at(b) + ") before \"" + first + "\" (" +
-                                           at(a) + "); \"" + first + "\" must start first");
+      throw ConfigError(file, "order",
+                        "puts \"" + std::string(second) + "\" (" + at(b) + ") before \"" + first + "\" (" + at(a) +
+                            "); \"" + first + "\" must start first");
   }
   return order;
 }
@@ -167,7 +169,8 @@ void BuildSplashScene(engine::World& world) {
   auto& huawei = ui::Element(root, "HuaweiLogo", {0.5f, 0.62f}, {0, 0}, {760, 420});
   ui::AddImage(huawei, {0.80f, 0.10f, 0.16f, 1.0f});
   ui::AddText(ui::Element(huawei, "Title", {0.5f, 0.6f}, {0, 0}, {740, 220}), "KESTO", 180, {1, 1, 1, 1});
-  ui::AddText(ui::Element(huawei, "Subtitle", {0.5f, 0.22f}, {0, 0}, {740, 100}), "叠叠方块跑", 72, {1, 0.95f, 0.85f, 1});
+  ui::AddText(ui::Element(huawei, "Subtitle", {0.5f, 0.22f}, {0, 0}, {740, 100}), "叠叠方块跑", 72,
+              {1, 0.95f, 0.85f, 1});
   auto& bar = ui::Element(root, "LoadingBar", {0.5f, 0.25f}, {0, 0}, {820, 44});
   ui::AddImage(bar, {0.25f, 0.18f, 0.10f, 0.6f});
   auto& fill = ui::Element(bar, "Fill", {0.0f, 0.5f}, {0, 0}, {0, 44});

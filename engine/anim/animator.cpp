@@ -86,34 +86,44 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   const AnimatorController& c = *controller_;
   const std::string& owner = c.Name();
 
-  for (const AnimParameter& p : c.Parameters()) params_.push_back({StringToHash(p.name), p.type, p.default_value, p.default_value});
+  for (const AnimParameter& p : c.Parameters())
+    params_.push_back({StringToHash(p.name), p.type, p.default_value, p.default_value});
   for (const AnimState& s : c.States()) {
     // Events in time order, worked out once rather than every frame.
     auto& order = event_order_.emplace_back();
     for (std::size_t i = 0; i < s.events.size(); ++i) order.push_back(static_cast<int>(i));
-    std::stable_sort(order.begin(), order.end(),
-                     [&s](int a, int b) { return s.events[static_cast<std::size_t>(a)].time < s.events[static_cast<std::size_t>(b)].time; });
+    std::stable_sort(order.begin(), order.end(), [&s](int a, int b) {
+      return s.events[static_cast<std::size_t>(a)].time < s.events[static_cast<std::size_t>(b)].time;
+    });
     auto& list = behaviours_.emplace_back();
     for (const auto& make : s.behaviours)
       if (auto b = make ? make() : nullptr) list.push_back(std::move(b));
-    if (!(s.length > 0.0f)) Log::WarningF("Animator controller \"{}\": state \"{}\" has length {}; it ends at once", owner, s.name, s.length);
+    if (!(s.length > 0.0f))
+      Log::WarningF("Animator controller \"{}\": state \"{}\" has length {}; it ends at once", owner, s.name, s.length);
   }
   default_state_ = FindState(c.DefaultState());
   if (default_state_ < 0 && !c.States().empty()) {
-    Log::ErrorF("Animator controller \"{}\": default state \"{}\" does not exist; using \"{}\"", owner, c.DefaultState(),
-                c.States().front().name);
+    Log::ErrorF("Animator controller \"{}\": default state \"{}\" does not exist; using \"{}\"", owner,
+                c.DefaultState(), c.States().front().name);
     default_state_ = 0;
   }
   for (const AnimTransition& t : c.Transitions()) {
-    ResolvedTransition r{t.from.empty() ? -1 : FindState(t.from), FindState(t.to), {}, t.has_exit_time,
-                         t.exit_time, t.offset, t.can_transition_to_self};
+    ResolvedTransition r{t.from.empty() ? -1 : FindState(t.from),
+                         FindState(t.to),
+                         {},
+                         t.has_exit_time,
+                         t.exit_time,
+                         t.offset,
+                         t.can_transition_to_self};
     if ((!t.from.empty() && r.from < 0) || r.to < 0) {
-      Log::ErrorF("Animator controller \"{}\": transition \"{}\" -> \"{}\" names a missing state; left out", owner, t.from, t.to);
+      Log::ErrorF("Animator controller \"{}\": transition \"{}\" -> \"{}\" names a missing state; left out", owner,
+                  t.from, t.to);
       continue;
     }
     if (!t.has_exit_time && t.conditions.empty()) {
-      Log::ErrorF("Animator controller \"{}\": transition \"{}\" -> \"{}\" has neither conditions nor an exit time; left out",
-                  owner, t.from, t.to);
+      Log::ErrorF(
+          "Animator controller \"{}\": transition \"{}\" -> \"{}\" has neither conditions nor an exit time; left out",
+          owner, t.from, t.to);
       continue;
     }
     for (const AnimCondition& cond : t.conditions) {
@@ -122,8 +132,9 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
       for (std::size_t i = 0; i < params_.size(); ++i)
         if (params_[i].hash == hash) index = static_cast<int>(i);
       if (index < 0)
-        Log::ErrorF("Animator controller \"{}\": transition \"{}\" -> \"{}\" tests unknown parameter \"{}\"; it never fires",
-                    owner, t.from, t.to, cond.parameter);
+        Log::ErrorF(
+            "Animator controller \"{}\": transition \"{}\" -> \"{}\" tests unknown parameter \"{}\"; it never fires",
+            owner, t.from, t.to, cond.parameter);
       r.conditions.push_back({index, cond.mode, cond.threshold});
     }
     transitions_.push_back(std::move(r));
@@ -144,8 +155,8 @@ const Animator::Param* Animator::FindParam(int id, AnimParamType type, const cha
   for (const Param& p : params_) {
     if (p.hash != id) continue;
     if (p.type == type) return &p;
-    const_cast<Animator*>(this)->WarnOnce(fmt::format("Animator on \"{}\": {} used on a {} parameter", OwnerName(),
-                                                      what, TypeName(p.type)));
+    const_cast<Animator*>(this)->WarnOnce(
+        fmt::format("Animator on \"{}\": {} used on a {} parameter", OwnerName(), what, TypeName(p.type)));
     return nullptr;
   }
   const_cast<Animator*>(this)->WarnOnce(

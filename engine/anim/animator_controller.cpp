@@ -127,10 +127,14 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
     const std::string name = Get<std::string>(p, "name", "");
     const std::string type = Get<std::string>(p, "type", "");
     AnimParamType t;
-    if (type == "trigger") t = AnimParamType::Trigger;
-    else if (type == "bool") t = AnimParamType::Bool;
-    else if (type == "float") t = AnimParamType::Float;
-    else if (type == "int") t = AnimParamType::Int;
+    if (type == "trigger")
+      t = AnimParamType::Trigger;
+    else if (type == "bool")
+      t = AnimParamType::Bool;
+    else if (type == "float")
+      t = AnimParamType::Float;
+    else if (type == "int")
+      t = AnimParamType::Int;
     else {
       Log::ErrorF("Animator controller {}: parameter \"{}\" has unknown type \"{}\"; left out", source, name, type);
       continue;
@@ -154,8 +158,10 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
     }
     for (const auto& b : s.value("behaviours", nlohmann::json::array())) {
       const std::string name = b.is_string() ? b.get<std::string>() : std::string();
-      if (const StateBehaviourFactory* f = StateBehaviours::Find(name)) st.behaviours.push_back(*f);
-      else Log::ErrorF("Animator controller {}: state \"{}\" names unknown behaviour \"{}\"", source, st.name, name);
+      if (const StateBehaviourFactory* f = StateBehaviours::Find(name))
+        st.behaviours.push_back(*f);
+      else
+        Log::ErrorF("Animator controller {}: state \"{}\" names unknown behaviour \"{}\"", source, st.name, name);
     }
   }
   if (c->States().empty()) {
@@ -170,13 +176,20 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
     tr.can_transition_to_self = Get<bool>(t, "toSelf", false);
     for (const auto& cond : t.value("conditions", nlohmann::json::array())) {
       const std::string mode = Get<std::string>(cond, "mode", "if");
-      AnimCondition ac{Get<std::string>(cond, "parameter", ""), AnimConditionMode::If, Get<float>(cond, "threshold", 0.0f)};
-      if (mode == "if") ac.mode = AnimConditionMode::If;
-      else if (mode == "ifNot") ac.mode = AnimConditionMode::IfNot;
-      else if (mode == "greater") ac.mode = AnimConditionMode::Greater;
-      else if (mode == "less") ac.mode = AnimConditionMode::Less;
-      else if (mode == "equals") ac.mode = AnimConditionMode::Equals;
-      else if (mode == "notEqual") ac.mode = AnimConditionMode::NotEqual;
+      AnimCondition ac{Get<std::string>(cond, "parameter", ""), AnimConditionMode::If,
+                       Get<float>(cond, "threshold", 0.0f)};
+      if (mode == "if")
+        ac.mode = AnimConditionMode::If;
+      else if (mode == "ifNot")
+        ac.mode = AnimConditionMode::IfNot;
+      else if (mode == "greater")
+        ac.mode = AnimConditionMode::Greater;
+      else if (mode == "less")
+        ac.mode = AnimConditionMode::Less;
+      else if (mode == "equals")
+        ac.mode = AnimConditionMode::Equals;
+      else if (mode == "notEqual")
+        ac.mode = AnimConditionMode::NotEqual;
       else {
         Log::ErrorF("Animator controller {}: condition mode \"{}\" unknown; the transition to \"{}\" never fires",
                     source, mode, tr.to);

@@ -43,8 +43,8 @@ struct AnimTransition {
   std::string to;
   std::vector<AnimCondition> conditions;  // all must hold
   bool has_exit_time = false;
-  float exit_time = 1.0f;  // normalised time of the source state
-  float offset = 0.0f;     // normalised time the destination starts at
+  float exit_time = 1.0f;               // normalised time of the source state
+  float offset = 0.0f;                  // normalised time the destination starts at
   bool can_transition_to_self = false;  // for transitions from any state
 
   AnimTransition& When(std::string parameter);  // trigger set or bool true

@@ -16,13 +16,13 @@
 // Subscriptions made in a world last as long as that world: once it is gone,
 // a raise in the next one calls none of them (its components are gone too)
 // and the next subscription starts a fresh list.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
-#include <algorithm>
 
 #include "engine/core/world_serial.h"
 
@@ -90,8 +90,10 @@ class Event {
     std::shared_ptr<const List> snapshot = list_;
     for (const auto& e : *snapshot) {
       if (e.live && !*e.live) continue;
-      if (e.thunk) e.thunk(e.owner, e.key, args...);
-      else e.fn(args...);
+      if (e.thunk)
+        e.thunk(e.owner, e.key, args...);
+      else
+        e.fn(args...);
     }
   }
   void operator()(Args... args) const { Raise(args...); }
@@ -123,8 +125,10 @@ class Event {
   List& Writable() {
     if (Stale()) list_.reset();
     if (!list_) world_ = CurrentWorldSerial();
-    if (!list_) list_ = std::make_shared<List>();
-    else if (list_.use_count() > 1) list_ = std::make_shared<List>(*list_);
+    if (!list_)
+      list_ = std::make_shared<List>();
+    else if (list_.use_count() > 1)
+      list_ = std::make_shared<List>(*list_);
     return *list_;
   }
   void Push(Entry e) { Writable().push_back(std::move(e)); }
@@ -197,7 +201,8 @@ class Subscriptions {
     event.Push(std::move(e));
     for (const Record& r : records_)
       if (r.event == &event && r.owner == owner) return;
-    records_.push_back(Record{&event, owner, [](void* ev, const void* o) { static_cast<Event<A...>*>(ev)->RemoveAll(o); }});
+    records_.push_back(
+        Record{&event, owner, [](void* ev, const void* o) { static_cast<Event<A...>*>(ev)->RemoveAll(o); }});
   }
 
   std::vector<Record> records_;

@@ -135,7 +135,7 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
 }
 
 PathKind KindOf(const std::filesystem::path& path, std::string* reason) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     const int err = errno;
     if (err == ENOENT) return PathKind::Missing;
@@ -151,7 +151,8 @@ PathKind KindOf(const std::filesystem::path& path, std::string* reason) {
   return PathKind::Other;
 }
 
-ReadOutcome ReadRegularFile(const std::filesystem::path& path, std::string& out, std::size_t max_bytes, std::string& error) {
+ReadOutcome ReadRegularFile(const std::filesystem::path& path, std::string& out, std::size_t max_bytes,
+                            std::string& error) {
   out.clear();
   switch (KindOf(path, &error)) {
     case PathKind::Missing: return ReadOutcome::Missing;
@@ -166,7 +167,7 @@ ReadOutcome ReadRegularFile(const std::filesystem::path& path, std::string& out,
     error = std::strerror(errno);
     return ReadOutcome::Failed;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     error = "it is not a regular file";

@@ -46,6 +46,7 @@ PathKind KindOf(const std::filesystem::path& path, std::string* reason = nullptr
 enum class ReadOutcome { Read, Missing, NotRegular, TooLarge, Failed };
 // Reads a regular file of at most max_bytes. A FIFO, device or directory is
 // never opened for reading; the reason of any failure goes to error.
-ReadOutcome ReadRegularFile(const std::filesystem::path& path, std::string& out, std::size_t max_bytes, std::string& error);
+ReadOutcome ReadRegularFile(const std::filesystem::path& path, std::string& out, std::size_t max_bytes,
+                            std::string& error);
 
 }  // namespace engine

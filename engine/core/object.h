@@ -255,7 +255,9 @@ class Component {
   const std::shared_ptr<LifeToken>& LifeTokenPtr() const { return token_; }
 
   template <typename T>
-  T* GetComponent() const { return object_->GetComponent<T>(); }
+  T* GetComponent() const {
+    return object_->GetComponent<T>();
+  }
 
   // Routines owned by this component. A routine starts at once and runs to
   // its first wait. Routines stop when the object is deactivated or

@@ -36,13 +36,15 @@ void MarkDirty() { State().dirty = true; }
 // The file is {"ints": {...}, "floats": {...}, "texts": {...}} so each value
 // keeps its type across a restart.
 std::string Serialise(const std::map<std::string, Value>& values) {
-  nlohmann::json j = {{"ints", nlohmann::json::object()},
-                      {"floats", nlohmann::json::object()},
-                      {"texts", nlohmann::json::object()}};
+  nlohmann::json j = {
+      {"ints", nlohmann::json::object()}, {"floats", nlohmann::json::object()}, {"texts", nlohmann::json::object()}};
   for (const auto& [k, v] : values) {
-    if (auto* i = std::get_if<int>(&v)) j["ints"][k] = *i;
-    else if (auto* f = std::get_if<float>(&v)) j["floats"][k] = *f;
-    else j["texts"][k] = std::get<std::string>(v);
+    if (auto* i = std::get_if<int>(&v))
+      j["ints"][k] = *i;
+    else if (auto* f = std::get_if<float>(&v))
+      j["floats"][k] = *f;
+    else
+      j["texts"][k] = std::get<std::string>(v);
   }
   return j.dump(1);
 }
@@ -112,9 +114,8 @@ namespace {
 constexpr std::size_t kMaxSettingsBytes = 1 << 20;
 
 std::filesystem::path AsideName(const std::filesystem::path& file) {
-  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+  const auto stamp =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   std::error_code ec;
   std::filesystem::path aside = file.string() + ".bad-" + std::to_string(stamp);
   for (int n = 2; std::filesystem::exists(aside, ec) && n < 100; ++n)
@@ -128,7 +129,8 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
 std::filesystem::path KeepAside(const std::filesystem::path& file, bool copy) {
   const std::filesystem::path aside = AsideName(file);
   std::error_code ec;
-  if (copy && std::filesystem::copy_file(file, aside, std::filesystem::copy_options::overwrite_existing, ec)) return aside;
+  if (copy && std::filesystem::copy_file(file, aside, std::filesystem::copy_options::overwrite_existing, ec))
+    return aside;
   std::string error;
   if (RenameFile(file, aside, error)) return aside;
   return {};
@@ -159,11 +161,12 @@ void Prefs::Open(const std::filesystem::path& file) {
       const std::filesystem::path aside = KeepAside(file, false);
       if (aside.empty()) {
         s.blocked = true;
-        Log::ErrorF("Settings file {} cannot be read ({}); it is left as it is, and settings are not saved this session",
-                    file.string(), error);
+        Log::ErrorF(
+            "Settings file {} cannot be read ({}); it is left as it is, and settings are not saved this session",
+            file.string(), error);
       } else {
-        Log::ErrorF("Settings file {} cannot be read ({}); moved it aside as {} and using fresh settings", file.string(),
-                    error, aside.filename().string());
+        Log::ErrorF("Settings file {} cannot be read ({}); moved it aside as {} and using fresh settings",
+                    file.string(), error, aside.filename().string());
       }
       return;
     }
@@ -178,8 +181,10 @@ void Prefs::Open(const std::filesystem::path& file) {
   const std::filesystem::path aside = KeepAside(file, copy);
   if (aside.empty()) {
     s.blocked = true;
-    Log::ErrorF("Settings file {} is malformed ({}); no copy could be kept, so it is left as it is and settings are not saved this session",
-                file.string(), error);
+    Log::ErrorF(
+        "Settings file {} is malformed ({}); no copy could be kept, so it is left as it is and settings are not saved "
+        "this session",
+        file.string(), error);
     return;
   }
   Log::ErrorF("Settings file {} is malformed ({}); kept a copy as {} and using fresh settings", file.string(), error,

@@ -48,7 +48,8 @@ int Random::Range(int min, int max) {
   // Rejection keeps the draw unbiased.
   const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   std::uint64_t r;
-  do r = Gen().Next(); while (r >= limit);
+  do r = Gen().Next();
+  while (r >= limit);
   return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(r % span));
 }
 

@@ -89,7 +89,10 @@ class RoutineHandle {
   RoutineHandle() = default;
   bool IsRunning() const { return running_ && *running_; }
   explicit operator bool() const { return IsRunning(); }
-  void Reset() { running_.reset(); state_ = nullptr; }
+  void Reset() {
+    running_.reset();
+    state_ = nullptr;
+  }
 
  private:
   friend class World;

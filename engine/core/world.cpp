@@ -209,7 +209,8 @@ void World::OnActiveChanged(SceneObject& object) {
 
 void World::OnComponentEnabledChanged(Component& c) {
   if (!c.IsAlive() || !c.object_->ActiveInHierarchy()) return;
-  if (c.enabled_) ActivateComponent(c);
+  if (c.enabled_)
+    ActivateComponent(c);
   else if (c.enabled_called_) {
     c.enabled_called_ = false;
     c.OnDisable();
@@ -464,8 +465,10 @@ void World::Resume(RoutineState& s) {
   s.executing = true;
   s.handle.resume();
   s.executing = false;
-  if (s.handle.done()) FinishRoutine(s);
-  else if (s.stop_requested) Kill(s);
+  if (s.handle.done())
+    FinishRoutine(s);
+  else if (s.stop_requested)
+    Kill(s);
 }
 
 void World::FinishRoutine(RoutineState& s) {
@@ -480,8 +483,10 @@ void World::FinishRoutine(RoutineState& s) {
   s.parent = nullptr;
   if (parent && parent->child == &s) {
     parent->child = nullptr;
-    if (parent->executing) parent->wait = WaitKind::None;  // still inside its await
-    else if (!parent->done && parent->wait == WaitKind::Child) Resume(*parent);
+    if (parent->executing)
+      parent->wait = WaitKind::None;  // still inside its await
+    else if (!parent->done && parent->wait == WaitKind::Child)
+      Resume(*parent);
   }
 }
 

@@ -47,8 +47,7 @@ void Input::OnInput() {
         if (held_) up_this_frame_ = true;
         held_ = false;
         break;
-      case PointerEvent::Type::Move:
-        break;
+      case PointerEvent::Type::Move: break;
     }
     frame_pointer_.push_back(e);
   }

@@ -32,7 +32,7 @@ class Input final : public System {
   // ---- Read by game code during the frame.
   bool PointerDown() const { return down_this_frame_; }  // went down this frame
   bool PointerHeld() const { return held_; }
-  bool PointerUp() const { return up_this_frame_; }      // went up this frame
+  bool PointerUp() const { return up_this_frame_; }  // went up this frame
   glm::vec2 PointerWindowPos() const { return pointer_window_; }
   // Pointer in screen space of the viewport: pixels, origin bottom-left
   // (the convention of camera screen/world conversions).

@@ -96,15 +96,15 @@ void CapsuleCollider::SetDirection(Axis axis) {
 
 void MeshCollider::SetMesh(std::vector<glm::vec3> positions, std::vector<std::uint32_t> indices) {
   if (indices.size() % 3 != 0) {
-    Log::ErrorF("Mesh collider on \"{}\": {} indices do not make whole triangles; the last {} dropped",
-                Object().Name(), indices.size(), indices.size() % 3);
+    Log::ErrorF("Mesh collider on \"{}\": {} indices do not make whole triangles; the last {} dropped", Object().Name(),
+                indices.size(), indices.size() % 3);
     indices.resize(indices.size() - indices.size() % 3);
   }
   std::size_t kept = 0;
   bool bad = false;
   for (std::size_t i = 0; i < indices.size(); i += 3) {
-    const bool ok = indices[i] < positions.size() && indices[i + 1] < positions.size() &&
-                    indices[i + 2] < positions.size();
+    const bool ok =
+        indices[i] < positions.size() && indices[i + 1] < positions.size() && indices[i + 2] < positions.size();
     if (!ok) {
       bad = true;
       continue;
@@ -115,8 +115,8 @@ void MeshCollider::SetMesh(std::vector<glm::vec3> positions, std::vector<std::ui
     kept += 3;
   }
   if (bad)
-    Log::ErrorF("Mesh collider on \"{}\": {} triangles had an index out of range and were dropped",
-                Object().Name(), (indices.size() - kept) / 3);
+    Log::ErrorF("Mesh collider on \"{}\": {} triangles had an index out of range and were dropped", Object().Name(),
+                (indices.size() - kept) / 3);
   indices.resize(kept);
   for (const glm::vec3& p : positions)
     if (!physics_detail::Finite((p))) {

@@ -10,8 +10,8 @@ class SceneObject;
 
 struct ContactPoint {
   glm::vec3 point{0.0f};
-  glm::vec3 normal{0.0f};  // points from the other collider towards this one
-  float separation = 0.0f; // negative while the shapes overlap
+  glm::vec3 normal{0.0f};   // points from the other collider towards this one
+  float separation = 0.0f;  // negative while the shapes overlap
 };
 
 // Passed to OnCollisionEnter/Stay/Exit; valid only during the call. Contact

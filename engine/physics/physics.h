@@ -32,19 +32,17 @@ struct LayerMask {
   static std::string LayerToName(int layer);
   // Unknown names are skipped with a warning.
   static std::uint32_t GetMask(std::initializer_list<std::string_view> names);
-  static constexpr std::uint32_t Bit(int layer) {
-    return layer >= 0 && layer < kLayerCount ? 1u << layer : 0u;
-  }
+  static constexpr std::uint32_t Bit(int layer) { return layer >= 0 && layer < kLayerCount ? 1u << layer : 0u; }
 };
 
 // A query hit.
 struct RaycastHit {
   Collider* collider = nullptr;
-  RigidBody* body = nullptr;     // the body the collider belongs to, if any
-  SceneObject* object = nullptr; // the body's object, or the collider's when it has no body
+  RigidBody* body = nullptr;      // the body the collider belongs to, if any
+  SceneObject* object = nullptr;  // the body's object, or the collider's when it has no body
   glm::vec3 point{0.0f};
-  glm::vec3 normal{0.0f};        // surface normal at the hit, facing the query
-  float distance = 0.0f;         // along the direction from the origin
+  glm::vec3 normal{0.0f};  // surface normal at the hit, facing the query
+  float distance = 0.0f;   // along the direction from the origin
 };
 
 class Physics {
@@ -69,9 +67,8 @@ class Physics {
   // length; a zero direction or a negative distance finds nothing.
   static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit = nullptr,
                       float max_distance = kInfinity, std::uint32_t mask = LayerMask::kEverything);
-  static bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
-                         RaycastHit* hit = nullptr, float max_distance = kInfinity,
-                         std::uint32_t mask = LayerMask::kEverything);
+  static bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit* hit = nullptr,
+                         float max_distance = kInfinity, std::uint32_t mask = LayerMask::kEverything);
   // Solid colliders touching the sphere, in the order they were enabled.
   static std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
                                               std::uint32_t mask = LayerMask::kEverything);

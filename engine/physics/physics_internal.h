@@ -48,10 +48,10 @@ struct Proxy {
 struct ColliderNode {
   PhysicsImpl* impl = nullptr;
   Collider* component = nullptr;
-  std::uint32_t id = 0;     // increasing in enable order, never reused
-  bool removed = false;     // out of the simulation; freed after the next dispatch
-  BodyNode* body = nullptr; // the body it belongs to; null when static
-  bool trigger = false;     // as represented in the simulation
+  std::uint32_t id = 0;      // increasing in enable order, never reused
+  bool removed = false;      // out of the simulation; freed after the next dispatch
+  BodyNode* body = nullptr;  // the body it belongs to; null when static
+  bool trigger = false;      // as represented in the simulation
   int layer = 0;
 
   // Shape, built for the collider's scale at the time.
@@ -59,12 +59,12 @@ struct ColliderNode {
   std::unique_ptr<btTriangleMesh> mesh;
   glm::vec3 built_scale{1.0f};
   float volume = 0.0f;
-  bool shape_stale = true;     // a shape parameter changed since it was built
-  bool built_concave = false;  // built as a triangle mesh
+  bool shape_stale = true;                         // a shape parameter changed since it was built
+  bool built_concave = false;                      // built as a triangle mesh
   btTransform local = btTransform::getIdentity();  // shape frame in the body's frame
-  int child = -1;                // index in the body's children, when it has a shape there
-  glm::vec3 link_scale{1.0f};    // scale from its object up to the body, when built
-  std::size_t slot = 0;  // index in PhysicsImpl::colliders
+  int child = -1;                                  // index in the body's children, when it has a shape there
+  glm::vec3 link_scale{1.0f};                      // scale from its object up to the body, when built
+  std::size_t slot = 0;                            // index in PhysicsImpl::colliders
 
   // Standalone Bullet object: static solids and every trigger.
   std::unique_ptr<btCollisionObject> object;
@@ -84,9 +84,9 @@ struct BodyNode {
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<btCompoundShape> compound;
   btEmptyShape empty;
-  std::vector<ColliderNode*> solids;    // bound solid colliders, by id
-  std::vector<ColliderNode*> children;  // solids with a shape; compound child order
-  std::vector<ColliderNode*> triggers;  // bound trigger colliders
+  std::vector<ColliderNode*> solids;             // bound solid colliders, by id
+  std::vector<ColliderNode*> children;           // solids with a shape; compound child order
+  std::vector<ColliderNode*> triggers;           // bound trigger colliders
   btTransform com = btTransform::getIdentity();  // body frame in the object's frame
   std::size_t slot = 0;                          // index in PhysicsImpl::bodies
   int token = 0;                                 // tells the broadphase which objects are one body
@@ -102,9 +102,9 @@ struct BodyNode {
   const Transform* own_parent = nullptr;
   std::uint64_t pose_stamp = 0;
   glm::vec3 scale{1.0f};
-  bool fixed_scale = false;      // shapes sized by shape_scale, not the body's scale now
+  bool fixed_scale = false;  // shapes sized by shape_scale, not the body's scale now
   glm::vec3 shape_scale{1.0f};
-  bool bounds_stale = false;     // a child moved or left: the compound's bounds are due
+  bool bounds_stale = false;                        // a child moved or left: the compound's bounds are due
   btTransform synced = btTransform::getIdentity();  // body pose last matched with the transform
   glm::vec3 pre_velocity{0.0f};
   Receivers receivers;  // of the body's object
@@ -187,7 +187,7 @@ struct PhysicsImpl {
   std::vector<std::unique_ptr<ColliderNode>> spare_colliders;
   std::vector<Collider*> scratch_colliders;
   std::vector<ColliderNode*> scratch_bound;
-  std::vector<ColliderNode*> moved;                      // standalone objects woken for the step
+  std::vector<ColliderNode*> moved;  // standalone objects woken for the step
   std::uint32_t next_id = 1;
   int next_body_token = 1;
   bool has_holes = false;

@@ -1,6 +1,5 @@
 #include "engine/physics/physics_world.h"
 
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -19,13 +18,11 @@ constexpr float kFriction = 0.6f;
 constexpr int kSolverIterations = 6;
 constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
-constexpr float kFarAway = 1.0e5f;       // stands in for an endless query
-constexpr float kStartFraction = 1.0e-6f; // hits this early overlap the query's start
+constexpr float kFarAway = 1.0e5f;         // stands in for an endless query
+constexpr float kStartFraction = 1.0e-6f;  // hits this early overlap the query's start
 constexpr std::uint64_t kTriggerBit = 1ull << 63;
 
-std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
-  return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
-}
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
 
 // Hashes of the local changes and parents of t and all its ancestors, and of
 // the parents alone.
@@ -88,13 +85,15 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
          a.getBasis()[2] == b.getBasis()[2];
 }
 
-const Proxy* ProxyOf(const btCollisionObject* o) { return o ? static_cast<const Proxy*>(o->getUserPointer()) : nullptr; }
+const Proxy* ProxyOf(const btCollisionObject* o) {
+  return o ? static_cast<const Proxy*>(o->getUserPointer()) : nullptr;
+}
 
 // What the pair tests need of a Bullet object, kept in its user indices so
 // the broadphase never has to leave the object: flags, the body's token and
 // the layer bits.
 enum ProxyFlags : int {
-  kHasBody = 1,       // a body, or a collider that belongs to one
+  kHasBody = 1,  // a body, or a collider that belongs to one
   kTrigger = 2,
   kBodyObject = 4,    // the body's own object (its solid shape)
   kSolidBody = 8,     // a body object with at least one solid collider
@@ -109,8 +108,8 @@ void Tag(btCollisionObject& o, int flags, int body_token, std::uint32_t layer_bi
 
 // Pairs that can never report or collide, whatever their layers.
 bool MayPair(int fa, int ta, int fb, int tb) {
-  if (!((fa | fb) & kHasBody)) return false;                // two static colliders
-  if ((fa & fb & kHasBody) && ta == tb) return false;        // parts of one body
+  if (!((fa | fb) & kHasBody)) return false;           // two static colliders
+  if ((fa & fb & kHasBody) && ta == tb) return false;  // parts of one body
   if ((fa & kBodyObject) && !(fa & kSolidBody)) return false;
   if ((fb & kBodyObject) && !(fb & kSolidBody)) return false;
   // Solid against solid needs something that moves by the simulation.
@@ -431,8 +430,10 @@ void PhysicsImpl::Attach(ColliderNode& c, BodyNode* body) {
     body->solids.insert(std::upper_bound(body->solids.begin(), body->solids.end(), &c,
                                          [](const ColliderNode* x, const ColliderNode* y) { return x->id < y->id; }),
                         &c);
-    if (Incremental(*body)) AddChild(*body, c);
-    else RebuildBody(*body);
+    if (Incremental(*body))
+      AddChild(*body, c);
+    else
+      RebuildBody(*body);
   } else {
     if (body) body->triggers.push_back(&c);
     BuildStandalone(c);
@@ -453,8 +454,10 @@ void PhysicsImpl::Detach(ColliderNode& c) {
     b->solids.erase(it);
     // The compound still points at this collider's shape: take it out (or
     // rebuild) before it can go.
-    if (Incremental(*b) && (c.child < 0 || b->children.size() > 2)) RemoveChild(*b, c);
-    else RebuildBody(*b);
+    if (Incremental(*b) && (c.child < 0 || b->children.size() > 2))
+      RemoveChild(*b, c);
+    else
+      RebuildBody(*b);
   }
   c.child = -1;
 }
@@ -478,8 +481,7 @@ void PhysicsImpl::Adopt() {
 
 // ------------------------------------------------------------------ Shapes
 
-std::unique_ptr<btCollisionShape> PhysicsImpl::BuildShape(ColliderNode& c, const glm::vec3& scale_in,
-                                                          bool concave_ok) {
+std::unique_ptr<btCollisionShape> PhysicsImpl::BuildShape(ColliderNode& c, const glm::vec3& scale_in, bool concave_ok) {
   const glm::vec3 scale = glm::abs(scale_in);
   c.mesh.reset();
   std::unique_ptr<btCollisionShape> shape;
@@ -507,9 +509,12 @@ std::unique_ptr<btCollisionShape> PhysicsImpl::BuildShape(ColliderNode& c, const
       const float r = cap.Radius() * across;
       const float h = std::max(0.0f, cap.Height() * along - 2.0f * r);
       if (r <= 0) return nullptr;
-      if (axis == 0) shape = std::make_unique<btCapsuleShapeX>(r, h);
-      else if (axis == 2) shape = std::make_unique<btCapsuleShapeZ>(r, h);
-      else shape = std::make_unique<btCapsuleShape>(r, h);
+      if (axis == 0)
+        shape = std::make_unique<btCapsuleShapeX>(r, h);
+      else if (axis == 2)
+        shape = std::make_unique<btCapsuleShapeZ>(r, h);
+      else
+        shape = std::make_unique<btCapsuleShape>(r, h);
       break;
     }
     case ColliderKind::Mesh: {
@@ -520,7 +525,8 @@ std::unique_ptr<btCollisionShape> PhysicsImpl::BuildShape(ColliderNode& c, const
         const auto& p = m.Positions();
         const auto& idx = m.Indices();
         for (std::size_t i = 0; i + 2 < idx.size(); i += 3)
-          c.mesh->addTriangle(ToBt(p[idx[i]] * scale_in), ToBt(p[idx[i + 1]] * scale_in), ToBt(p[idx[i + 2]] * scale_in));
+          c.mesh->addTriangle(ToBt(p[idx[i]] * scale_in), ToBt(p[idx[i + 1]] * scale_in),
+                              ToBt(p[idx[i + 2]] * scale_in));
         auto tri = std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true);
         tri->setMargin(0.01f);
         shape = std::move(tri);
@@ -805,7 +811,8 @@ bool PhysicsImpl::RescaleInPlace(BodyNode& b, bool update_bounds) {
   const btTransform object_pose = b.kinematic ? ObjectPose(t) : rb.getWorldTransform() * b.com.inverse();
   // Bullet scales relative to the shape as it was built.
   glm::vec3 ratio = now / built;
-  if (kind == ColliderKind::Sphere) ratio = glm::vec3(std::max({now.x, now.y, now.z}) / std::max({built.x, built.y, built.z}));
+  if (kind == ColliderKind::Sphere)
+    ratio = glm::vec3(std::max({now.x, now.y, now.z}) / std::max({built.x, built.y, built.z}));
   c.shape->setLocalScaling(ToBt(ratio));
   b.scale = t.LossyScale();
   const glm::quat inv_rot = glm::inverse(t.Rotation());
@@ -945,8 +952,10 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
   if (chain_changed && !rebuild && !b.fixed_scale && t.LossyScale() != b.scale &&
       !RescaleInPlace(b, !b.kinematic && !own_changed))
     rebuild = true;
-  if (rebuild) RebuildBody(b);
-  else if (layers_changed) UpdateLayers(b);
+  if (rebuild)
+    RebuildBody(b);
+  else if (layers_changed)
+    UpdateLayers(b);
   const bool bounds = b.bounds_stale && b.compound;
   if (bounds) b.compound->recalculateLocalAabb();
   b.bounds_stale = false;
@@ -1212,8 +1221,7 @@ void PhysicsImpl::Deliver(Phase phase, const PairRecord& r, bool side_b) {
     col.object = col.body ? &col.body->Object() : &theirs->Object();
     col.this_collider = mine;
     col.relative_velocity = side_b ? -r.relative_velocity : r.relative_velocity;
-    if (phase != Phase::Exit)
-      col.SetContacts(points.data() + r.first_point, r.point_count, side_b);
+    if (phase != Phase::Exit) col.SetContacts(points.data() + r.first_point, r.point_count, side_b);
   }
   for (Component* c : to) {
     if (!c->IsActiveAndEnabled()) continue;
@@ -1235,8 +1243,8 @@ void PhysicsImpl::Deliver(Phase phase, const PairRecord& r, bool side_b) {
 
 // ----------------------------------------------------------------- Queries
 
-bool PhysicsImpl::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit,
-                          float max_distance, std::uint32_t mask) {
+bool PhysicsImpl::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float max_distance,
+                          std::uint32_t mask) {
   const float len = glm::length(direction);
   if (!(len > 1e-8f) || !(max_distance >= 0.0f) || !Finite((origin))) return false;
   Sync();
@@ -1331,7 +1339,8 @@ std::vector<Collider*> PhysicsImpl::OverlapSphere(const glm::vec3& center, float
   cb.query = &query;
   cb.mask = mask;
   dynamics.contactTest(&query, cb);
-  std::sort(cb.found.begin(), cb.found.end(), [](const ColliderNode* x, const ColliderNode* y) { return x->id < y->id; });
+  std::sort(cb.found.begin(), cb.found.end(),
+            [](const ColliderNode* x, const ColliderNode* y) { return x->id < y->id; });
   cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
   out.reserve(cb.found.size());
   for (ColliderNode* c : cb.found) out.push_back(c->component);
@@ -1352,8 +1361,8 @@ void PhysicsWorld::OnFixedStep(float dt) { impl_->Step(dt); }
 
 void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit,
-                           float max_distance, std::uint32_t mask) {
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float max_distance,
+                           std::uint32_t mask) {
   return impl_->Raycast(origin, direction, hit, max_distance, mask);
 }
 

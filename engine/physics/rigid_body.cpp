@@ -207,7 +207,9 @@ void RigidBody::AddTorque(const glm::vec3& torque, ForceMode mode) {
     case ForceMode::Force: rb->applyTorque(t); break;
     case ForceMode::Acceleration: rb->applyTorque(inertia_times(t)); break;
     case ForceMode::Impulse: rb->applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange: rb->setAngularVelocity(rb->getAngularVelocity() + t * rb->getAngularFactor()); break;
+    case ForceMode::VelocityChange:
+      rb->setAngularVelocity(rb->getAngularVelocity() + t * rb->getAngularFactor());
+      break;
   }
   // Impulses take effect at once; hold them to the body's spin limit.
   const btVector3 w = rb->getAngularVelocity();

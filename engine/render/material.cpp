@@ -187,11 +187,8 @@ void Material::SeedDefaults() {
       seed_color(ShaderProperty::TopColor(), {0.35f, 0.6f, 0.95f, 1.0f});
       seed_color(ShaderProperty::BottomColor(), {0.85f, 0.93f, 1.0f, 1.0f});
       break;
-    case ShaderKind::Gradient:
-      seed_color(ShaderProperty::MainColor(), glm::vec4(1.0f));
-      break;
-    default:
-      break;
+    case ShaderKind::Gradient: seed_color(ShaderProperty::MainColor(), glm::vec4(1.0f)); break;
+    default: break;
   }
   seed_color(ShaderProperty::Color(), glm::vec4(1.0f));
   if (!props_.FindFloat(ShaderProperty::Alpha())) props_.SetFloat(ShaderProperty::Alpha(), 1.0f);
@@ -348,8 +345,8 @@ int MaterialLibrary::LoadFromJson(const nlohmann::json& doc, const std::string& 
         for (const auto& [name, value] : colors.items()) {
           glm::vec4 c;
           if (!ParseColorValue(value, c)) {
-            Log::ErrorF("{}: material '{}' colour '{}' is not #RRGGBB(AA) or [r,g,b(,a)]; skipped", source_name,
-                        path, name);
+            Log::ErrorF("{}: material '{}' colour '{}' is not #RRGGBB(AA) or [r,g,b(,a)]; skipped", source_name, path,
+                        name);
             ok = false;
             break;
           }

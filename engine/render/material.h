@@ -131,7 +131,9 @@ class Material {
 // copying it; renderers with blocks still batch together.
 class MaterialPropertyBlock {
  public:
-  void SetColor(std::string_view property, const glm::vec4& c) { props_.SetColor(PropertySet::PropertyId(property), c); }
+  void SetColor(std::string_view property, const glm::vec4& c) {
+    props_.SetColor(PropertySet::PropertyId(property), c);
+  }
   void SetColor(int id, const glm::vec4& c) { props_.SetColor(id, c); }
   void SetFloat(std::string_view property, float v) { props_.SetFloat(PropertySet::PropertyId(property), v); }
   void SetFloat(int id, float v) { props_.SetFloat(id, v); }

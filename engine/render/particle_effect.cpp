@@ -139,9 +139,7 @@ void ParticleEffect::EmitOne() {
   glm::vec3 pos{0.0f};
   glm::vec3 dir{0.0f, 0.0f, 1.0f};
   switch (s.shape) {
-    case ParticleShape::Point:
-      dir = RandUnit();
-      break;
+    case ParticleShape::Point: dir = RandUnit(); break;
     case ParticleShape::Sphere:
       dir = RandUnit();
       pos = dir * s.shape_radius * std::cbrt(Rand01());
@@ -155,9 +153,7 @@ void ParticleEffect::EmitOne() {
       dir = glm::normalize(glm::vec3(disc * spread, 1.0f));
       break;
     }
-    case ParticleShape::Box:
-      pos = (glm::vec3(Rand01(), Rand01(), Rand01()) - 0.5f) * s.shape_box;
-      break;
+    case ParticleShape::Box: pos = (glm::vec3(Rand01(), Rand01(), Rand01()) - 0.5f) * s.shape_box; break;
   }
   Particle& p = particles_[std::size_t(live_++)];
   const float speed = RandRange(s.start_speed);
@@ -194,8 +190,8 @@ void ParticleEffect::Simulate(float dt) {
   }
 
   if (emitting_) {
-    const float duration = settings_.looping ? std::max(kMinLoopDuration, settings_.duration)
-                                             : std::max(0.0f, settings_.duration);
+    const float duration =
+        settings_.looping ? std::max(kMinLoopDuration, settings_.duration) : std::max(0.0f, settings_.duration);
     const float from = cycle_time_;
     cycle_time_ += dt;
     emit_debt_ += std::max(0.0f, settings_.rate_over_time) * dt;

@@ -36,7 +36,7 @@ struct DrawItem {
   const Mesh* mesh = nullptr;
   // Only set for shaders whose other properties are per batch.
   const Material* uniforms = nullptr;
-  float distance = 0.0f;  // along the camera's forward axis
+  float distance = 0.0f;    // along the camera's forward axis
   std::uint32_t order = 0;  // submission order, the last tie-break
   DrawInstance instance{};
 };

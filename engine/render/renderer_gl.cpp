@@ -475,11 +475,8 @@ void Renderer::OnRender() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
       }
-      case CameraClear::DepthOnly:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        break;
-      case CameraClear::Nothing:
-        break;
+      case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+      case CameraClear::Nothing: break;
     }
     glEnable(GL_DEPTH_TEST);
 
@@ -561,8 +558,9 @@ void Renderer::OnRender() {
         const glm::vec4 col = t->ColorAt(age);
         const glm::vec3 l = p - half, r = p + half;
         if (i > 0) {
-          g.trail_vertices.insert(g.trail_vertices.end(), {{left_prev, col_prev}, {right_prev, col_prev}, {l, col},
-                                                           {right_prev, col_prev}, {r, col}, {l, col}});
+          g.trail_vertices.insert(
+              g.trail_vertices.end(),
+              {{left_prev, col_prev}, {right_prev, col_prev}, {l, col}, {right_prev, col_prev}, {r, col}, {l, col}});
         }
         left_prev = l;
         right_prev = r;
@@ -612,8 +610,7 @@ void Renderer::OnRender() {
     if (g.text_program) {
       bool bound = false;
       for (TextMesh* t : TextMesh::AllEnabled()) {
-        if (&t->GetWorld() != &world_ || t->Text().empty() || t->Color().a <= 0.0f ||
-            !OnLayer(*t, cam.CullingMask()))
+        if (&t->GetWorld() != &world_ || t->Text().empty() || t->Color().a <= 0.0f || !OnLayer(*t, cam.CullingMask()))
           continue;
         GpuText* gt = g.UploadText(*t);
         if (!gt) continue;

@@ -163,8 +163,8 @@ bool SdlHost::Open(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the game's framebuffer has its own depth
-    m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                flags);
+    m.window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
     if (!m.window) {
       Log::ErrorF("Window: cannot create the window ({})", SDL_GetError());
       break;
@@ -229,9 +229,7 @@ void SdlHost::Resize(glm::ivec2 size) {
 glm::ivec2 SdlHost::Size() const { return impl_->WindowSize(); }
 glm::ivec2 SdlHost::FramebufferSize() const { return impl_->Drawable(); }
 glm::ivec4 SdlHost::Viewport() const { return LetterboxViewport(Size()); }
-glm::ivec4 SdlHost::FramebufferViewport() const {
-  return ToFramebufferViewport(Viewport(), Size(), FramebufferSize());
-}
+glm::ivec4 SdlHost::FramebufferViewport() const { return ToFramebufferViewport(Viewport(), Size(), FramebufferSize()); }
 unsigned SdlHost::SceneFramebuffer() const { return impl_->draw_fbo; }
 
 double SdlHost::FrameSeconds() {
@@ -267,9 +265,7 @@ void SdlHost::PumpEvents(World& world) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT:
-        world.Quit();
-        break;
+      case SDL_QUIT: world.Quit(); break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) {
           m.pointer_held = true;
@@ -307,8 +303,7 @@ void SdlHost::PumpEvents(World& world) {
         break;
       case SDL_APP_WILLENTERBACKGROUND: set_paused(true); break;
       case SDL_APP_DIDENTERFOREGROUND: set_paused(false); break;
-      default:
-        break;
+      default: break;
     }
   }
   const glm::ivec4 v = Viewport();

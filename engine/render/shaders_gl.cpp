@@ -44,11 +44,10 @@ GLuint Compile(const char* name, GLenum stage, const std::string& source) {
 
 }  // namespace
 
-GLuint BuildProgram(const char* name, bool gles, const std::string& defines, const char* vertex,
-                    const char* fragment) {
-  const std::string head = std::string(gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                            : "#version 330 core\n") +
-                           defines;
+GLuint BuildProgram(const char* name, bool gles, const std::string& defines, const char* vertex, const char* fragment) {
+  const std::string head =
+      std::string(gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n") +
+      defines;
   GLuint vs = Compile(name, GL_VERTEX_SHADER, head + vertex);
   GLuint fs = Compile(name, GL_FRAGMENT_SHADER, head + kFogPrelude + fragment);
   if (!vs || !fs) {

@@ -21,9 +21,15 @@ class TextMesh final : public Component {
  public:
   // Which point of the text block sits at the object's position.
   enum class Anchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
   };
   // How lines of different widths line up inside the block.
   enum class Alignment { Left, Center, Right };

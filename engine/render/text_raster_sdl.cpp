@@ -44,9 +44,9 @@ std::string WorldTextRasterizer::FindFontFile(const std::string& family, const s
   if (match) {
     FcChar8* file = nullptr;
     FcLangSet* have = nullptr;
-    const bool covers = lang.empty() || (FcPatternGetLangSet(match, FC_LANG, 0, &have) == FcResultMatch &&
-                                         FcLangSetHasLang(have, reinterpret_cast<const FcChar8*>(lang.c_str())) !=
-                                             FcLangDifferentLang);
+    const bool covers =
+        lang.empty() || (FcPatternGetLangSet(match, FC_LANG, 0, &have) == FcResultMatch &&
+                         FcLangSetHasLang(have, reinterpret_cast<const FcChar8*>(lang.c_str())) != FcLangDifferentLang);
     if (covers && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
       result = reinterpret_cast<const char*>(file);
     FcPatternDestroy(match);

@@ -219,8 +219,7 @@ double SplineCurve::ParameterToPercent(double u) const {
   u = std::clamp(u, 0.0, static_cast<double>(count));
   if (length_ <= 1e-9) return u / count;
   if (u >= count) return 1.0;
-  const std::size_t k =
-      std::min(static_cast<std::size_t>(u * kTableSteps), cumulative_.size() - 2);
+  const std::size_t k = std::min(static_cast<std::size_t>(u * kTableSteps), cumulative_.size() - 2);
   const int segment = static_cast<int>(k / kTableSteps);
   const float ta = static_cast<float>(k % kTableSteps) / kTableSteps;
   const float t = static_cast<float>(u - segment);

@@ -23,8 +23,8 @@ enum class SplineDirection { Forward, Backward };
 // MoveTo carries the handles along.
 struct SplinePoint {
   glm::vec3 position{0.0f};
-  glm::vec3 tangent_in{0.0f};   // handle on the side of the previous point
-  glm::vec3 tangent_out{0.0f};  // handle on the side of the next point
+  glm::vec3 tangent_in{0.0f};          // handle on the side of the previous point
+  glm::vec3 tangent_out{0.0f};         // handle on the side of the next point
   glm::vec3 normal{0.0f, 1.0f, 0.0f};  // the path's up direction here
   float size = 1.0f;                   // width of the path here
 

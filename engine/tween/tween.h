@@ -36,7 +36,7 @@ class TargetKey {
   template <typename T>
   TargetKey(const T* p)  // NOLINT(google-explicit-constructor): keys are made from targets freely
       : key_(Resolve(p)) {}
-  TargetKey(const SceneObject& o) : key_(&o) {}        // NOLINT(google-explicit-constructor)
+  TargetKey(const SceneObject& o) : key_(&o) {}         // NOLINT(google-explicit-constructor)
   TargetKey(const Transform& t) : key_(&t.Object()) {}  // NOLINT(google-explicit-constructor)
   TargetKey(const Component& c) : key_(&c.Object()) {}  // NOLINT(google-explicit-constructor)
 
@@ -125,47 +125,100 @@ template <typename Self>
 class TweenOptions : public TweenHandle {
  public:
   // Seconds to wait before the tween starts (in the tween's own time).
-  Self& SetDelay(float seconds) { DoSetDelay(seconds); return Me(); }
-  Self& SetEase(Ease ease) { DoSetEase(ease); return Me(); }
+  Self& SetDelay(float seconds) {
+    DoSetDelay(seconds);
+    return Me();
+  }
+  Self& SetEase(Ease ease) {
+    DoSetEase(ease);
+    return Me();
+  }
   // By name, as authored data gives it; an unknown name logs and keeps the
   // current ease.
-  Self& SetEase(std::string_view name) { DoSetEase(name); return Me(); }
+  Self& SetEase(std::string_view name) {
+    DoSetEase(name);
+    return Me();
+  }
   // Any curve over [0, 1] (an authored animation curve).
-  Self& SetEaseCurve(std::function<float(float)> curve) { DoSetEaseCurve(std::move(curve)); return Me(); }
+  Self& SetEaseCurve(std::function<float(float)> curve) {
+    DoSetEaseCurve(std::move(curve));
+    return Me();
+  }
   // loops: 1 plays once, -1 (any negative) loops for ever, 0 counts as 1.
-  Self& SetLoops(int loops, LoopType type = LoopType::Restart) { DoSetLoops(loops, type); return Me(); }
+  Self& SetLoops(int loops, LoopType type = LoopType::Restart) {
+    DoSetLoops(loops, type);
+    return Me();
+  }
   // Unscaled tweens run on real time and keep going at time scale 0.
-  Self& SetUnscaled(bool unscaled = true) { DoSetUnscaled(unscaled); return Me(); }
-  Self& SetTarget(TargetKey target) { DoSetTarget(target); return Me(); }
-  Self& SetId(int id) { DoSetId(id); return Me(); }
-  Self& SetId(std::string_view id) { DoSetId(id); return Me(); }
+  Self& SetUnscaled(bool unscaled = true) {
+    DoSetUnscaled(unscaled);
+    return Me();
+  }
+  Self& SetTarget(TargetKey target) {
+    DoSetTarget(target);
+    return Me();
+  }
+  Self& SetId(int id) {
+    DoSetId(id);
+    return Me();
+  }
+  Self& SetId(std::string_view id) {
+    DoSetId(id);
+    return Me();
+  }
   // Ends the tween silently (no completion) once the object is destroyed.
-  Self& SetLink(const SceneObject& o) { DoSetLink(o.LifeTokenPtr()); return Me(); }
-  Self& SetLink(const Component& c) { DoSetLink(c.LifeTokenPtr()); return Me(); }
+  Self& SetLink(const SceneObject& o) {
+    DoSetLink(o.LifeTokenPtr());
+    return Me();
+  }
+  Self& SetLink(const Component& c) {
+    DoSetLink(c.LifeTokenPtr());
+    return Me();
+  }
   template <typename T>
-  Self& SetLink(const Ref<T>& ref) { DoSetLink(ref.Token()); return Me(); }
+  Self& SetLink(const Ref<T>& ref) {
+    DoSetLink(ref.Token());
+    return Me();
+  }
   // Turns the tween around: it runs from the given value to the current one
   // (from the current value plus the given one when relative). The start
   // value is written at once. Only before the tween has started.
-  Self& From(bool relative = false) { DoFrom(relative); return Me(); }
+  Self& From(bool relative = false) {
+    DoFrom(relative);
+    return Me();
+  }
   // The end value is an offset from the start value (read when the tween
   // starts). Rotations compose: end = start * offset.
-  Self& SetRelative(bool relative = true) { DoSetRelative(relative); return Me(); }
+  Self& SetRelative(bool relative = true) {
+    DoSetRelative(relative);
+    return Me();
+  }
   // Once, when the delay is over and the start value has been read.
-  Self& OnStart(std::function<void()> fn) { DoOnStart(std::move(fn)); return Me(); }
+  Self& OnStart(std::function<void()> fn) {
+    DoOnStart(std::move(fn));
+    return Me();
+  }
   // After every update that wrote a value.
-  Self& OnUpdate(std::function<void()> fn) { DoOnUpdate(std::move(fn)); return Me(); }
+  Self& OnUpdate(std::function<void()> fn) {
+    DoOnUpdate(std::move(fn));
+    return Me();
+  }
   // In an update that finished one or more loops (the last one included).
-  Self& OnLoop(std::function<void()> fn) { DoOnLoop(std::move(fn)); return Me(); }
+  Self& OnLoop(std::function<void()> fn) {
+    DoOnLoop(std::move(fn));
+    return Me();
+  }
   // When the tween completes, after its end value has been written. The
   // tween is already inactive here, so the callback may start new tweens
   // on the same target and kill any tween.
-  Self& OnComplete(std::function<void()> fn) { DoOnComplete(std::move(fn)); return Me(); }
+  Self& OnComplete(std::function<void()> fn) {
+    DoOnComplete(std::move(fn));
+    return Me();
+  }
 
  protected:
   TweenOptions() = default;
-  TweenOptions(Tweens* owner, std::uint32_t index, std::uint32_t generation)
-      : TweenHandle(owner, index, generation) {}
+  TweenOptions(Tweens* owner, std::uint32_t index, std::uint32_t generation) : TweenHandle(owner, index, generation) {}
 
  private:
   Self& Me() { return static_cast<Self&>(*this); }
@@ -178,8 +231,7 @@ class Tween final : public TweenOptions<Tween> {
  private:
   friend class Tweens;
   friend class Sequence;
-  Tween(Tweens* owner, std::uint32_t index, std::uint32_t generation)
-      : TweenOptions<Tween>(owner, index, generation) {}
+  Tween(Tweens* owner, std::uint32_t index, std::uint32_t generation) : TweenOptions<Tween>(owner, index, generation) {}
 };
 
 // A timeline of tweens, intervals and callbacks. Items are added before the

@@ -195,7 +195,9 @@ std::size_t Tweens::ActiveCount() const {
   return n;
 }
 
-Tweens::Record& Tweens::At(std::uint32_t index) const { return blocks_[index >> kBlockShift][index & (kBlockSize - 1)]; }
+Tweens::Record& Tweens::At(std::uint32_t index) const {
+  return blocks_[index >> kBlockShift][index & (kBlockSize - 1)];
+}
 
 void Tweens::Grow() {
   const auto first = static_cast<std::uint32_t>(blocks_.size() * kBlockSize);
@@ -440,9 +442,8 @@ void Tweens::ApplyAt(Record& r, long long loop, float u) {
     }
     case kPunch:
     case kShake: {
-      const glm::vec3 offset = r.shape == kPunch
-                                   ? glm::vec3(r.param) * PunchCurve(e, r.vibrato, r.elasticity)
-                                   : ShakeOffset(e, r.seed, r.vibrato, glm::vec3(r.param), r.fade);
+      const glm::vec3 offset = r.shape == kPunch ? glm::vec3(r.param) * PunchCurve(e, r.vibrato, r.elasticity)
+                                                 : ShakeOffset(e, r.seed, r.vibrato, glm::vec3(r.param), r.fade);
       if (IsRotationProp(r.prop)) {
         Write(r, FromQuat(ToQuat(r.start) * glm::quat(glm::radians(offset))));
       } else {
@@ -854,8 +855,8 @@ Tween Tweens::To(std::function<glm::vec2()> get, std::function<void(const glm::v
                  float duration) {
   if (Missing(bool(get), bool(set))) return {};
   return MakeCustom([g = std::move(get)] { return glm::vec4(g(), 0.0f, 0.0f); },
-                    [s = std::move(set)](const glm::vec4& v) { s(glm::vec2(v)); }, glm::vec4(end, 0.0f, 0.0f),
-                    duration, kLerp);
+                    [s = std::move(set)](const glm::vec4& v) { s(glm::vec2(v)); }, glm::vec4(end, 0.0f, 0.0f), duration,
+                    kLerp);
 }
 
 Tween Tweens::To(std::function<glm::vec3()> get, std::function<void(const glm::vec3&)> set, const glm::vec3& end,
@@ -1033,8 +1034,7 @@ Tween Tweens::RotateBy(TransformTarget target, const glm::vec3& world_axis, floa
 }
 
 Tween Tweens::LocalRotateBy(TransformTarget target, const glm::vec3& own_axis, float degrees, float duration) {
-  Tween t =
-      MakeTransform(target.Object(), kLocalRotation, kAxisAngle, glm::vec4(degrees, 0.0f, 0.0f, 0.0f), duration);
+  Tween t = MakeTransform(target.Object(), kLocalRotation, kAxisAngle, glm::vec4(degrees, 0.0f, 0.0f, 0.0f), duration);
   At(t.index_).param = glm::vec4(UnitAxis(own_axis), 0.0f);
   return t;
 }
@@ -1070,8 +1070,7 @@ Tween Tweens::PunchRotation(TransformTarget target, const glm::vec3& punch_degre
   return t;
 }
 
-Tween Tweens::ShakePosition(TransformTarget target, const glm::vec3& strength, float duration, int vibrato,
-                            bool fade) {
+Tween Tweens::ShakePosition(TransformTarget target, const glm::vec3& strength, float duration, int vibrato, bool fade) {
   Tween t = MakeTransform(target.Object(), kLocalPosition, kShake, glm::vec4(0.0f), duration);
   InitWobble(t.index_, strength, vibrato);
   At(t.index_).fade = fade;

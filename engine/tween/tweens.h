@@ -114,8 +114,7 @@ class Tweens final : public System {
               float duration);
   // Tweens only the alpha of a colour: red, green and blue are read again on
   // every write, so a colour tween running beside it is not undone.
-  Tween Alpha(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set, float end,
-              float duration);
+  Tween Alpha(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set, float end, float duration);
   // A fill amount: writes are clamped to [0, 1] (overshooting eases land on
   // the bounds).
   Tween Fill(std::function<float()> get, std::function<void(float)> set, float end, float duration);
@@ -206,8 +205,8 @@ class Tweens final : public System {
   std::uint32_t Allocate();
   void Grow();
   Tween HandleOf(std::uint32_t index) const;
-  Tween MakeCustom(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set,
-                   const glm::vec4& end, float duration, int shape);
+  Tween MakeCustom(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set, const glm::vec4& end,
+                   float duration, int shape);
   Tween MakeTransform(SceneObject& object, int prop, int shape, const glm::vec4& end, float duration);
   void InitWobble(std::uint32_t index, const glm::vec3& amount, int vibrato);
 

@@ -5,9 +5,7 @@
 
 namespace engine {
 
-void CanvasGroup::SetAlpha(float alpha) {
-  alpha_ = std::isnan(alpha) ? alpha_ : std::clamp(alpha, 0.0f, 1.0f);
-}
+void CanvasGroup::SetAlpha(float alpha) { alpha_ = std::isnan(alpha) ? alpha_ : std::clamp(alpha, 0.0f, 1.0f); }
 
 GroupState ResolveGroups(const SceneObject& object) {
   GroupState s;

@@ -112,9 +112,9 @@ const vec4 kDarkGold = Hex(0xE08A1A);
 const vec4 kLightGold = Hex(0xFFE68A);
 
 void Arrow(Painter& g, vec2 p) {  // points right
-  g.Over(Union(Segment(p, {-0.6f, 0.0f}, {0.25f, 0.0f}, 0.13f),
-               Triangle(p, {0.75f, 0.0f}, {0.1f, 0.55f}, {0.1f, -0.55f})),
-         kWhite);
+  g.Over(
+      Union(Segment(p, {-0.6f, 0.0f}, {0.25f, 0.0f}, 0.13f), Triangle(p, {0.75f, 0.0f}, {0.1f, 0.55f}, {0.1f, -0.55f})),
+      kWhite);
 }
 
 void Speaker(Painter& g, vec2 p) {
@@ -171,9 +171,18 @@ const std::vector<IconDef>& Icons() {
          g.Over(Union(Circle(p - vec2(0, -0.3f), 0.12f), Segment(p, {0, -0.3f}, {0, -0.55f}, 0.06f)), Hex(0x6B4A12));
        }},
       {"arrow_right", [](Painter& g, vec2 p) { Arrow(g, p); }},
-      {"arrow_left", [](Painter& g, vec2 p) { Arrow(g, {-p.x, p.y}); }},
-      {"arrow_up", [](Painter& g, vec2 p) { Arrow(g, {p.y, p.x}); }},
-      {"arrow_down", [](Painter& g, vec2 p) { Arrow(g, {-p.y, p.x}); }},
+      {"arrow_left",
+       [](Painter& g, vec2 p) {
+         Arrow(g, {-p.x, p.y});
+       }},
+      {"arrow_up",
+       [](Painter& g, vec2 p) {
+         Arrow(g, {p.y, p.x});
+       }},
+      {"arrow_down",
+       [](Painter& g, vec2 p) {
+         Arrow(g, {-p.y, p.x});
+       }},
       {"gear",
        [](Painter& g, vec2 p) {
          const float a = std::atan2(p.y, p.x);
@@ -191,8 +200,9 @@ const std::vector<IconDef>& Icons() {
       {"sound_off",
        [](Painter& g, vec2 p) {
          Speaker(g, p);
-         g.Over(Union(Segment(p, {0.15f, 0.3f}, {0.75f, -0.3f}, 0.08f), Segment(p, {0.15f, -0.3f}, {0.75f, 0.3f}, 0.08f)),
-                kWhite);
+         g.Over(
+             Union(Segment(p, {0.15f, 0.3f}, {0.75f, -0.3f}, 0.08f), Segment(p, {0.15f, -0.3f}, {0.75f, 0.3f}, 0.08f)),
+             kWhite);
        }},
       {"vibration_on",
        [](Painter& g, vec2 p) {
@@ -209,13 +219,14 @@ const std::vector<IconDef>& Icons() {
          g.Over(Segment(p, {-0.7f, -0.7f}, {0.7f, 0.7f}, 0.07f), kWhite);
        }},
       {"play",
-       [](Painter& g, vec2 p) { g.Over(Triangle(p, {-0.5f, 0.7f}, {0.75f, 0.0f}, {-0.5f, -0.7f}) - 0.04f, kWhite); }},
+       [](Painter& g, vec2 p) {
+         g.Over(Triangle(p, {-0.5f, 0.7f}, {0.75f, 0.0f}, {-0.5f, -0.7f}) - 0.04f, kWhite);
+       }},
       {"skin",
        [](Painter& g, vec2 p) {
-         const std::array<vec2, 10> shirt{vec2(-0.3f, 0.7f),   vec2(-0.85f, 0.42f), vec2(-0.65f, 0.05f),
-                                          vec2(-0.48f, 0.15f), vec2(-0.48f, -0.75f), vec2(0.48f, -0.75f),
-                                          vec2(0.48f, 0.15f),  vec2(0.65f, 0.05f),   vec2(0.85f, 0.42f),
-                                          vec2(0.3f, 0.7f)};
+         const std::array<vec2, 10> shirt{
+             vec2(-0.3f, 0.7f),   vec2(-0.85f, 0.42f), vec2(-0.65f, 0.05f), vec2(-0.48f, 0.15f), vec2(-0.48f, -0.75f),
+             vec2(0.48f, -0.75f), vec2(0.48f, 0.15f),  vec2(0.65f, 0.05f),  vec2(0.85f, 0.42f),  vec2(0.3f, 0.7f)};
          g.Over(Polygon(p, shirt) - 0.03f, Hex(0xFF6B6B));
          g.Erase(Circle(p - vec2(0, 0.78f), 0.2f));
        }},
@@ -271,7 +282,11 @@ const std::vector<IconDef>& Icons() {
       {"ring", [](Painter& g, vec2 p) { g.Over(std::abs(Circle(p, 0.86f)) - 0.1f, kWhite); }},
       // A panel: its corners (radius 0.35 of the half cell, 22 pixels) stay
       // round when sliced.
-      {"rounded", [](Painter& g, vec2 p) { g.Over(RoundBox(p, {0.98f, 0.98f}, 0.35f), kWhite); }, 26},
+      {"rounded",
+       [](Painter& g, vec2 p) {
+         g.Over(RoundBox(p, {0.98f, 0.98f}, 0.35f), kWhite);
+       },
+       26},
   };
   return icons;
 }

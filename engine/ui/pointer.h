@@ -27,7 +27,7 @@ class SceneObject;
 struct PointerEventData {
   glm::vec2 window_position{0.0f};  // pixels, origin top-left
   glm::vec2 press_window_position{0.0f};
-  glm::vec4 viewport{0.0f};         // x, y (from top-left), w, h in pixels
+  glm::vec4 viewport{0.0f};  // x, y (from top-left), w, h in pixels
   // Position and this event's movement in the default 1080 x 1920 canvas
   // space (origin lower-left).
   glm::vec2 position{0.0f};

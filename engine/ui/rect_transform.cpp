@@ -83,9 +83,7 @@ void RectTransform::SetAnchoredPosition(glm::vec2 p) {
   seen_local_ = local;
 }
 
-glm::vec3 RectTransform::AnchoredPosition3D() const {
-  return {AnchoredPosition(), GetTransform().LocalPosition().z};
-}
+glm::vec3 RectTransform::AnchoredPosition3D() const { return {AnchoredPosition(), GetTransform().LocalPosition().z}; }
 
 void RectTransform::SetAnchoredPosition3D(const glm::vec3& p) {
   SetAnchoredPosition({p.x, p.y});

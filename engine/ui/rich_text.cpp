@@ -17,12 +17,12 @@ struct NamedColor {
 
 // The usual web colour names that markup authors reach for.
 constexpr std::array<NamedColor, 24> kNamedColors{{
-    {"aqua", 0x00ffffff},      {"black", 0x000000ff},     {"blue", 0x0000ffff},   {"brown", 0xa52a2aff},
-    {"cyan", 0x00ffffff},      {"darkblue", 0x0000a0ff},  {"fuchsia", 0xff00ffff}, {"green", 0x008000ff},
-    {"grey", 0x808080ff},      {"gray", 0x808080ff},      {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},
-    {"magenta", 0xff00ffff},   {"maroon", 0x800000ff},    {"navy", 0x000080ff},   {"olive", 0x808000ff},
-    {"orange", 0xffa500ff},    {"purple", 0x800080ff},    {"red", 0xff0000ff},    {"silver", 0xc0c0c0ff},
-    {"teal", 0x008080ff},      {"white", 0xffffffff},     {"yellow", 0xffff00ff}, {"pink", 0xffc0cbff},
+    {"aqua", 0x00ffffff},    {"black", 0x000000ff},    {"blue", 0x0000ffff},      {"brown", 0xa52a2aff},
+    {"cyan", 0x00ffffff},    {"darkblue", 0x0000a0ff}, {"fuchsia", 0xff00ffff},   {"green", 0x008000ff},
+    {"grey", 0x808080ff},    {"gray", 0x808080ff},     {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},
+    {"magenta", 0xff00ffff}, {"maroon", 0x800000ff},   {"navy", 0x000080ff},      {"olive", 0x808000ff},
+    {"orange", 0xffa500ff},  {"purple", 0x800080ff},   {"red", 0xff0000ff},       {"silver", 0xc0c0c0ff},
+    {"teal", 0x008080ff},    {"white", 0xffffffff},    {"yellow", 0xffff00ff},    {"pink", 0xffc0cbff},
 }};
 
 glm::vec4 FromRgba(unsigned v) {
@@ -175,12 +175,8 @@ void ParseRichText(std::string_view text, const glm::vec4& base_color, float bas
               ok = false;
             }
             break;
-          case TagKind::Bold:
-            next.bold = true;
-            break;
-          case TagKind::Italic:
-            next.italic = true;
-            break;
+          case TagKind::Bold: next.bold = true; break;
+          case TagKind::Italic: next.italic = true; break;
         }
         if (ok) {
           Append(out, text.substr(plain_start, i - plain_start), stack.back());

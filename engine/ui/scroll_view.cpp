@@ -117,9 +117,9 @@ glm::vec2 ScrollView::PointerInViewport(const PointerEventData& e, bool at_press
   const glm::vec2 fallback = at_press ? e.press_position : e.position;
   if (!view) return fallback;
   const Canvas* canvas = FindCanvasOf(view->Object());
-  const glm::vec2 p = canvas ? canvas->RootCanvas().WindowToCanvas(
-                                   at_press ? e.press_window_position : e.window_position, e.viewport)
-                             : fallback;
+  const glm::vec2 p =
+      canvas ? canvas->RootCanvas().WindowToCanvas(at_press ? e.press_window_position : e.window_position, e.viewport)
+             : fallback;
   glm::vec2 local = p;
   CanvasToLocalOf(view->CanvasMatrix(), p, local);
   return local;

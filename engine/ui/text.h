@@ -11,9 +11,15 @@
 namespace engine {
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 enum class FontStyle { Normal, Bold, Italic, BoldItalic };
@@ -30,17 +36,35 @@ class Text final : public Graphic {
   float FontSize() const { return font_size_; }
   void SetFontSize(float size);
   TextAnchor Alignment() const { return alignment_; }
-  void SetAlignment(TextAnchor a) { alignment_ = a; ++revision_; }
+  void SetAlignment(TextAnchor a) {
+    alignment_ = a;
+    ++revision_;
+  }
   FontStyle Style() const { return style_; }
-  void SetStyle(FontStyle s) { style_ = s; ++revision_; }
+  void SetStyle(FontStyle s) {
+    style_ = s;
+    ++revision_;
+  }
   bool RichText() const { return rich_text_; }
-  void SetRichText(bool on) { rich_text_ = on; ++revision_; }
+  void SetRichText(bool on) {
+    rich_text_ = on;
+    ++revision_;
+  }
   float LineSpacing() const { return line_spacing_; }
-  void SetLineSpacing(float s) { line_spacing_ = s; ++revision_; }
+  void SetLineSpacing(float s) {
+    line_spacing_ = s;
+    ++revision_;
+  }
   HorizontalOverflow GetHorizontalOverflow() const { return h_overflow_; }
-  void SetHorizontalOverflow(HorizontalOverflow o) { h_overflow_ = o; ++revision_; }
+  void SetHorizontalOverflow(HorizontalOverflow o) {
+    h_overflow_ = o;
+    ++revision_;
+  }
   VerticalOverflow GetVerticalOverflow() const { return v_overflow_; }
-  void SetVerticalOverflow(VerticalOverflow o) { v_overflow_ = o; ++revision_; }
+  void SetVerticalOverflow(VerticalOverflow o) {
+    v_overflow_ = o;
+    ++revision_;
+  }
 
   // Bumped on every change that alters the laid-out glyphs; the renderer
   // keys its cache on it.

@@ -39,8 +39,8 @@ struct LaidGlyph {
 struct LaidLine {
   int first = 0;  // into TextLayout::glyphs
   int count = 0;
-  float width = 0.0f;     // without trailing spaces
-  float height = 0.0f;    // line spacing applied
+  float width = 0.0f;   // without trailing spaces
+  float height = 0.0f;  // line spacing applied
   float ascent = 0.0f;
   float baseline = 0.0f;  // in the rectangle's space
 };

@@ -24,7 +24,8 @@ FontStyle StyleOf(bool bold, bool italic) {
 glm::u8vec4 Premultiplied(const glm::vec4& c, float alpha) {
   const float a = std::clamp(c.a * alpha, 0.0f, 1.0f);
   const glm::vec3 rgb = glm::clamp(glm::vec3(c), 0.0f, 1.0f) * a;
-  return {static_cast<std::uint8_t>(std::lround(rgb.r * 255.0f)), static_cast<std::uint8_t>(std::lround(rgb.g * 255.0f)),
+  return {static_cast<std::uint8_t>(std::lround(rgb.r * 255.0f)),
+          static_cast<std::uint8_t>(std::lround(rgb.g * 255.0f)),
           static_cast<std::uint8_t>(std::lround(rgb.b * 255.0f)), static_cast<std::uint8_t>(std::lround(a * 255.0f))};
 }
 
@@ -120,7 +121,8 @@ void TextMesher::BeginFrame() {
   }
   // Forget texts that have not been drawn for a while (closed screens).
   if (frame_ % 600 == 0) {
-    std::erase_if(texts_, [this](const auto& kv) { return !kv.second.token->alive || frame_ - kv.second.last_frame > 600; });
+    std::erase_if(texts_,
+                  [this](const auto& kv) { return !kv.second.token->alive || frame_ - kv.second.last_frame > 600; });
   }
 }
 

@@ -47,7 +47,8 @@ TtfRasterizer::TtfRasterizer() {
   }
   int index = 0;
   if (!FindCjkFont(file_, index)) {
-    Log::Error("UI text: fontconfig found no font for Simplified Chinese (install fonts-wqy-microhei); texts stay blank");
+    Log::Error(
+        "UI text: fontconfig found no font for Simplified Chinese (install fonts-wqy-microhei); texts stay blank");
     return;
   }
   font_ = TTF_OpenFontIndex(file_.c_str(), 32, index);
@@ -100,7 +101,8 @@ bool TtfRasterizer::Render(char32_t cp, int px, FontStyle style, GlyphBitmap& ou
   if (cp == U' ' || cp == U'\t' || cp == 0x3000) return true;
   SDL_Surface* s = TTF_RenderGlyph32_Blended(font_, ch, SDL_Color{255, 255, 255, 255});
   if (!s) return true;  // nothing to draw (an empty glyph)
-  SDL_Surface* rgba = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* rgba =
+      s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!rgba) {
     SDL_FreeSurface(s);
     return true;

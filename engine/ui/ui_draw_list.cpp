@@ -27,7 +27,8 @@ glm::vec2 Apply(const glm::mat4& m, glm::vec2 p) { return glm::vec2(m * glm::vec
 glm::u8vec4 Premultiplied(const glm::vec4& c, float alpha) {
   const float a = std::clamp(c.a * alpha, 0.0f, 1.0f);
   const glm::vec3 rgb = glm::clamp(glm::vec3(c), 0.0f, 1.0f) * a;
-  return {static_cast<std::uint8_t>(std::lround(rgb.r * 255.0f)), static_cast<std::uint8_t>(std::lround(rgb.g * 255.0f)),
+  return {static_cast<std::uint8_t>(std::lround(rgb.r * 255.0f)),
+          static_cast<std::uint8_t>(std::lround(rgb.g * 255.0f)),
           static_cast<std::uint8_t>(std::lround(rgb.b * 255.0f)), static_cast<std::uint8_t>(std::lround(a * 255.0f))};
 }
 
@@ -136,7 +137,8 @@ void UiDrawListBuilder::DrawImage(const Image& img, const UiRect& rect, const gl
   if (!img.Sprite().empty() && ctx_->icons) {
     frame = ctx_->icons->Find(img.Sprite());
     if (!frame && warned_sprites_.insert(img.Sprite()).second)
-      Log::WarningF("UI image '{}': no sprite named '{}', drawing a plain rectangle", img.Object().Name(), img.Sprite());
+      Log::WarningF("UI image '{}': no sprite named '{}', drawing a plain rectangle", img.Object().Name(),
+                    img.Sprite());
   }
   // Texture rectangle: the sprite's cell, or the centre of the white block.
   glm::vec2 uv0, uv1;
@@ -310,7 +312,8 @@ void UiDrawListBuilder::Node(const Transform& t, State s, const UiRect& parent, 
   // A fully transparent group hides its whole subtree.
   if (s.alpha <= 0.0f) return;
   const UiRect rect = rt ? (layer_root ? rt->Rect() : rt->RectIn(parent)) : UiRect{};
-  if (s.clipped != current_.clipped || (s.clipped && (s.clip.min != current_.clip.min || s.clip.max != current_.clip.max))) {
+  if (s.clipped != current_.clipped ||
+      (s.clipped && (s.clip.min != current_.clip.min || s.clip.max != current_.clip.max))) {
     current_.clipped = s.clipped;
     current_.clip = s.clip;
     ApplyClip(current_);
@@ -357,8 +360,8 @@ void UiDrawListBuilder::Build(UiSystem& ui, const UiDrawContext& ctx, UiDrawList
   for (Canvas* canvas : ui.Layers()) {
     const Canvas& root = canvas->RootCanvas();
     layer_scale_ = root.ScaleFactor(ctx.viewport);
-    State s{CanvasToFramebuffer(ctx, root.ReferenceResolution()) * CanvasMatrixOf(canvas->GetTransform()), 1.0f,
-            false, {}};
+    State s{
+        CanvasToFramebuffer(ctx, root.ReferenceResolution()) * CanvasMatrixOf(canvas->GetTransform()), 1.0f, false, {}};
     if (const Transform* parent = canvas->GetTransform().Parent()) s.alpha = ResolveGroups(parent->Object()).alpha;
     Node(canvas->GetTransform(), s, UiRect{}, true);
   }

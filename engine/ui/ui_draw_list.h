@@ -20,13 +20,13 @@ class Text;
 class UiSystem;
 
 struct UiVertex {
-  glm::vec2 pos;          // framebuffer pixels, origin lower-left
-  glm::vec2 uv;           // texture coordinates
-  glm::u8vec4 color;      // premultiplied
+  glm::vec2 pos;      // framebuffer pixels, origin lower-left
+  glm::vec2 uv;       // texture coordinates
+  glm::u8vec4 color;  // premultiplied
 };
 
 struct UiDrawCommand {
-  unsigned texture = 0;  // 0: the UI atlas (icons and glyphs)
+  unsigned texture = 0;         // 0: the UI atlas (icons and glyphs)
   bool straight_alpha = false;  // a game texture (video frame) not premultiplied
   bool scissor = false;
   glm::ivec4 scissor_rect{0};  // x, y (from the bottom), w, h in framebuffer pixels
@@ -60,8 +60,8 @@ class UiTextSource {
   // rect is the text's rectangle in its own space; to_fb maps that space to
   // framebuffer pixels; scale is framebuffer pixels per canvas unit.
   // With color_override set (a shadow), every glyph takes that colour.
-  virtual void AppendText(const Text& text, const UiRect& rect, const glm::mat4& to_fb, float scale,
-                          float alpha, UiDrawList& out, const glm::vec4* color_override = nullptr) = 0;
+  virtual void AppendText(const Text& text, const UiRect& rect, const glm::mat4& to_fb, float scale, float alpha,
+                          UiDrawList& out, const glm::vec4* color_override = nullptr) = 0;
 };
 
 struct UiDrawContext {

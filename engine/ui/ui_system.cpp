@@ -151,7 +151,8 @@ void UiSystem::RaycastNode(const Transform& t, HitState state, glm::vec2 p, cons
   if (rt) rect = layer_root ? rt->Rect() : rt->RectIn(parent);
   if (rt && masks) {
     UiRect b{glm::vec2(m * glm::vec4(rect.min, 0, 1)), glm::vec2(m * glm::vec4(rect.min, 0, 1))};
-    for (const glm::vec2 k : {rect.min, rect.max, glm::vec2(rect.min.x, rect.max.y), glm::vec2(rect.max.x, rect.min.y)}) {
+    for (const glm::vec2 k :
+         {rect.min, rect.max, glm::vec2(rect.min.x, rect.max.y), glm::vec2(rect.max.x, rect.min.y)}) {
       const glm::vec2 q(m * glm::vec4(k, 0.0f, 1.0f));
       b.min = glm::min(b.min, q);
       b.max = glm::max(b.max, q);
@@ -273,8 +274,7 @@ void UiSystem::HandleMove() {
   over_ui_ = hit != nullptr;
   UpdateHover(hit);
   BeginDragIfMoved();
-  if (data_.dragging)
-    Execute<IDragHandler>(drag_target_.Get(), [this](IDragHandler& h) { h.OnDrag(data_); });
+  if (data_.dragging) Execute<IDragHandler>(drag_target_.Get(), [this](IDragHandler& h) { h.OnDrag(data_); });
 }
 
 void UiSystem::HandleUp() {
@@ -295,8 +295,7 @@ void UiSystem::CancelPress() {
 }
 
 void UiSystem::FinishPress() {
-  if (data_.dragging)
-    Execute<IEndDragHandler>(drag_target_.Get(), [this](IEndDragHandler& h) { h.OnEndDrag(data_); });
+  if (data_.dragging) Execute<IEndDragHandler>(drag_target_.Get(), [this](IEndDragHandler& h) { h.OnEndDrag(data_); });
   // The finger leaves the screen: it is over nothing any more.
   UpdateHover(nullptr);
   held_ = false;
@@ -324,9 +323,7 @@ void UiSystem::OnInput() {
           HandleDown();
         }
         break;
-      case PointerEvent::Type::Move:
-        HandleMove();
-        break;
+      case PointerEvent::Type::Move: HandleMove(); break;
       case PointerEvent::Type::Up:
         if (held_) HandleUp();
         break;

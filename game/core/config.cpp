@@ -60,7 +60,8 @@ double Config::RealNumber(const nlohmann::json& v, const std::string& file, cons
   if (!v.is_number()) throw ConfigError(file, label, "has the wrong type");
   const double d = v.get<double>();
   if (!std::isfinite(d)) throw ConfigError(file, label, "must be a finite number");
-  if (std::abs(d) > kMaxMagnitude) throw ConfigError(file, label, "must lie in " + RangeText(-kMaxMagnitude, kMaxMagnitude));
+  if (std::abs(d) > kMaxMagnitude)
+    throw ConfigError(file, label, "must lie in " + RangeText(-kMaxMagnitude, kMaxMagnitude));
   return d;
 }
 

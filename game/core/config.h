@@ -71,8 +71,8 @@ class Config {
     return InRange(Get<T>(j, file, field, where), lo, hi, file, Label(field, where));
   }
   template <typename T>
-  static T GetOrIn(const nlohmann::json& j, const std::string& file, const std::string& field, T fallback, T lo,
-                   T hi, const std::string& where = "") {
+  static T GetOrIn(const nlohmann::json& j, const std::string& file, const std::string& field, T fallback, T lo, T hi,
+                   const std::string& where = "") {
     return InRange(GetOr<T>(j, file, field, fallback, where), lo, hi, file, Label(field, where));
   }
 
@@ -125,7 +125,8 @@ class Config {
     }
     if (v.is_number_integer()) {
       const auto s = v.get<std::int64_t>();
-      if (std::cmp_less(s, Limits::min()) || std::cmp_greater(s, Limits::max())) RefuseWhole(file, label, "is out of range");
+      if (std::cmp_less(s, Limits::min()) || std::cmp_greater(s, Limits::max()))
+        RefuseWhole(file, label, "is out of range");
       return static_cast<T>(s);
     }
     if (!v.is_number_float()) RefuseWhole(file, label, "has the wrong type");

@@ -33,8 +33,6 @@ void SetUp() {
   Physics::IgnoreLayerCollision(Bridge, LoosePiece);
 }
 
-std::uint32_t DynamicBridgeMask() {
-  return engine::LayerMask::Bit(Default) | engine::LayerMask::Bit(Block);
-}
+std::uint32_t DynamicBridgeMask() { return engine::LayerMask::Bit(Default) | engine::LayerMask::Bit(Block); }
 
 }  // namespace game::GameLayers

@@ -18,7 +18,6 @@
 
 namespace game {
 
-
 namespace {
 
 // Decimal digits of a double rounded to `digits` significant digits, the way
@@ -133,8 +132,9 @@ std::string FormatGrouped(std::int64_t n) {
 // "D<width>": at least `width` digits, the sign in front.
 std::string FormatPadded(std::int64_t v, int width) {
   const std::string digits = std::to_string(v < 0 ? -v : v);
-  std::string padded =
-      digits.size() < static_cast<std::size_t>(width) ? std::string(static_cast<std::size_t>(width) - digits.size(), '0') + digits : digits;
+  std::string padded = digits.size() < static_cast<std::size_t>(width)
+                           ? std::string(static_cast<std::size_t>(width) - digits.size(), '0') + digits
+                           : digits;
   return v < 0 ? "-" + padded : padded;
 }
 
@@ -168,7 +168,6 @@ std::string RemoveAll(std::string_view text, std::string_view what) {
 std::uint8_t ToByte(float component) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(component, 0.0f, 1.0f) * 255.0f));
 }
-
 
 // Copies `in` as UTF-8, replacing each maximal ill-formed subsequence with
 // U+FFFD. Returns whether anything was replaced.
@@ -294,8 +293,9 @@ glm::vec3 KESTO_Utilities::HSVToRGB(float h, float s, float v) {
 float KESTO_Utilities::GetLinearlyInterpolatedYForX(float x, float x1, float y1, float x2, float y2, bool limitMax) {
   if (x1 == x2) {
     // Mended: this divided by zero and handed NaN or infinity to the caller.
-    engine::Log::WarningF("GetLinearlyInterpolatedYForX: x1 and x2 are both {}, no line between them; using a step at x1",
-                          FormatFloat(x1));
+    engine::Log::WarningF(
+        "GetLinearlyInterpolatedYForX: x1 and x2 are both {}, no line between them; using a step at x1",
+        FormatFloat(x1));
     return x < x1 ? y1 : y2;
   }
   const float y = y1 + (x - x1) * (y2 - y1) / (x2 - x1);
@@ -413,8 +413,7 @@ std::uint64_t KESTO_Utilities::NewShuffleSeed() {
   // came out in the same order. The counter makes every call's seed unique.
   static std::atomic<std::uint64_t> calls{0};
   const std::uint64_t call = calls.fetch_add(1, std::memory_order_relaxed);
-  const auto ticks =
-      static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  const auto ticks = static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
   // SplitMix64 finaliser over a value that is one-to-one in the counter for
   // a given clock reading, so equal readings still give distinct seeds.
   return Mix64(ticks ^ (call * 0x9E3779B97F4A7C15ull));
@@ -497,11 +496,13 @@ std::string KESTO_Utilities::GetSecondsInTimeFormat(double seconds) {
   constexpr double kMaxMillis = static_cast<double>(std::numeric_limits<std::int64_t>::max() / 10'000);
   const double millis = seconds * 1000.0 + (seconds >= 0.0 ? 0.5 : -0.5);
   if (!std::isfinite(millis) || millis >= kMaxMillis || millis <= -kMaxMillis) {
-    engine::Log::WarningF("GetSecondsInTimeFormat: {} seconds is not a duration that can be shown", FormatDouble(seconds));
+    engine::Log::WarningF("GetSecondsInTimeFormat: {} seconds is not a duration that can be shown",
+                          FormatDouble(seconds));
     return "00:00:000";
   }
   const auto ms = static_cast<std::int64_t>(millis);
-  return FormatPadded((ms / 60'000) % 60, 2) + ":" + FormatPadded((ms / 1'000) % 60, 2) + ":" + FormatPadded(ms % 1'000, 3);
+  return FormatPadded((ms / 60'000) % 60, 2) + ":" + FormatPadded((ms / 1'000) % 60, 2) + ":" +
+         FormatPadded(ms % 1'000, 3);
 }
 
 float KESTO_Utilities::GetCompoundedValueFor(float value, int count, float step) {
@@ -547,8 +548,9 @@ std::vector<KESTO_Point> KESTO_Utilities::GetPointsOnACircle(int n, float radius
 float KESTO_Utilities::CalculateBallisticTrajectoryDistance(float height, float force) {
   const float g = engine::Physics::Gravity().y;
   if (g >= 0.0f || height < 0.0f) {
-    engine::Log::WarningF("CalculateBallisticTrajectoryDistance: no landing point for height {} under gravity {}; using 0",
-                          FormatFloat(height), FormatFloat(g));
+    engine::Log::WarningF(
+        "CalculateBallisticTrajectoryDistance: no landing point for height {} under gravity {}; using 0",
+        FormatFloat(height), FormatFloat(g));
     return 0.0f;
   }
   return force / -g * std::sqrt(-2.0f * g * height);
@@ -632,7 +634,8 @@ glm::vec2 KESTO_Utilities::GetScaledScreenPos(const glm::vec2& position, const e
 
 // ---- Sprites and textures ------------------------------------------------
 
-std::shared_ptr<engine::Sprite> KESTO_Utilities::GetSpriteFromTexutre2D(std::shared_ptr<const engine::Texture2D> texture) {
+std::shared_ptr<engine::Sprite> KESTO_Utilities::GetSpriteFromTexutre2D(
+    std::shared_ptr<const engine::Texture2D> texture) {
   if (!texture) return nullptr;
   auto sprite = std::make_shared<engine::Sprite>();
   sprite->rect = {0, 0, texture->width, texture->height};

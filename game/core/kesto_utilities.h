@@ -10,9 +10,9 @@
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
@@ -33,7 +33,6 @@ class Canvas;
 }  // namespace engine
 
 namespace game {
-
 
 class KESTO_Utilities final {
  public:
@@ -114,7 +113,8 @@ class KESTO_Utilities final {
       if (std::find(exclusions.begin(), exclusions.end(), v) == exclusions.end()) kept.push_back(v);
     if (kept.empty()) {
       // Mended: nothing left used to index an empty list.
-      engine::Log::Warning("GetRandomListValueExlcuding: no value left after the exclusions; returning a default value");
+      engine::Log::Warning(
+          "GetRandomListValueExlcuding: no value left after the exclusions; returning a default value");
       return T{};
     }
     return kept[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(kept.size())))];

@@ -104,7 +104,8 @@ void LevelLoader::RegisterLoadingObject(engine::SceneObject& object) {
 }
 
 void LevelLoader::UnregisterLoadingObject(engine::SceneObject& object) {
-  std::erase_if(loadingObjects(), [&](const engine::Ref<engine::SceneObject>& r) { return r.Token() == object.LifeTokenPtr(); });
+  std::erase_if(loadingObjects(),
+                [&](const engine::Ref<engine::SceneObject>& r) { return r.Token() == object.LifeTokenPtr(); });
 }
 
 }  // namespace game

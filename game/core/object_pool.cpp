@@ -199,8 +199,7 @@ void ObjectPool::RePool(engine::SceneObject& item, std::function<void()> callbac
   auto tagIt = itemPool_.find(item.Tag());
   if (tagIt == itemPool_.end() || !tagIt->second.count(item.Name())) {
     // Renamed or retagged since it was lent: there is no set to keep it in.
-    engine::Log::WarningF("\"{}\" (tag \"{}\") has no pool set to return to; it is destroyed", item.Name(),
-                          item.Tag());
+    engine::Log::WarningF("\"{}\" (tag \"{}\") has no pool set to return to; it is destroyed", item.Name(), item.Tag());
     std::erase_if(poolItemReferences_, [&item](const engine::Ref<engine::SceneObject>& r) { return r.Raw() == &item; });
     poolItemCompCache_.erase(&item);
     poolReturnActionDict_.erase(&item);

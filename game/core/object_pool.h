@@ -42,8 +42,8 @@ class PoolItem final : public engine::Component {
 
  private:
   friend class ObjectPool;
-  bool idle_ = false;   // in its idle set
-  bool ours_ = false;   // made by the pool
+  bool idle_ = false;  // in its idle set
+  bool ours_ = false;  // made by the pool
 };
 
 // One per pooled template: its PoolItem values (none: the path is skipped),

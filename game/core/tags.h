@@ -23,8 +23,8 @@ enum class GameTags {
 
 inline const std::array<std::string, 13>& TagValues() {
   static const std::array<std::string, 13> values = {
-      "Player", "UI",       "PersistentObject", "EnvBlock", "FX",       "Pickup",        "Misc",
-      "Alphabet", "Character", "Boss",         "Obstacle", "StackObstacle", "AI"};
+      "Player",    "UI",   "PersistentObject", "EnvBlock",      "FX", "Pickup", "Misc", "Alphabet",
+      "Character", "Boss", "Obstacle",         "StackObstacle", "AI"};
   return values;
 }
 

@@ -5,8 +5,8 @@
 // set them directly).
 #include <functional>
 
-#include "engine/core/ref.h"
 #include "engine/core/object.h"
+#include "engine/core/ref.h"
 
 namespace game {
 

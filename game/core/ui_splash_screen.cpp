@@ -159,8 +159,7 @@ engine::Routine UISplashScreen::Watchdog() {
   // A manager that never reports back holds start-up for good; say who.
   while (!singletonList().empty()) {
     co_await engine::RealSeconds{kWatchdogSeconds};
-    if (!singletonList().empty())
-      engine::Log::WarningF("Start-up is still waiting for: {}", PendingNames());
+    if (!singletonList().empty()) engine::Log::WarningF("Start-up is still waiting for: {}", PendingNames());
   }
 }
 

@@ -67,8 +67,8 @@ bool ReadCatalogue(std::string_view text, InGameItem::ItemType kind, const std::
       std::int32_t cost = 0;
       const std::string_view value = child.text().as_string();
       if (!ParseInt(value, cost) || cost < 0) {
-        engine::Log::ErrorF("Catalogue {}: {} of {} is \"{}\", not a whole number of at least 0; the item is skipped", label,
-                            name, item._ID, value);
+        engine::Log::ErrorF("Catalogue {}: {} of {} is \"{}\", not a whole number of at least 0; the item is skipped",
+                            label, name, item._ID, value);
         usable = false;
         break;
       }

@@ -48,7 +48,8 @@ void CharacterDataManager::Init(std::function<void()> callBack) {
   const std::string* names[2] = {&CharactersXML, &PlatformsXML};
   for (int i = 0; i < 2; ++i) {
     std::string error;
-    if (engine::ReadRegularFile(Config::AssetDir() / *names[i], texts[i], kMaxBytes, error) != engine::ReadOutcome::Read) {
+    if (engine::ReadRegularFile(Config::AssetDir() / *names[i], texts[i], kMaxBytes, error) !=
+        engine::ReadOutcome::Read) {
       Fail(*names[i], error.empty() ? "the file is missing" : error);
       return;
     }
@@ -118,8 +119,12 @@ std::vector<std::string> CharacterDataManager::GetAllItemIDS() const {
   return ids;
 }
 
-bool CharacterDataManager::IsCharacterUnlocked(const std::string& id) const { return Unlocked(characterIDS_, id, SavedCharacters()); }
-bool CharacterDataManager::IsPlatformUnlocked(const std::string& id) const { return Unlocked(platformIDS_, id, SavedPlatforms()); }
+bool CharacterDataManager::IsCharacterUnlocked(const std::string& id) const {
+  return Unlocked(characterIDS_, id, SavedCharacters());
+}
+bool CharacterDataManager::IsPlatformUnlocked(const std::string& id) const {
+  return Unlocked(platformIDS_, id, SavedPlatforms());
+}
 
 bool CharacterDataManager::IsCharacterUnlocked(int index) const {
   if (index < 0 || index >= GetTotalCharactersCount()) return false;
@@ -221,7 +226,8 @@ std::vector<std::string> CharacterDataManager::CheckForNewItemStatus() {
   std::vector<std::string> listed;
   GameDataManager& data = GameDataManager::Instance();
   for (const std::string& id : GetAllItemIDS()) {
-    const InGameItem& item = inGameItemsDict_.at(id) == InGameItem::ItemType::Character ? charactersDataDict_.at(id) : platformsDataDict_.at(id);
+    const InGameItem& item = inGameItemsDict_.at(id) == InGameItem::ItemType::Character ? charactersDataDict_.at(id)
+                                                                                        : platformsDataDict_.at(id);
     if (item._Cost == 0) {
       data.SetGameItemStatus(id, NewItemStatus::Checked);
       continue;
@@ -242,11 +248,8 @@ std::vector<std::string> CharacterDataManager::CheckForNewItemStatus() {
       case InGameItem::CostType::Score:
         reached = GameStatistics::Instance().GetStatValue(GameStatistics::HIGHSCORE);
         break;
-      case InGameItem::CostType::Level:
-        reached = data.GetPlayerLevel();
-        break;
-      case InGameItem::CostType::challenge:
-        continue;
+      case InGameItem::CostType::Level: reached = data.GetPlayerLevel(); break;
+      case InGameItem::CostType::challenge: continue;
     }
     if (reached >= item._Cost && !checked) {
       SetItemUnlocked(id);

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <system_error>
 
-#include "engine/core/log.h"
 #include "engine/core/file_io.h"
+#include "engine/core/log.h"
 
 namespace game {
 
@@ -53,10 +53,12 @@ bool DurableFile::Write(const std::string& bytes) {
 }
 
 std::filesystem::path DurableFile::MoveAside(const std::filesystem::path& file) {
-  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto stamp =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   std::filesystem::path aside = file.string() + ".bad-" + std::to_string(stamp);
   std::error_code ec;
-  for (int n = 2; std::filesystem::exists(aside, ec) && n < 1000; ++n) aside = file.string() + ".bad-" + std::to_string(stamp) + "-" + std::to_string(n);
+  for (int n = 2; std::filesystem::exists(aside, ec) && n < 1000; ++n)
+    aside = file.string() + ".bad-" + std::to_string(stamp) + "-" + std::to_string(n);
   std::filesystem::rename(file, aside, ec);
   if (ec) {
     // Keep going without it rather than load the same bad bytes again.
@@ -66,8 +68,8 @@ std::filesystem::path DurableFile::MoveAside(const std::filesystem::path& file) 
   return aside;
 }
 
-DurableFile::LoadOutcome DurableFile::Load(const std::function<bool(const std::string& bytes, std::string& error)>& accept,
-                                           std::string_view error_prefix) {
+DurableFile::LoadOutcome DurableFile::Load(
+    const std::function<bool(const std::string& bytes, std::string& error)>& accept, std::string_view error_prefix) {
   // Far above any real save; a bigger file is not one of ours.
   constexpr std::size_t kMaxBytes = 64u << 20;
   const std::string name = path_.filename().string();
@@ -94,7 +96,8 @@ DurableFile::LoadOutcome DurableFile::Load(const std::function<bool(const std::s
       return backup ? LoadOutcome::LoadedBackup : LoadOutcome::Loaded;
     }
     const std::filesystem::path aside = MoveAside(candidate);
-    engine::Log::Error(std::string(error_prefix) + error + (aside.empty() ? std::string() : " (kept as " + aside.filename().string() + ")"));
+    engine::Log::Error(std::string(error_prefix) + error +
+                       (aside.empty() ? std::string() : " (kept as " + aside.filename().string() + ")"));
   }
   return LoadOutcome::Unreadable;
 }

@@ -37,7 +37,8 @@ class DurableFile {
   enum class LoadOutcome { Loaded, LoadedBackup, NotFound, Unreadable };
   // `accept` decodes the bytes; on failure it fills `error` and returns false.
   // A failing candidate is logged as error_prefix + error and moved aside.
-  LoadOutcome Load(const std::function<bool(const std::string& bytes, std::string& error)>& accept, std::string_view error_prefix);
+  LoadOutcome Load(const std::function<bool(const std::string& bytes, std::string& error)>& accept,
+                   std::string_view error_prefix);
 
   // Removes the file and its backup (a deliberate fresh start).
   void Delete();

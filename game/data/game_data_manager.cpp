@@ -27,7 +27,8 @@ DateTime StampToUtc(DateTime d) {
   const std::int64_t local_seconds = (d.Ticks() - kUnixEpochTicks) / DateTime::kTicksPerSecond;
   const engine::SystemTime at = engine::SystemTime(std::chrono::seconds(local_seconds));
   const std::int64_t offset = engine::Clock::UtcOffsetSeconds(at);
-  const std::int64_t ticks = std::clamp<std::int64_t>(d.Ticks() - offset * DateTime::kTicksPerSecond, 0, DateTime::kMaxTicks);
+  const std::int64_t ticks =
+      std::clamp<std::int64_t>(d.Ticks() - offset * DateTime::kTicksPerSecond, 0, DateTime::kMaxTicks);
   return DateTime::From(ticks, DateTime::Kind::Utc);
 }
 
@@ -57,7 +58,9 @@ engine::Event<>& GameDataManager::gameSaveUpdated() {
 }
 
 std::function<void(const std::string&)>& GameDataManager::CharacterBoughtSink() {
-  static std::function<void(const std::string&)> sink = [](const std::string& id) { engine::Log::InfoF("TJCustomEvent {}", id); };
+  static std::function<void(const std::string&)> sink = [](const std::string& id) {
+    engine::Log::InfoF("TJCustomEvent {}", id);
+  };
   return sink;
 }
 
@@ -79,7 +82,9 @@ void GameDataManager::Init(std::function<void()> callBack) {
     const DurableFile file = File();
     if (!file.Missing() || file.BackupExists()) {
       refused_ = true;
-      engine::Log::Error("The game cannot start: the skin catalogue lists no character or no platform; the save file is left as it is");
+      engine::Log::Error(
+          "The game cannot start: the skin catalogue lists no character or no platform; the save file is left as it "
+          "is");
       return;
     }
     engine::Log::Error("The skin catalogue lists no character or no platform; the selection stays empty");
@@ -167,12 +172,14 @@ bool GameDataManager::Merge(const SaveData& loaded) {
     gameUpgradesData_->LastOfflineStamp = StampToUtc(gameUpgradesData_->LastOfflineStamp);
   }
   if (loaded.pickupWordsData) pickupWordsData_ = std::make_shared<PickupWordsData>(*loaded.pickupWordsData);
-  if (loaded.playerCharacterData) MergeSkins(*playerCharacterData_, *loaded.playerCharacterData, catalogue.CharacterIDs());
+  if (loaded.playerCharacterData)
+    MergeSkins(*playerCharacterData_, *loaded.playerCharacterData, catalogue.CharacterIDs());
   if (loaded.playerPlatformData) MergeSkins(*playerPlatformData_, *loaded.playerPlatformData, catalogue.PlatformIDs());
   if (loaded.gameItemsNewStatusMap)
     for (const std::string& id : catalogue.GetAllItemIDS())
       if (const NewItemStatus* s = loaded.gameItemsNewStatusMap->Find(id)) gameItemsNewStatusMap_->Set(id, *s);
-  gameStats_ = loaded.GameStats && !loaded.GameStats->Empty() ? std::make_shared<GameStatMap>(*loaded.GameStats) : std::make_shared<GameStatMap>();
+  gameStats_ = loaded.GameStats && !loaded.GameStats->Empty() ? std::make_shared<GameStatMap>(*loaded.GameStats)
+                                                              : std::make_shared<GameStatMap>();
   return needs_save;
 }
 

@@ -99,7 +99,8 @@ class GameDataManager final : public KESTO_OSTREL_Singleton<GameDataManager>, pu
   std::shared_ptr<PlayerCharacterData> playerCharacterData_ = std::make_shared<PlayerCharacterData>();
   std::shared_ptr<PlayerPlatformData> playerPlatformData_ = std::make_shared<PlayerPlatformData>();
   std::shared_ptr<PickupWordsData> pickupWordsData_ = std::make_shared<PickupWordsData>();
-  std::shared_ptr<GameUpgradesData> gameUpgradesData_ = std::make_shared<GameUpgradesData>(GameUpgradesData::FromFile{});
+  std::shared_ptr<GameUpgradesData> gameUpgradesData_ =
+      std::make_shared<GameUpgradesData>(GameUpgradesData::FromFile{});
   std::shared_ptr<OrderedMap<NewItemStatus>> gameItemsNewStatusMap_ = std::make_shared<OrderedMap<NewItemStatus>>();
   std::shared_ptr<PlayerData> playerData_ = std::make_shared<PlayerData>();
   // The last write failed: the state in memory is the progress, whether or

@@ -41,10 +41,14 @@ void GameStatistics::DefineStats() {
     const char* id;
     const char* description;
     bool visible;
-  } defs[] = {{HIGHSCORE, "Highscore", true},           {PLAY_COUNT, "Play Count", true},
-              {AVG_SCORE, "Avg Score", true},           {CUMULATIVE_SCORE, "Total Score Sum", true},
-              {PLAY_TIME, "Time Played", false},        {WORDS_COLLECTED, "Words Collected", false},
-              {PERFECT_SLIDER_STOPS, "Perfect Kicks", false}, {LAST_PERFECT, "Last Perfect", false}};
+  } defs[] = {{HIGHSCORE, "Highscore", true},
+              {PLAY_COUNT, "Play Count", true},
+              {AVG_SCORE, "Avg Score", true},
+              {CUMULATIVE_SCORE, "Total Score Sum", true},
+              {PLAY_TIME, "Time Played", false},
+              {WORDS_COLLECTED, "Words Collected", false},
+              {PERFECT_SLIDER_STOPS, "Perfect Kicks", false},
+              {LAST_PERFECT, "Last Perfect", false}};
   for (const auto& d : defs) statsDict_->Set(d.id, GameStat(d.id, d.description, 0, "", d.visible));
 }
 
@@ -112,7 +116,8 @@ GameStat* GameStatistics::GetGameStat(const std::string& id) { return statsDict_
 void GameStatistics::OnBeforeLevelLoad(const std::string&) {
   const double elapsed = GetWorld().GetTime().unscaled_time - lastSceneLoad_;
   const double whole = std::floor(std::max(0.0, elapsed));
-  const int seconds = whole >= static_cast<double>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : static_cast<int>(whole);
+  const int seconds = whole >= static_cast<double>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                                    : static_cast<int>(whole);
   LogIncreasingStat(PLAY_TIME, seconds);
 }
 

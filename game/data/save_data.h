@@ -22,7 +22,11 @@ struct GameStat {
 
   GameStat() = default;
   GameStat(std::string id, std::string description, std::int32_t count, std::string icon, bool visible)
-      : statID(std::move(id)), statDescr(std::move(description)), statCount(count), statIconID(std::move(icon)), isVisible(visible) {}
+      : statID(std::move(id)),
+        statDescr(std::move(description)),
+        statCount(count),
+        statIconID(std::move(icon)),
+        isVisible(visible) {}
 
   const std::optional<std::string>& ID() const { return statID; }
   std::int32_t Count() const { return statCount; }
@@ -77,13 +81,16 @@ struct GameUpgradesData {
   // No stamp is written as tick 0 marked UTC. Files from other devices may
   // hold a zone-shifted zero date, so anything before the second day of
   // year 1 reads as no stamp.
-  static platform::nrbf::DateTime NoStamp() { return platform::nrbf::DateTime::From(0, platform::nrbf::DateTime::Kind::Utc); }
+  static platform::nrbf::DateTime NoStamp() {
+    return platform::nrbf::DateTime::From(0, platform::nrbf::DateTime::Kind::Utc);
+  }
   static bool IsNoStamp(platform::nrbf::DateTime d) { return d.Ticks() < platform::nrbf::DateTime::kTicksPerDay; }
   bool HasOfflineStamp() const { return !IsNoStamp(LastOfflineStamp); }
 
   bool operator==(const GameUpgradesData& o) const {
-    return KickForceLevel == o.KickForceLevel && MaxScoreLevel == o.MaxScoreLevel && OfflineEarningsLevel == o.OfflineEarningsLevel &&
-           m_SpeedLevel == o.m_SpeedLevel && LastOfflineStamp == o.LastOfflineStamp;
+    return KickForceLevel == o.KickForceLevel && MaxScoreLevel == o.MaxScoreLevel &&
+           OfflineEarningsLevel == o.OfflineEarningsLevel && m_SpeedLevel == o.m_SpeedLevel &&
+           LastOfflineStamp == o.LastOfflineStamp;
   }
 };
 

@@ -38,7 +38,9 @@ Value Skins(nrbf::GraphBuilder& b, const char* class_name, const SkinSelectionDa
   std::vector<std::pair<std::string, Value>> pairs;
   for (const auto& [key, unlocked] : d->UnlockDict) pairs.emplace_back(key, Value::Bool(unlocked));
   const nrbf::DictionaryType t = UnlockType();
-  return b.Class(class_name, kLib, {{"CurrSelected", MemberType::String(), b.OptionalText(d->CurrSelected)}, {"UnlockDict", Sys(t), b.Dictionary(t, pairs)}});
+  return b.Class(class_name, kLib,
+                 {{"CurrSelected", MemberType::String(), b.OptionalText(d->CurrSelected)},
+                  {"UnlockDict", Sys(t), b.Dictionary(t, pairs)}});
 }
 
 Value Words(nrbf::GraphBuilder& b, const PickupWordsData* d) {
@@ -62,7 +64,8 @@ Value Upgrades(nrbf::GraphBuilder& b, const GameUpgradesData* d) {
 Value Statuses(nrbf::GraphBuilder& b, const OrderedMap<NewItemStatus>* m) {
   if (m == nullptr) return Value::Null();
   std::vector<std::pair<std::string, Value>> pairs;
-  for (const auto& [key, status] : *m) pairs.emplace_back(key, b.Enum("NewItemStatus", kLib, static_cast<std::int32_t>(status)));
+  for (const auto& [key, status] : *m)
+    pairs.emplace_back(key, b.Enum("NewItemStatus", kLib, static_cast<std::int32_t>(status)));
   return b.Dictionary(StatusType(), pairs);
 }
 
@@ -83,9 +86,9 @@ std::shared_ptr<T> ReadSkins(const nrbf::Graph& g, const Value& v, const char* c
   if (!view) return nullptr;
   auto d = std::make_shared<T>();
   d->CurrSelected = view->String("CurrSelected");
-  const bool present = nrbf::ReadDictionary(g, view->Get("UnlockDict"), "System.Boolean", [&](const std::string& key, const Value& value) {
-    d->UnlockDict.Set(key, nrbf::AsBool(value, "unlock flag"));
-  });
+  const bool present = nrbf::ReadDictionary(
+      g, view->Get("UnlockDict"), "System.Boolean",
+      [&](const std::string& key, const Value& value) { d->UnlockDict.Set(key, nrbf::AsBool(value, "unlock flag")); });
   // The unlock map is walked on every load; a record without one cannot be
   // merged.
   if (!present) throw nrbf::FormatError(std::string(class_name) + ".UnlockDict is null");
@@ -133,12 +136,13 @@ SaveData Decode(const nrbf::Graph& g) {
     s.gameUpgradesData->LastOfflineStamp = u->Date("LastOfflineStamp");
   }
   auto statuses = std::make_shared<OrderedMap<NewItemStatus>>();
-  if (nrbf::ReadDictionary(g, root.Get("gameItemsNewStatusMap"), "NewItemStatus", [&](const std::string& key, const Value& value) {
-        // Any Int32 is a valid enum value to the runtime; unknown ones read
-        // as Locked rather than failing the whole file.
-        const std::int32_t v = nrbf::AsEnum(g, value, "NewItemStatus");
-        statuses->Set(key, v >= 0 && v <= 2 ? static_cast<NewItemStatus>(v) : NewItemStatus::Locked);
-      }))
+  if (nrbf::ReadDictionary(
+          g, root.Get("gameItemsNewStatusMap"), "NewItemStatus", [&](const std::string& key, const Value& value) {
+            // Any Int32 is a valid enum value to the runtime; unknown ones read
+            // as Locked rather than failing the whole file.
+            const std::int32_t v = nrbf::AsEnum(g, value, "NewItemStatus");
+            statuses->Set(key, v >= 0 && v <= 2 ? static_cast<NewItemStatus>(v) : NewItemStatus::Locked);
+          }))
     s.gameItemsNewStatusMap = std::move(statuses);
   if (const auto p = nrbf::ClassView::ExpectOrNull(g, root.Get("playerData"), "PlayerData")) {
     s.playerData = std::make_shared<PlayerData>();

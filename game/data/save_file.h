@@ -9,7 +9,8 @@
 
 namespace game {
 
-inline constexpr std::string_view kGameLibrary = "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr std::string_view kGameLibrary =
+    "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 platform::nrbf::Result<std::string> EncodeSaveData(const SaveData& data);
 // Only the save file's classes are accepted; anything else is an error.

@@ -7,7 +7,8 @@ namespace game::KESTOVirtualStorage {
 
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
   std::int64_t r;
-  if (__builtin_add_overflow(a, b, &r)) return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+  if (__builtin_add_overflow(a, b, &r))
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
   return r;
 }
 
@@ -23,7 +24,8 @@ void VirtualItem::Give(std::int64_t amt) {
 
 void VirtualItem::Take(std::int64_t amt) {
   // Negating the smallest value would overflow; it takes as much as anything can.
-  const std::int64_t negated = amt == std::numeric_limits<std::int64_t>::min() ? std::numeric_limits<std::int64_t>::max() : -amt;
+  const std::int64_t negated =
+      amt == std::numeric_limits<std::int64_t>::min() ? std::numeric_limits<std::int64_t>::max() : -amt;
   _balance = std::max<std::int64_t>(0, SaturatingAdd(_balance, negated));
   onItemBalanceUpdated().Raise(this, _balance, negated);
 }

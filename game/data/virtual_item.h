@@ -15,8 +15,8 @@ class VirtualItem final {
   using VirtualItemUpdated = engine::Event<VirtualItem*, std::int64_t, std::int64_t>;
   static VirtualItemUpdated& onItemBalanceUpdated();
 
-  VirtualItem(std::string id, std::string name, std::string description, VirtualItemType type, std::int64_t initial_balance,
-              std::string optional_icon_id)
+  VirtualItem(std::string id, std::string name, std::string description, VirtualItemType type,
+              std::int64_t initial_balance, std::string optional_icon_id)
       : _itemID(std::move(id)),
         _balance(initial_balance),
         Name(std::move(name)),

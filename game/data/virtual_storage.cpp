@@ -15,14 +15,10 @@ const int kStoreHandler = 0;
 
 std::string VirtualAssets::GetVIDString(VID vid) {
   switch (vid) {
-    case VID::Cash:
-      return CASH_ITEM_ID;
-    case VID::XP:
-      return XP_ITEM_ID;
-    case VID::Coins:
-      return COINS_ITEM_ID;
-    default:
-      return GEMS_ITEM_ID;
+    case VID::Cash: return CASH_ITEM_ID;
+    case VID::XP: return XP_ITEM_ID;
+    case VID::Coins: return COINS_ITEM_ID;
+    default: return GEMS_ITEM_ID;
   }
 }
 
@@ -30,7 +26,8 @@ std::vector<std::shared_ptr<VirtualItem>> VirtualAssets::GetVirtualItems() {
   using Type = VirtualItem::VirtualItemType;
   static const std::vector<std::shared_ptr<VirtualItem>> items = {
       std::make_shared<VirtualItem>(XP_ITEM_ID, XP_ITEM_ID, XP_ITEM_ID, Type::Consumable, 0, ""),
-      std::make_shared<VirtualItem>(COINS_ITEM_ID, COINS_ITEM_ID, COINS_ITEM_ID, Type::Consumable, common_package_ ? 10000 : 50, ""),
+      std::make_shared<VirtualItem>(COINS_ITEM_ID, COINS_ITEM_ID, COINS_ITEM_ID, Type::Consumable,
+                                    common_package_ ? 10000 : 50, ""),
       std::make_shared<VirtualItem>(GEMS_ITEM_ID, GEMS_ITEM_ID, GEMS_ITEM_ID, Type::Consumable, 0, ""),
   };
   return items;
@@ -116,12 +113,9 @@ using KESTOVirtualStorage::VirtualStorage;
 
 std::string CurrencyManager::ItemId(CurrencyType type) {
   switch (type) {
-    case CurrencyType::Cash:
-      return VirtualAssets::CASH_ITEM_ID;
-    case CurrencyType::Gems:
-      return VirtualAssets::GEMS_ITEM_ID;
-    case CurrencyType::Coins:
-      return VirtualAssets::COINS_ITEM_ID;
+    case CurrencyType::Cash: return VirtualAssets::CASH_ITEM_ID;
+    case CurrencyType::Gems: return VirtualAssets::GEMS_ITEM_ID;
+    case CurrencyType::Coins: return VirtualAssets::COINS_ITEM_ID;
   }
   return {};
 }

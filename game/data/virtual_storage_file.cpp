@@ -32,7 +32,8 @@ nrbf::Result<std::string> EncodeVirtualStorage(const OrderedMap<std::shared_ptr<
                                     {"_balance", MemberType::Int64(), Value::Int(item->_balance)},
                                     {"Name", MemberType::String(), b.Text(item->Name)},
                                     {"Description", MemberType::String(), b.Text(item->Description)},
-                                    {"ItemType", MemberType::Class(kTypeClass, kLib), b.Enum(kTypeClass, kLib, static_cast<std::int32_t>(item->ItemType))},
+                                    {"ItemType", MemberType::Class(kTypeClass, kLib),
+                                     b.Enum(kTypeClass, kLib, static_cast<std::int32_t>(item->ItemType))},
                                     {"OptionalIconID", MemberType::String(), b.Text(item->OptionalIconID)}}));
   }
   const auto type = nrbf::DictionaryType::OfClass(kItemClass, kLib);
@@ -48,15 +49,18 @@ nrbf::Result<VirtualStorageData> DecodeVirtualStorage(std::string_view bytes) {
   try {
     const auto root = nrbf::ClassView::Expect(g, Value::Ref(g.root), kDataClass);
     VirtualStorageData data;
-    const bool present = nrbf::ReadDictionary(g, root.Get("items"), kItemClass, [&](const std::string& key, const Value& value) {
-      const auto item = nrbf::ClassView::ExpectOrNull(g, value, kItemClass);
-      if (!item) return;
-      const std::int32_t type = item->Enum("ItemType", kTypeClass);
-      data.items.Set(key, std::make_shared<VirtualItem>(item->String("_itemID").value_or(""), item->String("Name").value_or(""),
-                                                         item->String("Description").value_or(""),
-                                                         type == 1 ? VirtualItem::VirtualItemType::NonConsumable : VirtualItem::VirtualItemType::Consumable,
-                                                         item->Int64("_balance"), item->String("OptionalIconID").value_or("")));
-    });
+    const bool present =
+        nrbf::ReadDictionary(g, root.Get("items"), kItemClass, [&](const std::string& key, const Value& value) {
+          const auto item = nrbf::ClassView::ExpectOrNull(g, value, kItemClass);
+          if (!item) return;
+          const std::int32_t type = item->Enum("ItemType", kTypeClass);
+          data.items.Set(key, std::make_shared<VirtualItem>(
+                                  item->String("_itemID").value_or(""), item->String("Name").value_or(""),
+                                  item->String("Description").value_or(""),
+                                  type == 1 ? VirtualItem::VirtualItemType::NonConsumable
+                                            : VirtualItem::VirtualItemType::Consumable,
+                                  item->Int64("_balance"), item->String("OptionalIconID").value_or("")));
+        });
     if (!present) throw nrbf::FormatError("VirtualStorageData.items is null");
     return data;
   } catch (const nrbf::FormatError& e) {

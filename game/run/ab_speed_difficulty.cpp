@@ -35,7 +35,8 @@ DifficultySpeedData ParseCurve(const nlohmann::json& j, const std::string& file,
     if (b.maxDataLevel < 1) throw ConfigError(file, at + ".maxDataLevel", "is below 1");
     if (!d.m_PlayerSpeedData.empty() && b.maxDataLevel <= d.m_PlayerSpeedData.back().maxDataLevel)
       throw ConfigError(file, at + ".maxDataLevel", "does not come after the band before it");
-    if (!(b.startSpeed > 0.0f) || !std::isfinite(b.startSpeed)) throw ConfigError(file, at + ".startSpeed", "is not above 0");
+    if (!(b.startSpeed > 0.0f) || !std::isfinite(b.startSpeed))
+      throw ConfigError(file, at + ".startSpeed", "is not above 0");
     if (!(b.maxSpeed >= b.startSpeed) || !std::isfinite(b.maxSpeed))
       throw ConfigError(file, at + ".maxSpeed", "is below startSpeed");
     if (b.minLevel > b.maxLevel) throw ConfigError(file, at + ".maxLevel", "is below minLevel");

@@ -115,7 +115,8 @@ void CharacterVisual::OnUpdate() {
     cycle = 0.0f;
   }
   for (std::size_t i = 0; i < legs.size(); ++i)
-    if (engine::SceneObject* leg = legs[i].Get()) leg->GetTransform().SetLocalEulerAngles({i % 2 == 0 ? swing : -swing, 0.0f, 0.0f});
+    if (engine::SceneObject* leg = legs[i].Get())
+      leg->GetTransform().SetLocalEulerAngles({i % 2 == 0 ? swing : -swing, 0.0f, 0.0f});
 }
 
 }  // namespace game

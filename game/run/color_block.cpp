@@ -14,11 +14,11 @@
 #include "game/core/kesto_utilities.h"
 #include "game/core/object_pool.h"
 #include "game/core/tags.h"
+#include "game/core/track_links.h"
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
 #include "game/track/color_changer.h"
 #include "game/track/environment_generator.h"
-#include "game/core/track_links.h"
 
 namespace game {
 namespace {
@@ -217,8 +217,8 @@ void ColorBlock::OnUpdate() {
   }
   if (isPrimaryColor && isHelperNeeded && Helper) {
     engine::SceneObject* runner = TrackLinks::localPlayer.Get();
-    const bool near = runner && std::fabs(GetTransform().Position().z - runner->GetTransform().Position().z) <=
-                                    kHelperDistance;
+    const bool near =
+        runner && std::fabs(GetTransform().Position().z - runner->GetTransform().Position().z) <= kHelperDistance;
     if (Helper->ActiveSelf() != near) Helper->SetActive(near);
   }
   if (isReviving) {

@@ -19,8 +19,8 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/tween/tween.h"
-#include "game/core/init_callback.h"
 #include "game/core/color_lane_types.h"
+#include "game/core/init_callback.h"
 
 namespace engine {
 class MeshRenderer;

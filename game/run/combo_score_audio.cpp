@@ -31,8 +31,9 @@ ComboScoreAudioCollection ComboScoreAudioCollection::Load() {
     a.comboScoreValueData.value = Config::Get<int>(list[i], file, "value", where);
     a.clipName = Config::Get<std::string>(list[i], file, "clip", where);
     a.clip = engine::AudioClip::Load("Audio/" + a.clipName);
-    if (!a.clip) engine::Log::WarningF("ComboScoreAudioCollection: no clip \"Audio/{}\" for value {}", a.clipName,
-                                       a.comboScoreValueData.value);
+    if (!a.clip)
+      engine::Log::WarningF("ComboScoreAudioCollection: no clip \"Audio/{}\" for value {}", a.clipName,
+                            a.comboScoreValueData.value);
     out.comboScoreAudios.push_back(std::move(a));
   }
   return out;

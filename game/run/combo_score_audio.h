@@ -15,7 +15,7 @@ struct ComboScoreValueData {
 
 struct ComboScoreAudio {
   ComboScoreValueData comboScoreValueData;
-  std::string clipName;      // resource name under "Audio/"
+  std::string clipName;       // resource name under "Audio/"
   engine::AudioClipPtr clip;  // null when the clip is missing
 };
 

@@ -85,8 +85,9 @@ void CheckPair(const std::string& file, const std::string& minField, const Diffi
     const float lo = round(min.At(level));
     const float hi = round(max.At(level));
     if (lo < floor)
-      throw ConfigError(file, minField, "falls below " + std::to_string(static_cast<int>(floor)) + " at level " +
-                                            std::to_string(level));
+      throw ConfigError(
+          file, minField,
+          "falls below " + std::to_string(static_cast<int>(floor)) + " at level " + std::to_string(level));
     if (lo > hi) throw ConfigError(file, minField, "passes its maximum at level " + std::to_string(level));
   }
 }
@@ -147,7 +148,8 @@ DifficultyCurves ParseDifficultyCurves(const json& j, const std::string& file) {
     throw ConfigError(file, "maxWrongColorCount.base", "is below minWrongColorCount");
   for (std::size_t i = 0; i < c.maxWrongColorCount.steps.size(); ++i)
     if (c.maxWrongColorCount.steps[i].value < c.minWrongColorCount)
-      throw ConfigError(file, "maxWrongColorCount.steps[" + std::to_string(i) + "].value", "is below minWrongColorCount");
+      throw ConfigError(file, "maxWrongColorCount.steps[" + std::to_string(i) + "].value",
+                        "is below minWrongColorCount");
 
   c.wrongColorAtStartChance = r.Steps<int>(j, "wrongColorAtStartChance");
   const auto chanceOk = [](int v) { return v >= 0 && v <= 100; };

@@ -89,7 +89,8 @@ struct DifficultyCurves {
 
   // The game-speed ladder; bonus levels take their own value.
   float bonusGameSpeed = 1.5f;
-  LevelSteps<float> gameSpeed{1.15f, {{6, 1.2f}, {10, 1.25f}, {15, 1.3f}, {25, 1.35f}, {35, 1.4f}, {50, 1.5f}, {100, 1.6f}}};
+  LevelSteps<float> gameSpeed{1.15f,
+                              {{6, 1.2f}, {10, 1.25f}, {15, 1.3f}, {25, 1.35f}, {35, 1.4f}, {50, 1.5f}, {100, 1.6f}}};
 
   bool operator==(const DifficultyCurves&) const = default;
 };

@@ -72,12 +72,14 @@ float GameDifficultyManager::GetMaxBlockDistance(int plevel) {
 
 int GameDifficultyManager::GetColorChangeMinInterval(int plevel) {
   const DifficultyCurves& c = Curves();
-  return plevel == 1 ? c.firstLevelColorChangeInterval : static_cast<int>(std::ceil(c.minColorChangeInterval.At(plevel)));
+  return plevel == 1 ? c.firstLevelColorChangeInterval
+                     : static_cast<int>(std::ceil(c.minColorChangeInterval.At(plevel)));
 }
 
 int GameDifficultyManager::GetColorChangeMaxInterval(int plevel) {
   const DifficultyCurves& c = Curves();
-  return plevel == 1 ? c.firstLevelColorChangeInterval : static_cast<int>(std::ceil(c.maxColorChangeInterval.At(plevel)));
+  return plevel == 1 ? c.firstLevelColorChangeInterval
+                     : static_cast<int>(std::ceil(c.maxColorChangeInterval.At(plevel)));
 }
 
 int GameDifficultyManager::GetMinCountToWrongColor(int plevel) {
@@ -92,7 +94,9 @@ int GameDifficultyManager::GetMinWrongColorCount(int /*plevel*/) { return Curves
 
 int GameDifficultyManager::GetMaxWrongColorCount(int plevel) { return Curves().maxWrongColorCount.At(plevel); }
 
-int GameDifficultyManager::GetWrongColorAtStartChance(int plevel) { return Curves().wrongColorAtStartChance.At(plevel); }
+int GameDifficultyManager::GetWrongColorAtStartChance(int plevel) {
+  return Curves().wrongColorAtStartChance.At(plevel);
+}
 
 float GameDifficultyManager::GetFinalGameSpeedForLevel(int plevel, bool isbonus) {
   const DifficultyCurves& c = Curves();

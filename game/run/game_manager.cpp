@@ -12,22 +12,23 @@
 #include "engine/render/material.h"
 #include "engine/render/render_settings.h"
 #include "engine/tween/tweens.h"
+#include "game/core/game_layers.h"
 #include "game/core/game_levels.h"
 #include "game/core/kesto_utilities.h"
 #include "game/core/level_loader.h"
 #include "game/core/object_pool.h"
+#include "game/core/track_links.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/data/game_data_manager.h"
-#include "game/core/game_layers.h"
+#include "game/run/camera_follow.h"
 #include "game/run/color_block.h"
+#include "game/run/frame_rate.h"
 #include "game/run/game_difficulty_manager.h"
+#include "game/run/game_manager_events.h"
 #include "game/run/obstacle.h"
 #include "game/run/player_controller.h"
 #include "game/run/scoring_system.h"
-#include "game/run/game_manager_events.h"
-#include "game/run/frame_rate.h"
 #include "game/run/sky_manager.h"
-#include "game/run/camera_follow.h"
 #include "game/run/spline_follower_helper.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/audio_manager.h"
@@ -38,7 +39,6 @@
 #include "game/track/finish_block.h"
 #include "game/track/platform_manager.h"
 #include "game/track/stage_manager.h"
-#include "game/core/track_links.h"
 #include "game/ui/shop_button.h"
 #include "game/ui/ui_in_game_item.h"
 
@@ -60,8 +60,15 @@ void TweenMaterialColour(engine::Component& owner, const std::shared_ptr<engine:
   std::weak_ptr<engine::Material> weak = m;
   const std::string prop = property;
   engine::Tweens::Of(owner.GetWorld())
-      .Color([weak, prop] { auto s = weak.lock(); return s ? s->GetColor(prop) : glm::vec4(0); },
-             [weak, prop](const glm::vec4& c) { if (auto s = weak.lock()) s->SetColor(prop, c); }, target, 0.4f)
+      .Color(
+          [weak, prop] {
+            auto s = weak.lock();
+            return s ? s->GetColor(prop) : glm::vec4(0);
+          },
+          [weak, prop](const glm::vec4& c) {
+            if (auto s = weak.lock()) s->SetColor(prop, c);
+          },
+          target, 0.4f)
       .SetDelay(0.15f)
       .SetTarget(engine::TargetKey(&owner));
 }
@@ -117,7 +124,8 @@ void GameManager::Init(std::function<void()> callBack) {
   if (engine::Prefs::GetInt("FirstBoot", 0) == 0) engine::Prefs::SetInt("FirstBoot", 1);
   isQuitting = false;
   const std::string cohort = Brindle::GetPlayerCohort();
-  engine::Trace::Emit("analytics", {{"event", cohort.empty() ? "Control" : cohort}, {"params", nlohmann::json::object()}});
+  engine::Trace::Emit("analytics",
+                      {{"event", cohort.empty() ? "Control" : cohort}, {"params", nlohmann::json::object()}});
   engine::Application::SetTargetFrameRate(FrameRate::kTargetFrameRate);
   if (subscriptions_.Empty()) {
     subscriptions_.Add(GetWorld().sceneLoaded, this, &GameManager::OnSceneLoaded);
@@ -176,12 +184,13 @@ void GameManager::SetUpMainLevel() {
     ChangeLandscapeColor(gen.GetCurrentColor(), true);
   }
   ABTestManager& ab = ABTestManager::Instance();
-  if (ab.ColorPaletteV2()) ChangePathColor(gen.GetCurrentColor(), true);
-  else Mat(kMainPathMaterial)->SetColor(MainPathDefColor);
+  if (ab.ColorPaletteV2())
+    ChangePathColor(gen.GetCurrentColor(), true);
+  else
+    Mat(kMainPathMaterial)->SetColor(MainPathDefColor);
   SpawnPlayer();
   // The boss joins with the boss fight.
-  if (endless)
-    AudioManager::Instance().PlayMusic("bgMusic", 0.75f, 1.0f, true);
+  if (endless) AudioManager::Instance().PlayMusic("bgMusic", 0.75f, 1.0f, true);
 }
 
 void GameManager::LoadZoneColor(int level) {
@@ -189,7 +198,8 @@ void GameManager::LoadZoneColor(int level) {
     engine::Log::Error("No zone colours: the sky and water keep their colours");
     return;
   }
-  const ZoneColor& z = zoneColors[static_cast<std::size_t>(ZoneIndexForLevel(level, static_cast<int>(zoneColors.size())))];
+  const ZoneColor& z =
+      zoneColors[static_cast<std::size_t>(ZoneIndexForLevel(level, static_cast<int>(zoneColors.size())))];
   const glm::vec4 water(glm::vec3(z.waterColor) / 255.0f, 1.0f);
   Mat(kSkyMaterial, engine::ShaderKind::Sky)->SetColor("_TopColor", KESTO_Utilities::hexToColor(z.skyColor));
   auto w = Mat(kWaterMaterial, engine::ShaderKind::Water);
@@ -221,8 +231,10 @@ void GameManager::ChangeLandscapeColor(const glm::vec4& c, bool instant) {
 void GameManager::ChangePathColor(const glm::vec4& c, bool instant) {
   const glm::vec4 target = Scaled(c, 0.65f, 0.325f);
   auto path = Mat(kMainPathMaterial);
-  if (instant) path->SetColor(target);
-  else TweenMaterialColour(*this, path, "_Color", target);
+  if (instant)
+    path->SetColor(target);
+  else
+    TweenMaterialColour(*this, path, "_Color", target);
 }
 
 void GameManager::OnChangeColor(BlockColor color, int) {
@@ -296,7 +308,8 @@ void GameManager::StartGame() {
   char padded[16];
   std::snprintf(padded, sizeof padded, "%05d", CurrentGame::level);
   engine::Trace::Emit("analytics", {{"event", "GameStarted"}, {"params", {{"level", padded}}}});
-  engine::Trace::Emit("bridge", {{"service", "TjManager"}, {"call", "StartLevel"}, {"args", {std::to_string(CurrentGame::level)}}});
+  engine::Trace::Emit(
+      "bridge", {{"service", "TjManager"}, {"call", "StartLevel"}, {"args", {std::to_string(CurrentGame::level)}}});
   EnvironmentGenerator::Instance().StartGame();
   if (PlayerController* pc = LocalPlayerController()) pc->StartGame();
   mainGameUI = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_MainGame");
@@ -338,12 +351,8 @@ void GameManager::ShowStyledUIText(const std::string& msg, float fontSize, const
 
 void GameManager::OnItemSelected(const std::string& id, InGameItem::ItemType type) {
   switch (type) {
-    case InGameItem::ItemType::Platform:
-      LevelLoader::Instance().LoadLevel(GameLevels::MainLevel, true, nullptr);
-      break;
-    case InGameItem::ItemType::Character:
-      ChangePlayerCharacter(id);
-      break;
+    case InGameItem::ItemType::Platform: LevelLoader::Instance().LoadLevel(GameLevels::MainLevel, true, nullptr); break;
+    case InGameItem::ItemType::Character: ChangePlayerCharacter(id); break;
   }
 }
 
@@ -433,8 +442,8 @@ void GameManager::LevelFinished() {
   CrashReporter::SetKey("GameFinished", std::to_string(engine::Time::TimeSinceStart()));
   char padded[16];
   std::snprintf(padded, sizeof padded, "%05d", level);
-  engine::Trace::Emit("analytics",
-                      {{"event", "GameFinished"}, {"params", {{"success", true}, {"score", score}, {"level", padded}}}});
+  engine::Trace::Emit(
+      "analytics", {{"event", "GameFinished"}, {"params", {{"success", true}, {"score", score}, {"level", padded}}}});
   // The listeners see the level just won; the stage moves on after them.
   onLevelFinished().Raise(level);
   StageManager::Instance().OnLevelComplete();
@@ -453,7 +462,11 @@ void GameManager::OnStackCollision(int) {
   onStackObstacleHit().Raise();
   auto& tweens = engine::Tweens::Of(GetWorld());
   engine::Ref<GameManager> self(this);
-  tweens.DelayedCall(0.1f, [self] { if (self) self->DecreaseSorceByCol(); })
+  tweens
+      .DelayedCall(0.1f,
+                   [self] {
+                     if (self) self->DecreaseSorceByCol();
+                   })
       .SetTarget(engine::TargetKey(this))
       .SetLink(*this);
   tweens

@@ -12,14 +12,14 @@
 
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
+#include "game/core/battle_type.h"
+#include "game/core/color_lane_types.h"
+#include "game/core/current_game.h"
+#include "game/core/game_records.h"
 #include "game/core/init_callback.h"
 #include "game/core/singleton.h"
 #include "game/core/track_links.h"
-#include "game/core/battle_type.h"
-#include "game/core/current_game.h"
-#include "game/core/game_records.h"
 #include "game/data/in_game_item.h"
-#include "game/core/color_lane_types.h"
 
 namespace engine {
 class Material;

@@ -3,8 +3,8 @@
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
 #include "game/core/tags.h"
-#include "game/run/game_manager.h"
 #include "game/core/track_links.h"
+#include "game/run/game_manager.h"
 
 namespace game {
 namespace {

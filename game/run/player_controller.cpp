@@ -14,20 +14,20 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particle_effect.h"
 #include "engine/tween/tweens.h"
+#include "game/core/current_game.h"
 #include "game/core/game_layers.h"
 #include "game/core/kesto_utilities.h"
 #include "game/core/object_pool.h"
+#include "game/core/spline_helper.h"
 #include "game/core/tags.h"
 #include "game/data/save_data.h"
 #include "game/run/camera_follow.h"
 #include "game/run/character_visual.h"
 #include "game/run/color_block.h"
-#include "game/core/current_game.h"
 #include "game/run/game_manager.h"
 #include "game/run/obstacle.h"
 #include "game/run/scoring_system.h"
 #include "game/run/spline_follower_helper.h"
-#include "game/core/spline_helper.h"
 #include "game/run/spline_switcher.h"
 #include "game/services/ab_test_manager.h"
 #include "game/track/color_changer.h"
@@ -145,7 +145,8 @@ void PlayerController::Initialize(const std::string& modelName, SplineHelper* in
 }
 
 void PlayerController::ApplyCollectScales(bool bonus) {
-  if (BlockPeelerObj) BlockPeelerObj->GetTransform().SetLocalScale(bonus ? glm::vec3(2.25f, 1.0f, 1.0f) : glm::vec3(1.0f));
+  if (BlockPeelerObj)
+    BlockPeelerObj->GetTransform().SetLocalScale(bonus ? glm::vec3(2.25f, 1.0f, 1.0f) : glm::vec3(1.0f));
   if (MainPiecesColliderObj)
     MainPiecesColliderObj->GetTransform().SetLocalScale(bonus ? glm::vec3(4.0f, 1.0f, 1.0f) : glm::vec3(1.0f));
 }
@@ -179,7 +180,8 @@ void PlayerController::SetZMove(float v) {
 
 void PlayerController::SetAnimSpeedForSpeed(float v) {
   if (m_CharacterVisual)
-    m_CharacterVisual->SetCharacterAnimSpeed(KESTO_Utilities::GetLinearlyInterpolatedYForX(v, 0.0f, 0.5f, 30.0f, 1.85f, false));
+    m_CharacterVisual->SetCharacterAnimSpeed(
+        KESTO_Utilities::GetLinearlyInterpolatedYForX(v, 0.0f, 0.5f, 30.0f, 1.85f, false));
 }
 
 void PlayerController::StartGame() {

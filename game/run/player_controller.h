@@ -15,10 +15,10 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/tween/tween.h"
-#include "game/core/init_callback.h"
-#include "game/core/game_records.h"
-#include "game/run/obstacle.h"
 #include "game/core/color_lane_types.h"
+#include "game/core/game_records.h"
+#include "game/core/init_callback.h"
+#include "game/run/obstacle.h"
 #include "game/run/power_ups.h"
 
 namespace engine {

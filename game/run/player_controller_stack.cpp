@@ -9,12 +9,12 @@
 #include "engine/tween/tweens.h"
 #include "game/core/game_layers.h"
 #include "game/core/object_pool.h"
+#include "game/core/spline_helper.h"
 #include "game/run/color_block.h"
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
 #include "game/run/scoring_system.h"
 #include "game/run/spline_follower_helper.h"
-#include "game/core/spline_helper.h"
 #include "game/services/ab_test_manager.h"
 #include "game/track/environment_generator.h"
 
@@ -107,8 +107,7 @@ void PlayerController::OnPerfectScore(int multiplier, bool) {
   if (multiplier < s.MaxValue()) return;
   int j = 0;
   for (auto it = piecesList.rbegin(); it != piecesList.rend(); ++it, ++j)
-    if (ColorBlock* b = it->Get())
-      b->FlashToColor(glm::vec4(1.0f), std::min(static_cast<float>(j) * 0.005f, 0.5f));
+    if (ColorBlock* b = it->Get()) b->FlashToColor(glm::vec4(1.0f), std::min(static_cast<float>(j) * 0.005f, 0.5f));
 }
 
 // ------------------------------------------------------------ Dynamic bridge

@@ -39,8 +39,10 @@ engine::ParticleSettings Burst(int count, float speed, float size, bool looping)
   s.duration = looping ? 1.0f : 0.6f;
   s.looping = looping;
   s.max_particles = count * (looping ? 3 : 1);
-  if (looping) s.rate_over_time = static_cast<float>(count);
-  else s.bursts = {{0.0f, count}};
+  if (looping)
+    s.rate_over_time = static_cast<float>(count);
+  else
+    s.bursts = {{0.0f, count}};
   s.start_lifetime = {0.3f, 0.6f};
   s.start_speed = {speed * 0.6f, speed};
   s.start_size = {size * 0.6f, size};

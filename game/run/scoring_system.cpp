@@ -84,8 +84,7 @@ void ScoringSystem::IncreaseScore(int amt, bool _Show, bool isPerfect) {
     const int last = static_cast<int>(m_ComboScoreData.m_ComboScoreValue.size()) - 1;
     combo = std::min(combo + 1, std::max(0, last));
     m_CurrentMultiplier = LadderValue(combo);
-    engine::Trace::Emit("analytics",
-                        {{"event", "ComboScore"}, {"params", {{"ComboScoreValue", m_CurrentMultiplier}}}});
+    engine::Trace::Emit("analytics", {{"event", "ComboScore"}, {"params", {{"ComboScoreValue", m_CurrentMultiplier}}}});
     onPerfectScore().Raise(m_CurrentMultiplier, _Show);
   }
   onScoreUpdated().Raise();

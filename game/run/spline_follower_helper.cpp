@@ -6,18 +6,16 @@
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
-#include "game/core/kesto_utilities.h"
-#include "game/core/tags.h"
 #include "game/core/current_game.h"
+#include "game/core/kesto_utilities.h"
 #include "game/core/spline_helper.h"
+#include "game/core/tags.h"
 #include "game/services/crash_reporter.h"
 #include "game/track/platform_v2.h"
 
 namespace game {
 namespace {
-void Breadcrumb(const char* key) {
-  CrashReporter::SetKey(key, std::to_string(engine::Time::TimeSinceStart()));
-}
+void Breadcrumb(const char* key) { CrashReporter::SetKey(key, std::to_string(engine::Time::TimeSinceStart())); }
 }  // namespace
 
 engine::Event<SplineHelper*>& SplineFollowerHelper::onSplineSwitched() {
@@ -74,7 +72,8 @@ void SplineFollowerHelper::SetSpline(SplineHelper* helper) {
     follower->SetPath(helper->spline.Get(), 0.0);
     follower->Refresh();
   }
-  if (isPlayer && helper->attatchedPlatform) CurrentGame::currPlatformNumber = helper->attatchedPlatform->GetPlatformNumber();
+  if (isPlayer && helper->attatchedPlatform)
+    CurrentGame::currPlatformNumber = helper->attatchedPlatform->GetPlatformNumber();
 }
 
 void SplineFollowerHelper::StartFollow(float speed, bool isManual) {
@@ -127,8 +126,10 @@ void SplineFollowerHelper::SetDistance(float distance) {
 
 void SplineFollowerHelper::ResetSpline(double percent) {
   if (!follower) return;
-  if (percent == 0.0) follower->Restart(0.0);
-  else follower->SetPercent(percent);
+  if (percent == 0.0)
+    follower->Restart(0.0);
+  else
+    follower->SetPercent(percent);
   offset = glm::vec3(0.0f);
   const engine::SplineSample& s = follower->Sample();
   GetTransform().SetPositionAndRotation(s.position, s.rotation);
@@ -184,7 +185,8 @@ bool SplineFollowerHelper::HandOver() {
     }
     SetSpline(next);
     m_CurrentPlatform = nullptr;
-    if (next->attatchedPlatform) m_CurrentPlatform = next->attatchedPlatform->GetSceneObject().GetComponent<PlatformV2>();
+    if (next->attatchedPlatform)
+      m_CurrentPlatform = next->attatchedPlatform->GetSceneObject().GetComponent<PlatformV2>();
     return true;
   }
   engine::Log::Warning("Follower end reached attached platform null! Curr spline helper name: " + cur->Object().Name());

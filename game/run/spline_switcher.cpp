@@ -1,8 +1,8 @@
 #include "game/run/spline_switcher.h"
 
 #include "engine/physics/collider.h"
-#include "game/core/tags.h"
 #include "game/core/spline_helper.h"
+#include "game/core/tags.h"
 
 namespace game {
 

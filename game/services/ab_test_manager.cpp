@@ -6,13 +6,30 @@
 namespace game {
 
 const std::array<std::string_view, ABTestManager::kFlagCount>& ABTestManager::CohortNames() {
-  static const std::array<std::string_view, kFlagCount> names = {
-      "IncrementalOfflineEarnings", "SpiralRollControl3Lanes", "MultiplierWall", "DeathOnWrongColor",
-      "CounterVersion",             "CounterVersion2",         "CurvedPath",     "StackRVAtStart",
-      "Bridge",                     "BossLevel",               "LandscapeColorChange", "HeightObstacle",
-      "UnlockablePlatforms",        "BackgroundArt",           "ComboScore",     "DynamicBridge",
-      "MultiColorChanger",          "Stages",                  "ColorPaletteV2", "CoherentObstacles",
-      "Shop",                       "RowBehaviour",            "PowerUps",       "VerticalityV2"};
+  static const std::array<std::string_view, kFlagCount> names = {"IncrementalOfflineEarnings",
+                                                                 "SpiralRollControl3Lanes",
+                                                                 "MultiplierWall",
+                                                                 "DeathOnWrongColor",
+                                                                 "CounterVersion",
+                                                                 "CounterVersion2",
+                                                                 "CurvedPath",
+                                                                 "StackRVAtStart",
+                                                                 "Bridge",
+                                                                 "BossLevel",
+                                                                 "LandscapeColorChange",
+                                                                 "HeightObstacle",
+                                                                 "UnlockablePlatforms",
+                                                                 "BackgroundArt",
+                                                                 "ComboScore",
+                                                                 "DynamicBridge",
+                                                                 "MultiColorChanger",
+                                                                 "Stages",
+                                                                 "ColorPaletteV2",
+                                                                 "CoherentObstacles",
+                                                                 "Shop",
+                                                                 "RowBehaviour",
+                                                                 "PowerUps",
+                                                                 "VerticalityV2"};
   return names;
 }
 

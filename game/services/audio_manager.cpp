@@ -8,12 +8,12 @@
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "game/run/combo_score_audio.h"
-#include "game/run/player_controller.h"
-#include "game/run/scoring_system.h"
 #include "game/core/config.h"
 #include "game/core/ui_splash_screen.h"
+#include "game/run/combo_score_audio.h"
 #include "game/run/game_manager.h"
+#include "game/run/player_controller.h"
+#include "game/run/scoring_system.h"
 
 namespace game {
 
@@ -131,8 +131,8 @@ engine::AudioSource* AudioManager::PlayAudioClip(const std::string& clipName, fl
   return PlayClip(clip, volume, pitch, loop, fadeIn, ease, delay);
 }
 
-engine::AudioSource* AudioManager::PlayAudioClip(const engine::AudioClipPtr& clip, float volume, float pitch,
-                                                 bool loop, bool fadeIn, Ease ease, float delay) {
+engine::AudioSource* AudioManager::PlayAudioClip(const engine::AudioClipPtr& clip, float volume, float pitch, bool loop,
+                                                 bool fadeIn, Ease ease, float delay) {
   if (!clip) return nullptr;
   return PlayClip(clip, volume, pitch, loop, fadeIn, ease, delay);
 }

@@ -63,9 +63,11 @@ class AudioManager final : public KESTO_OSTREL_Singleton<AudioManager>, public I
 
   // Plays a clip by name; null when there is no such clip.
   engine::AudioSource* PlayAudioClip(const std::string& clipName, float volume = 1.0f, float pitch = 1.0f,
-                                     bool loop = false, bool fadeIn = false, Ease ease = Ease::Linear, float delay = 0.0f);
+                                     bool loop = false, bool fadeIn = false, Ease ease = Ease::Linear,
+                                     float delay = 0.0f);
   engine::AudioSource* PlayAudioClip(const engine::AudioClipPtr& clip, float volume = 1.0f, float pitch = 1.0f,
-                                     bool loop = false, bool fadeIn = false, Ease ease = Ease::Linear, float delay = 0.0f);
+                                     bool loop = false, bool fadeIn = false, Ease ease = Ease::Linear,
+                                     float delay = 0.0f);
   // The music plays once per scene: refused (null) while the music mark is set.
   engine::AudioSource* PlayMusic(const std::string& clipName, float volume = musicSourceVolume, float pitch = 1.0f,
                                  bool loop = true, bool fadeIn = false, Ease ease = Ease::Linear, float delay = 0.0f);

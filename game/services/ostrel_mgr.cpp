@@ -25,8 +25,10 @@ void OSTRELMgr::OnCreate() { Object().SetPersistent(); }
 
 void OSTRELMgr::OnFocus(bool has_focus) {
   engine::Time::SetTimeScale(has_focus ? 1.0f : 0.0f);
-  if (has_focus) AudioManager::Instance().ResumeAllAudio();
-  else AudioManager::Instance().PauseAllAudio();
+  if (has_focus)
+    AudioManager::Instance().ResumeAllAudio();
+  else
+    AudioManager::Instance().PauseAllAudio();
 }
 
 }  // namespace game

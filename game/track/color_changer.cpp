@@ -12,10 +12,10 @@
 #include "engine/render/particle_effect.h"
 #include "engine/render/text_mesh.h"
 #include "game/core/tags.h"
+#include "game/core/track_links.h"
 #include "game/run/game_manager.h"
 #include "game/services/audio_manager.h"
 #include "game/track/environment_generator.h"
-#include "game/core/track_links.h"
 
 namespace game {
 namespace {
@@ -63,7 +63,9 @@ void ColorChanger::ChangeColor(BlockColor color) {
   }
 }
 
-double ColorChanger::LimitShare(int sectionID) { return std::min(0.1 + 0.025 * static_cast<double>(sectionID - 1), 0.2); }
+double ColorChanger::LimitShare(int sectionID) {
+  return std::min(0.1 + 0.025 * static_cast<double>(sectionID - 1), 0.2);
+}
 
 void ColorChanger::SetLimitFromBossRows(int blockCount) {
   // The tiny bias keeps an exact product such as 20 x 0.85 from landing

@@ -9,14 +9,14 @@
 #include "engine/core/random.h"
 #include "game/core/kesto_utilities.h"
 #include "game/core/object_pool.h"
+#include "game/core/spline_helper.h"
+#include "game/core/spline_platform.h"
+#include "game/core/track_links.h"
 #include "game/run/color_block.h"
 #include "game/run/game_manager.h"
-#include "game/core/spline_helper.h"
 #include "game/services/ab_test_manager.h"
 #include "game/track/color_changer.h"
 #include "game/track/environment_generator.h"
-#include "game/core/spline_platform.h"
-#include "game/core/track_links.h"
 
 namespace game {
 namespace {
@@ -29,9 +29,7 @@ bool InFeverMode() {
   return gm && gm->isFeverMode;
 }
 
-bool SpiralRollCohort() {
-  return ABTestManager::Instance().SpiralRollControl();
-}
+bool SpiralRollCohort() { return ABTestManager::Instance().SpiralRollControl(); }
 
 bool LaysRowsAndLanes(PlatformType t) {
   return t == PlatformType::Default || t == PlatformType::Normal || t == PlatformType::ColorChanger ||
@@ -163,12 +161,8 @@ std::vector<BlockColor> ColorLaneGenerator::GetColorsForThisLane() {
           firstOthers(list, c - 1);
         }
         break;
-      case ColorType::OnlyPrimaryColor:
-        list.push_back(m);
-        break;
-      case ColorType::OnlyWrongColor:
-        list.push_back(randomOther());
-        break;
+      case ColorType::OnlyPrimaryColor: list.push_back(m); break;
+      case ColorType::OnlyWrongColor: list.push_back(randomOther()); break;
       case ColorType::MultipleMandatoryColor: {
         list.push_back(m);
         const int lo = std::min(1, c - 1);
@@ -445,7 +439,8 @@ void ColorLaneGenerator::OnChangeColor(BlockColor color, int sectionID) {
   _laneDetails.mandatoryBCol = color;
   EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
   _laneDetails.otherColors = gen.GetAvailaibleColors(_laneDetails.columnCount - 1, {color});
-  if (InFeverMode() && ZDistanceToRunner() <= static_cast<float>(GameManager::GetFeverModeParams().totalDistancetoBeInvolved))
+  if (InFeverMode() &&
+      ZDistanceToRunner() <= static_cast<float>(GameManager::GetFeverModeParams().totalDistancetoBeInvolved))
     return;
   // The blocks still to come on a platform that is being laid follow too
   // (the newest platform can still be laying when its gate is passed).

@@ -10,10 +10,10 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
-#include "game/core/init_callback.h"
-#include "game/core/game_records.h"
-#include "game/track/color_lane_details.h"
 #include "game/core/color_lane_types.h"
+#include "game/core/game_records.h"
+#include "game/core/init_callback.h"
+#include "game/track/color_lane_details.h"
 #include "game/track/platform_type.h"
 #include "game/track/row_lane_data.h"
 
@@ -26,7 +26,7 @@ class SplineHelper;
 // One lane's layout.
 struct RowLaneDetails {
   ColorBlockHeight height = ColorBlockHeight::Default;
-  int count = 0;      // rows
+  int count = 0;  // rows
   BlockColor color = BlockColor::Color1;
   int tileCount = 1;  // blocks stacked per row
 };

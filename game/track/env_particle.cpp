@@ -25,7 +25,9 @@ void EnvParticle::OnChangeColor(BlockColor color, int) {
   engine::Ref<engine::ParticleEffect> effect = fx;
   tweens
       .Color([effect] { return effect ? effect->Settings().start_color : glm::vec4(0); },
-             [effect](const glm::vec4& c) { if (effect) effect->Settings().start_color = c; },
+             [effect](const glm::vec4& c) {
+               if (effect) effect->Settings().start_color = c;
+             },
              EnvironmentGenerator::Instance().GetColorForBlockColor(color), 1.0f)
       .SetTarget(engine::TargetKey(Object()));
 }

@@ -8,15 +8,16 @@
 #include "engine/render/material.h"
 #include "engine/tween/tweens.h"
 #include "game/core/config.h"
+#include "game/core/current_game.h"
 #include "game/core/kesto_utilities.h"
 #include "game/core/object_pool.h"
+#include "game/core/spline_helper.h"
+#include "game/core/track_links.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/data/game_data_manager.h"
-#include "game/core/current_game.h"
-#include "game/run/game_difficulty_manager.h"
 #include "game/run/color_block.h"
+#include "game/run/game_difficulty_manager.h"
 #include "game/run/game_manager.h"
-#include "game/core/spline_helper.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/brindle.h"
 #include "game/track/color_changer.h"
@@ -26,7 +27,6 @@
 #include "game/track/special_platforms_manager.h"
 #include "game/track/spline_platform_details.h"
 #include "game/track/track_generator_data.h"
-#include "game/core/track_links.h"
 
 namespace game {
 namespace {
@@ -60,7 +60,8 @@ int PlayerLevel() {
 std::shared_ptr<engine::Material> EnvironmentGenerator::GetMaterialForBlockColor(BlockColor c) const {
   const int i = static_cast<int>(c);
   if (c == BlockColor::Color5) return m_WhiteMaterial;
-  if (i >= 0 && i < 4 && static_cast<std::size_t>(i) < themeMaterials.size()) return themeMaterials[static_cast<std::size_t>(i)];
+  if (i >= 0 && i < 4 && static_cast<std::size_t>(i) < themeMaterials.size())
+    return themeMaterials[static_cast<std::size_t>(i)];
   return themeMaterials.empty() ? m_WhiteMaterial : themeMaterials[0];
 }
 
@@ -281,8 +282,8 @@ void EnvironmentGenerator::StartEnvironmentGen(GameType) {
   ABTestManager& ab = ABTestManager::Instance();
   const TrackGeneratorData& data = TrackGeneratorData::Get();
   const RowLaneCollections& lanes = data.rowLanes;
-  m_CurrentRowLaneGroupData = &(ab.RowBehaviour() ? lanes.rowBehaviourCollection : lanes.defaultCollection)
-                                   .GetRowLanesGroupByLevel(L);
+  m_CurrentRowLaneGroupData =
+      &(ab.RowBehaviour() ? lanes.rowBehaviourCollection : lanes.defaultCollection).GetRowLanesGroupByLevel(L);
   blkCounter = totalBlkCounter = lastColorChangeBlkCount = 0;
   canGen = true;
   isGameStarted = false;
@@ -343,20 +344,30 @@ ColorLaneDetails EnvironmentGenerator::ProcessColorLaneDetails(int n, PlatformTy
   const bool bonus = CurrentGame::isBonusLevel;
   d.platformNumber = n;
   d.platformType = T;
-  if (T == PlatformType::SingleLaneMultiColor) d.rowCount = engine::Random::Range(10, 15);
-  else if (T == PlatformType::ColorChanger) d.rowCount = engine::Random::Range(10, 12);
-  else if (T == PlatformType::Default) d.rowCount = 6;
-  else if (L == 1) d.rowCount = engine::Random::Range(8, 11);
-  else if (bonus) d.rowCount = engine::Random::Range(10, 16);
-  else d.rowCount = engine::Random::Range(6, 12);
+  if (T == PlatformType::SingleLaneMultiColor)
+    d.rowCount = engine::Random::Range(10, 15);
+  else if (T == PlatformType::ColorChanger)
+    d.rowCount = engine::Random::Range(10, 12);
+  else if (T == PlatformType::Default)
+    d.rowCount = 6;
+  else if (L == 1)
+    d.rowCount = engine::Random::Range(8, 11);
+  else if (bonus)
+    d.rowCount = engine::Random::Range(10, 16);
+  else
+    d.rowCount = engine::Random::Range(6, 12);
   const bool single = T == PlatformType::Default || T == PlatformType::SingleLaneMultiColor;
   d.columnCount = single ? 1 : currColumnCount;
   d.rowDistance = 3.0f;
   d.columnDistance = GetColumnDistance(d.columnCount);
-  if (bonus) d.columnWidth = 6.0f;
-  else if (T == PlatformType::BigBlock) d.columnWidth = 4.5f;
-  else if (T == PlatformType::SingleLaneMultiColor) d.columnWidth = 4.05f;
-  else d.columnWidth = GetTileWidth(d.columnCount);
+  if (bonus)
+    d.columnWidth = 6.0f;
+  else if (T == PlatformType::BigBlock)
+    d.columnWidth = 4.5f;
+  else if (T == PlatformType::SingleLaneMultiColor)
+    d.columnWidth = 4.05f;
+  else
+    d.columnWidth = GetTileWidth(d.columnCount);
   d.rowLength = 2.0f;
   d.mandatoryBCol = currPrimaryColor;
   d.otherColors = availableBlockColors;

@@ -12,11 +12,11 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "game/core/color_lane_types.h"
+#include "game/core/game_records.h"
 #include "game/core/init_callback.h"
 #include "game/core/singleton.h"
-#include "game/core/game_records.h"
 #include "game/track/color_lane_details.h"
-#include "game/core/color_lane_types.h"
 #include "game/track/zoning_art_data.h"
 
 namespace engine {

@@ -48,7 +48,8 @@ void FinishBlock::SetArrow(std::size_t i, bool lit) {
 int FinishBlock::LitArrow() const {
   for (std::size_t i = 0; i < ArrowsMR.size(); ++i) {
     const engine::MeshRenderer* mr = ArrowsMR[i].Get();
-    if (mr && mr->HasMaterialInstance() && const_cast<engine::MeshRenderer*>(mr)->MaterialInstance().Color().a == kLitAlpha)
+    if (mr && mr->HasMaterialInstance() &&
+        const_cast<engine::MeshRenderer*>(mr)->MaterialInstance().Color().a == kLitAlpha)
       return static_cast<int>(i);
   }
   return -1;

@@ -38,8 +38,8 @@ void CheckCollection(const PlatformCollectionData& c, bool endless, const std::m
     for (std::size_t i = 0; i < group.platforms.size(); ++i) {
       const PlatformDataRef& d = group.platforms[i].platformData;
       if (!d) continue;
-      const std::string field =
-          where + ".colorChangerPlatformGroups[" + std::to_string(g) + "].platforms[" + std::to_string(i) + "].platformData";
+      const std::string field = where + ".colorChangerPlatformGroups[" + std::to_string(g) + "].platforms[" +
+                                std::to_string(i) + "].platformData";
       Fits(*d, lanes, "level " + std::to_string(group.startLevel), gates, file, field);
       // Endless runs have no bonus levels.
       if (!endless && d->bonusLevel) Fits(*d, 1, "a bonus level", gates, file, field);

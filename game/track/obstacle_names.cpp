@@ -21,7 +21,8 @@ bool ReadObstacleNames(std::string_view xml, const std::string& cohort,
                        const std::function<bool(const std::string&)>& known, ObstacleNames& out, std::string& error) {
   out = {};
   pugi::xml_document doc;
-  const pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration);
+  const pugi::xml_parse_result r =
+      doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration);
   if (!r) {
     error = r.description();
     return false;
@@ -36,7 +37,8 @@ bool ReadObstacleNames(std::string_view xml, const std::string& cohort,
     const std::string_view id_text = level.attribute("id").value();
     int id = 0;
     if (!ParseLevel(id_text, id)) {
-      engine::Log::ErrorF("Obstacle data: level id \"{}\" is not a whole number from 0 up; the level is skipped", id_text);
+      engine::Log::ErrorF("Obstacle data: level id \"{}\" is not a whole number from 0 up; the level is skipped",
+                          id_text);
       continue;
     }
     for (const pugi::xml_node& o : level.children()) {
@@ -45,7 +47,8 @@ bool ReadObstacleNames(std::string_view xml, const std::string& cohort,
       if (!c.empty() && c != cohort) continue;
       const std::string name = o.attribute("name").as_string();
       if (name.empty() || (known && !known(name))) {
-        engine::Log::ErrorF("Obstacle data: level {} names the obstacle \"{}\", which the track does not have; skipped", id, name);
+        engine::Log::ErrorF("Obstacle data: level {} names the obstacle \"{}\", which the track does not have; skipped",
+                            id, name);
         continue;
       }
       out.byLevel[id].push_back(name);

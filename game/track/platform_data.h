@@ -65,8 +65,8 @@ struct PlatformCollectionData {
 
 // Everything the platform manager is given.
 struct PlatformCollections {
-  PlatformCollectionData taptap;   // normal runs
-  PlatformCollectionData endless;  // endless runs
+  PlatformCollectionData taptap;         // normal runs
+  PlatformCollectionData endless;        // endless runs
   PlatformDataRef fallbackPlatformData;  // the ordinary platform when a draw or a rule fails
 };
 

@@ -5,11 +5,11 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/core/config.h"
+#include "game/core/current_game.h"
 #include "game/core/kesto_utilities.h"
 #include "game/core/object_pool.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/data/game_data_manager.h"
-#include "game/core/current_game.h"
 #include "game/track/track_data_checks.h"
 
 namespace game {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "game/core/battle_type.h"
 #include "game/core/init_callback.h"
 #include "game/core/singleton.h"
-#include "game/core/battle_type.h"
 #include "game/track/platform_data.h"
 
 namespace game {

@@ -29,7 +29,8 @@ std::vector<Entry> ReadList(const nlohmann::json& root, const std::string& file,
 
 SpecialPlatformCollections ParseSpecialPlatformCollections(const nlohmann::json& j, const std::string& file) {
   SpecialPlatformCollections c;
-  c.DefaultObstacleCollection.obstaclesList = ReadList<ObstacleData>(j, file, "DefaultObstacleCollection", "obstaclesList");
+  c.DefaultObstacleCollection.obstaclesList =
+      ReadList<ObstacleData>(j, file, "DefaultObstacleCollection", "obstaclesList");
   c.CoherentObstaclesABCollection.obstaclesList =
       ReadList<ObstacleData>(j, file, "CoherentObstaclesABCollection", "obstaclesList");
   c.Counter2ABObstaclesCollection.obstaclesList =

@@ -8,8 +8,9 @@ namespace game {
 namespace {
 // The kinds' names in the enum's order, as data files write them.
 constexpr std::array<const char*, kPlatformTypeCount> kNames = {
-    "Default",  "Normal",   "ColorChanger",         "Obstacle",    "BigBlock", "Finish", "HitStack",
-    "Deceiving", "SingleLaneMultiColor", "Verticality", "Curvy", "Bridge", "DynamicBridge"};
+    "Default",      "Normal",    "ColorChanger",         "Obstacle",    "BigBlock", "Finish",
+    "HitStack",     "Deceiving", "SingleLaneMultiColor", "Verticality", "Curvy",    "Bridge",
+    "DynamicBridge"};
 // A kind without a name would read as "Default"; a name out of place would
 // read as another kind.
 static_assert(std::ranges::none_of(kNames, [](const char* n) { return n == nullptr; }),

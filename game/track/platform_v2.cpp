@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/random.h"
-#include "game/core/object_pool.h"
 #include "game/core/current_game.h"
-#include "game/services/ab_test_manager.h"
+#include "game/core/object_pool.h"
 #include "game/core/track_links.h"
+#include "game/services/ab_test_manager.h"
 
 namespace game {
 
@@ -25,8 +25,8 @@ void ProcessZoningArt(engine::Component& owner, const ZoningArtData& art, float 
       const glm::vec3 euler(engine::Random::Range(art.minRotationOffset.x, art.maxRotationOffset.x),
                             engine::Random::Range(art.minRotationOffset.y, art.maxRotationOffset.y),
                             engine::Random::Range(art.minRotationOffset.z, art.maxRotationOffset.z));
-      const auto& t = art.templates[static_cast<std::size_t>(
-          engine::Random::Range(0, static_cast<int>(art.templates.size())))];
+      const auto& t =
+          art.templates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(art.templates.size())))];
       engine::SceneObject* obj = ObjectPool::Instance().GetItemFromPool(t.tag, t.name);
       if (!obj) continue;
       obj->GetTransform().SetParent(&owner.GetTransform(), true);

@@ -11,8 +11,10 @@ void RoadSurface::OnCreate() {
   mesh_->SetName(Object().Name() + " road");
   if (renderer_) renderer_->SetMesh(mesh_);
   road_->meshRebuilt.Add(this, &RoadSurface::Apply);
-  if (road_->Mesh().Empty()) road_->RebuildMesh();
-  else Apply(road_->Mesh());
+  if (road_->Mesh().Empty())
+    road_->RebuildMesh();
+  else
+    Apply(road_->Mesh());
 }
 
 void RoadSurface::OnDestroy() {

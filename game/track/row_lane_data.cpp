@@ -93,7 +93,8 @@ RowLaneCollectionData ReadCollection(const Table& table, const nlohmann::json& r
   RowLaneCollectionData c;
   const auto& groups = track_data::NonEmptyList(j, file, "rowLaneDatas", name);
   for (std::size_t i = 0; i < groups.size(); ++i)
-    c.rowLaneDatas.push_back(ReadGroup(table, groups[i], file, name + ".rowLaneDatas[" + std::to_string(i) + "]", true));
+    c.rowLaneDatas.push_back(
+        ReadGroup(table, groups[i], file, name + ".rowLaneDatas[" + std::to_string(i) + "]", true));
   const auto fallback = Config::Get<nlohmann::json>(j, file, "fallbackGroupData", name);
   c.m_FallbackGroupdata = ReadGroup(table, fallback, file, name + ".fallbackGroupData", false);
   return c;

@@ -7,9 +7,9 @@
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "game/core/config.h"
+#include "game/core/current_game.h"
 #include "game/core/object_pool.h"
 #include "game/core/ui_splash_screen.h"
-#include "game/core/current_game.h"
 #include "game/run/game_manager_events.h"
 #include "game/services/ab_test_manager.h"
 
@@ -99,8 +99,8 @@ void SpecialPlatformsManager::LoadDatas() {
     currObstaclesList = CoherentObstaclesABCollection.obstaclesList;
     currBigBlocksList = CoherentBigBlocksCollection.dataList;
   } else {
-    currObstaclesList = flags.CounterVersion2() ? Counter2ABObstaclesCollection.obstaclesList
-                                                : DefaultObstacleCollection.obstaclesList;
+    currObstaclesList =
+        flags.CounterVersion2() ? Counter2ABObstaclesCollection.obstaclesList : DefaultObstacleCollection.obstaclesList;
     currBigBlocksList = DefaultBigBlocksCollection.dataList;
   }
   listsChosen_ = true;
@@ -113,7 +113,8 @@ const ObstacleData* SpecialPlatformsManager::ChooseObstacle() {
     return nullptr;
   }
   const int count = static_cast<int>(currObstaclesList.size());
-  return &currObstaclesList[static_cast<std::size_t>(TakeIndex(kObstacleIndexKey, kObstacleRandomKey, obidDelta, count))];
+  return &currObstaclesList[static_cast<std::size_t>(
+      TakeIndex(kObstacleIndexKey, kObstacleRandomKey, obidDelta, count))];
 }
 
 const BigBlockData* SpecialPlatformsManager::ChooseBigBlock() {
@@ -123,7 +124,8 @@ const BigBlockData* SpecialPlatformsManager::ChooseBigBlock() {
     return nullptr;
   }
   const int count = static_cast<int>(currBigBlocksList.size());
-  return &currBigBlocksList[static_cast<std::size_t>(TakeIndex(kBigBlockIndexKey, kBigBlockRandomKey, bbidDelta, count))];
+  return &currBigBlocksList[static_cast<std::size_t>(
+      TakeIndex(kBigBlockIndexKey, kBigBlockRandomKey, bbidDelta, count))];
 }
 
 engine::SceneObject* SpecialPlatformsManager::GetObstacle() {

@@ -60,7 +60,8 @@ StageDetails StagePoolData::GetStageDetailsByLevel(int level, int startLevels, i
   }
   int inPool = level - startLevels;
   if (inPool < 1) {
-    engine::Log::WarningF("Stages: level {} lies in the start stages, not the pool; using the pool's first level", level);
+    engine::Log::WarningF("Stages: level {} lies in the start stages, not the pool; using the pool's first level",
+                          level);
     inPool = 1;
   }
   const int cycle = inPool % total != 0 ? inPool / total : inPool / total - 1;
@@ -83,7 +84,8 @@ StageDetails StageCollectionData::GetStageDetailsByTotalLevel(int level) const {
     level = 1;
   }
   if (startGroup.IsOnStartGroup(level)) return startGroup.GetStageDetailsBylevel(level);
-  return stagePool.GetStageDetailsByLevel(level, startGroup.TotalLevels(), static_cast<int>(startGroup.startGroup.size()));
+  return stagePool.GetStageDetailsByLevel(level, startGroup.TotalLevels(),
+                                          static_cast<int>(startGroup.startGroup.size()));
 }
 
 // ---- Loading -------------------------------------------------------------
@@ -96,7 +98,8 @@ json Member(const json& parent, const std::string& file, const std::string& fiel
             json::value_t type) {
   json j = Config::Get<json>(parent, file, field, where);
   const std::string at = where.empty() ? field : where + "." + field;
-  if (j.type() != type) throw ConfigError(file, at, type == json::value_t::array ? "is not a list" : "is not an object");
+  if (j.type() != type)
+    throw ConfigError(file, at, type == json::value_t::array ? "is not a list" : "is not an object");
   return j;
 }
 
@@ -108,7 +111,8 @@ std::vector<StageGroupRef> GroupList(const json& collection, const std::string& 
     const std::string at = where + "." + field + "[" + std::to_string(i) + "]";
     if (!names[i].is_string()) throw ConfigError(file, at, "is not a stage name");
     const auto it = groups.find(names[i].get<std::string>());
-    if (it == groups.end()) throw ConfigError(file, at, "names an unknown stage \"" + names[i].get<std::string>() + "\"");
+    if (it == groups.end())
+      throw ConfigError(file, at, "names an unknown stage \"" + names[i].get<std::string>() + "\"");
     out.push_back(it->second);
   }
   return out;
@@ -165,7 +169,8 @@ StageCollections ParseStageCollections(const json& j, const std::string& file) {
       const std::string lat = at + ".levels[" + std::to_string(i) + "]";
       if (!levels[i].is_string()) throw ConfigError(file, lat, "is not a level kind name");
       const auto kind = kinds.find(levels[i].get<std::string>());
-      if (kind == kinds.end()) throw ConfigError(file, lat, "names an unknown level kind \"" + levels[i].get<std::string>() + "\"");
+      if (kind == kinds.end())
+        throw ConfigError(file, lat, "names an unknown level kind \"" + levels[i].get<std::string>() + "\"");
       group->stageGroup.push_back(kind->second);
     }
     groups.emplace(name, std::move(group));

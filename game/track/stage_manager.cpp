@@ -2,8 +2,8 @@
 
 #include "engine/core/log.h"
 #include "game/core/config.h"
-#include "game/core/ui_splash_screen.h"
 #include "game/core/current_game.h"
+#include "game/core/ui_splash_screen.h"
 #include "game/run/game_manager.h"
 #include "game/services/ab_test_manager.h"
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
+#include "game/core/battle_type.h"
 #include "game/core/init_callback.h"
 #include "game/core/singleton.h"
-#include "game/core/battle_type.h"
 #include "game/track/stage_collection_data.h"
 #include "game/track/stage_progress_store.h"
 

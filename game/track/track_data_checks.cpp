@@ -25,8 +25,7 @@ int ReadChance(const nlohmann::json& j, const std::string& file, const std::stri
 }
 
 void CheckChanceTotal(const std::string& file, const std::string& field, int total) {
-  if (total != 100)
-    throw ConfigError(file, field, "chances total " + std::to_string(total) + ", not 100");
+  if (total != 100) throw ConfigError(file, field, "chances total " + std::to_string(total) + ", not 100");
 }
 
 const nlohmann::json& NonEmptyList(const nlohmann::json& j, const std::string& file, const std::string& field,

@@ -37,9 +37,8 @@ const nlohmann::json& NonEmptyList(const nlohmann::json& j, const std::string& f
 
 // A reference by name into a table read earlier.
 template <typename T>
-std::shared_ptr<const T> Lookup(const std::map<std::string, std::shared_ptr<const T>>& table,
-                                const nlohmann::json& j, const std::string& file, const std::string& field,
-                                const std::string& where) {
+std::shared_ptr<const T> Lookup(const std::map<std::string, std::shared_ptr<const T>>& table, const nlohmann::json& j,
+                                const std::string& file, const std::string& field, const std::string& where) {
   const auto name = Config::Get<std::string>(j, file, field, where);
   const auto it = table.find(name);
   if (it == table.end())

@@ -4,8 +4,8 @@
 
 namespace game::ui {
 
-engine::SceneObject& Element(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor,
-                             glm::vec2 position, glm::vec2 size) {
+engine::SceneObject& Element(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
+                             glm::vec2 size) {
   engine::SceneObject& o = parent.GetWorld().CreateObject(name, &parent.GetTransform());
   o.SetLayer(parent.Layer());
   auto& rt = engine::RectTransform::Of(o);

@@ -14,8 +14,8 @@ namespace game::ui {
 
 // A UI element under parent, anchored at anchor (both anchors at one point)
 // with the given size and anchored position.
-engine::SceneObject& Element(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor,
-                             glm::vec2 position, glm::vec2 size);
+engine::SceneObject& Element(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
+                             glm::vec2 size);
 // A UI element stretched over its parent.
 engine::SceneObject& Stretched(engine::SceneObject& parent, const std::string& name);
 // Makes root a screen-space canvas with the given sort order.

@@ -62,8 +62,8 @@ std::optional<std::string> Aes(std::string_view in, std::string_view key, bool e
   std::string out(in.size() + 32, '\0');
   int n = 0;
   int total = 0;
-  if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &n, reinterpret_cast<const unsigned char*>(in.data()),
-                       static_cast<int>(in.size())) != 1)
+  if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &n,
+                       reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size())) != 1)
     return std::nullopt;
   total = n;
   if (EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + total, &n) != 1) return std::nullopt;
@@ -75,15 +75,9 @@ std::optional<std::string> Aes(std::string_view in, std::string_view key, bool e
 void EscapeInto(std::string& out, std::string_view s, bool attribute) {
   for (char c : s) {
     switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
       case '"':
         if (attribute) {
           out += "&quot;";
@@ -91,8 +85,7 @@ void EscapeInto(std::string& out, std::string_view s, bool attribute) {
           out += c;
         }
         break;
-      default:
-        out += c;
+      default: out += c;
     }
   }
 }
@@ -115,9 +108,7 @@ void Leaf(std::string& out, const pugi::xml_node& n) {
       OpenTag(out, n);
       out += " />";
       return;
-    case pugi::node_pcdata:
-      EscapeInto(out, n.value(), false);
-      return;
+    case pugi::node_pcdata: EscapeInto(out, n.value(), false); return;
     case pugi::node_cdata:
       out += "<![CDATA[";
       out += n.value();
@@ -137,8 +128,7 @@ void Leaf(std::string& out, const pugi::xml_node& n) {
       }
       out += "?>";
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -209,7 +199,8 @@ void ClearChildren(pugi::xml_node& n) {
 bool SetInnerXml(pugi::xml_node& n, const std::string& xml) {
   ClearChildren(n);
   if (xml.empty()) return true;
-  return static_cast<bool>(n.append_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_comments | pugi::parse_pi));
+  return static_cast<bool>(
+      n.append_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_comments | pugi::parse_pi));
 }
 
 ActionResult Fail(std::string message) { return {Outcome::Failed, std::move(message)}; }
@@ -228,7 +219,8 @@ std::string Base64Encode(std::string_view bytes) {
   std::size_t i = 0;
   for (; i + 2 < bytes.size(); i += 3) {
     const std::uint32_t v = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
-                            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 | static_cast<unsigned char>(bytes[i + 2]);
+                            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
+                            static_cast<unsigned char>(bytes[i + 2]);
     out += kAlphabet[(v >> 18) & 63];
     out += kAlphabet[(v >> 12) & 63];
     out += kAlphabet[(v >> 6) & 63];
@@ -362,8 +354,10 @@ bool IsSafeAssetName(std::string_view name) {
   return true;
 }
 
-ActionResult RunOnFile(Action action, const std::filesystem::path& folder, std::string_view asset_name, std::string_view key) {
-  if (!IsSafeAssetName(asset_name)) return Fail("the asset name must name a file inside the folder (no path separators or \"..\")");
+ActionResult RunOnFile(Action action, const std::filesystem::path& folder, std::string_view asset_name,
+                       std::string_view key) {
+  if (!IsSafeAssetName(asset_name))
+    return Fail("the asset name must name a file inside the folder (no path separators or \"..\")");
   if (const std::string problem = KeyProblem(key); !problem.empty()) return Fail(problem);
   const std::filesystem::path file = folder / (std::string(asset_name) + ".xml");
   std::string text;

@@ -61,6 +61,7 @@ enum class Action { Encrypt, Decrypt };
 // Runs an action on folder/<name>.xml and saves it there (write to a
 // temporary file, then rename), logging what the tool reports. The file is
 // left unchanged on any failure.
-ActionResult RunOnFile(Action action, const std::filesystem::path& folder, std::string_view asset_name, std::string_view key);
+ActionResult RunOnFile(Action action, const std::filesystem::path& folder, std::string_view asset_name,
+                       std::string_view key);
 
 }  // namespace platform::cipher

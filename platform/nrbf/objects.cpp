@@ -22,13 +22,13 @@ bool IsPrime(std::int64_t n) {
 
 // The runtime's bucket sizes: a fixed table, then primes found by search.
 std::int64_t NextPrime(std::int64_t min) {
-  static constexpr std::int64_t kPrimes[] = {3, 7, 11, 17, 23, 29, 37, 47, 59, 71, 89, 107, 131, 163, 197, 239, 293, 353,
-                                             431, 521, 631, 761, 919, 1103, 1327, 1597, 1931, 2333, 2801, 3371, 4049, 4861,
-                                             5839, 7013, 8419, 10103, 12143, 14591, 17519, 21023, 25229, 30293, 36353,
-                                             43627, 52361, 62851, 75431, 90523, 108631, 130363, 156437, 187751, 225307,
-                                             270371, 324449, 389357, 467237, 560689, 672827, 807403, 968897, 1162687,
-                                             1395263, 1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559,
-                                             5999471, 7199369};
+  static constexpr std::int64_t kPrimes[] = {
+      3,      7,       11,      17,      23,      29,      37,      47,      59,      71,      89,      107,
+      131,    163,     197,     239,     293,     353,     431,     521,     631,     761,     919,     1103,
+      1327,   1597,    1931,    2333,    2801,    3371,    4049,    4861,    5839,    7013,    8419,    10103,
+      12143,  14591,   17519,   21023,   25229,   30293,   36353,   43627,   52361,   62851,   75431,   90523,
+      108631, 130363,  156437,  187751,  225307,  270371,  324449,  389357,  467237,  560689,  672827,  807403,
+      968897, 1162687, 1395263, 1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
   for (std::int64_t p : kPrimes)
     if (p >= min) return p;
   for (std::int64_t i = min | 1; i < std::numeric_limits<std::int32_t>::max(); i += 2)
@@ -45,7 +45,9 @@ bool PrimitiveMatches(const MemberType& declared, PrimitiveType p) {
 std::string DictionaryType::TypeArguments() const {
   return "[[System.String, " + std::string(kSystemLibrary) + "],[" + value_name + ", " + value_library + "]]";
 }
-std::string DictionaryType::DictionaryName() const { return "System.Collections.Generic.Dictionary`2" + TypeArguments(); }
+std::string DictionaryType::DictionaryName() const {
+  return "System.Collections.Generic.Dictionary`2" + TypeArguments();
+}
 std::string DictionaryType::PairName() const { return "System.Collections.Generic.KeyValuePair`2" + TypeArguments(); }
 
 std::int32_t DictionaryHashSize(std::size_t count) {
@@ -77,7 +79,8 @@ int GraphBuilder::AddClass(std::string name, std::string library, std::vector<Me
 }
 
 Value GraphBuilder::Enum(std::string name, std::string library, std::int32_t value) {
-  return Value::Ref(AddClass(std::move(name), std::move(library), {{"value__", MemberType::Int32(), Value::Int(value)}}, true));
+  return Value::Ref(
+      AddClass(std::move(name), std::move(library), {{"value__", MemberType::Int32(), Value::Int(value)}}, true));
 }
 
 Value GraphBuilder::Dictionary(const DictionaryType& type, const std::vector<std::pair<std::string, Value>>& pairs) {
@@ -103,7 +106,8 @@ Value GraphBuilder::Dictionary(const DictionaryType& type, const std::vector<std
     if (graph_.objects.capacity() < needed) graph_.objects.reserve(std::max(needed, 2 * graph_.objects.capacity()));
     for (const auto& [key, value] : pairs) {
       const Value k = Text(key);
-      array.values.push_back(Value::Ref(AddClass(pair_name, "", {{"key", MemberType::String(), k}, {"value", type.value_member, value}}, true)));
+      array.values.push_back(Value::Ref(
+          AddClass(pair_name, "", {{"key", MemberType::String(), k}, {"value", type.value_member, value}}, true)));
     }
     const int array_index = graph_.Add(std::move(array));
     members.push_back({"KeyValuePairs", MemberType::SystemClass(type.PairName() + "[]"), Value::Ref(array_index)});
@@ -123,7 +127,8 @@ std::optional<ClassView> ClassView::ExpectOrNull(const Graph& g, const Value& v,
     Fail("expected a " + std::string(name) + " object");
   const Object& o = g.objects[static_cast<std::size_t>(v.ref)];
   if (o.kind != Object::Kind::Class || o.name != name)
-    Fail("expected a " + std::string(name) + " object, found " + (o.kind == Object::Kind::Class ? o.name : std::string("a non-class")));
+    Fail("expected a " + std::string(name) + " object, found " +
+         (o.kind == Object::Kind::Class ? o.name : std::string("a non-class")));
   return ClassView(g, o);
 }
 
@@ -180,7 +185,8 @@ std::int32_t ClassView::Enum(std::string_view member, std::string_view enum_name
 }
 
 std::int32_t AsInt32(const Value& v, std::string_view what) {
-  if (v.kind != Value::Kind::Int || v.i < std::numeric_limits<std::int32_t>::min() || v.i > std::numeric_limits<std::int32_t>::max())
+  if (v.kind != Value::Kind::Int || v.i < std::numeric_limits<std::int32_t>::min() ||
+      v.i > std::numeric_limits<std::int32_t>::max())
     Fail(std::string(what) + " is not an Int32");
   return static_cast<std::int32_t>(v.i);
 }
@@ -214,20 +220,23 @@ bool ReadDictionary(const Graph& g, const Value& v, std::string_view value_name,
   const std::string value_arg = "],[" + std::string(value_name) + ",";
   if (o.kind != Object::Kind::Class || !o.library.empty() || o.name.rfind(kDictionaryPrefix, 0) != 0 ||
       o.name.find(value_arg) == std::string::npos)
-    Fail("expected a dictionary of " + std::string(value_name) + ", found " + (o.kind == Object::Kind::Class ? o.name : "a non-class"));
+    Fail("expected a dictionary of " + std::string(value_name) + ", found " +
+         (o.kind == Object::Kind::Class ? o.name : "a non-class"));
   const ClassView d(g, o);
   const std::int32_t hash_size = d.Int32("HashSize");
   if (hash_size < 0) Fail("dictionary with a negative bucket count");
   if (hash_size == 0) return true;  // the runtime ignores pairs of a dictionary without buckets
   if (!d.Has("KeyValuePairs")) Fail("dictionary with buckets but without its pairs");
   const Value& pairs_value = d.Get("KeyValuePairs");
-  if (pairs_value.kind != Value::Kind::Ref || pairs_value.ref < 0 || static_cast<std::size_t>(pairs_value.ref) >= g.objects.size() ||
+  if (pairs_value.kind != Value::Kind::Ref || pairs_value.ref < 0 ||
+      static_cast<std::size_t>(pairs_value.ref) >= g.objects.size() ||
       g.objects[static_cast<std::size_t>(pairs_value.ref)].kind != Object::Kind::Array)
     Fail("dictionary pairs are not an array");
   const Object& pairs = g.objects[static_cast<std::size_t>(pairs_value.ref)];
   std::unordered_set<std::string> seen;
   for (const Value& element : pairs.values) {
-    if (element.kind != Value::Kind::Ref || element.ref < 0 || static_cast<std::size_t>(element.ref) >= g.objects.size())
+    if (element.kind != Value::Kind::Ref || element.ref < 0 ||
+        static_cast<std::size_t>(element.ref) >= g.objects.size())
       Fail("dictionary pair is not an object");
     const Object& p = g.objects[static_cast<std::size_t>(element.ref)];
     if (p.kind != Object::Kind::Class || p.name.rfind(kPairPrefix, 0) != 0) Fail("dictionary pair of the wrong class");

@@ -37,9 +37,7 @@ struct DictionaryType {
   static DictionaryType OfClass(const std::string& name, const std::string& library) {
     return {name, library, MemberType::Class(name, library)};
   }
-  static DictionaryType OfBool() {
-    return {"System.Boolean", std::string(kSystemLibrary), MemberType::Bool()};
-  }
+  static DictionaryType OfBool() { return {"System.Boolean", std::string(kSystemLibrary), MemberType::Bool()}; }
 };
 
 // The bucket count a dictionary that had `count` entries added one by one
@@ -53,7 +51,9 @@ class GraphBuilder {
   void SetRoot(int index) { graph_.root = index; }
 
   Value Text(std::string_view text);
-  Value OptionalText(const std::optional<std::string>& text) { return text ? Text(std::string_view(*text)) : Value::Null(); }
+  Value OptionalText(const std::optional<std::string>& text) {
+    return text ? Text(std::string_view(*text)) : Value::Null();
+  }
   int AddClass(std::string name, std::string library, std::vector<Member> members, bool inline_value = false);
   Value Class(std::string name, std::string library, std::vector<Member> members) {
     return Value::Ref(AddClass(std::move(name), std::move(library), std::move(members)));

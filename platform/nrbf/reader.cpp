@@ -16,38 +16,31 @@ class Parser {
 
   Graph Run() {
     if (in_.size() > limits_.max_bytes) Fail("stream is larger than " + std::to_string(limits_.max_bytes) + " bytes");
-    if (U8() != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) Fail("stream does not start with a header record");
+    if (U8() != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
+      Fail("stream does not start with a header record");
     const std::int32_t root_id = I32();
     I32();  // header id: unused by this format
     const std::int32_t major = I32();
     const std::int32_t minor = I32();
-    if (major != 1 || minor != 0) Fail("unsupported stream version " + std::to_string(major) + "." + std::to_string(minor));
+    if (major != 1 || minor != 0)
+      Fail("unsupported stream version " + std::to_string(major) + "." + std::to_string(minor));
 
     for (;;) {
       const auto type = static_cast<RecordType>(U8());
       if (type == RecordType::MessageEnd) break;
       switch (type) {
-        case RecordType::BinaryLibrary:
-          ReadLibrary();
-          break;
+        case RecordType::BinaryLibrary: ReadLibrary(); break;
         case RecordType::ClassWithId:
         case RecordType::SystemClassWithMembers:
         case RecordType::ClassWithMembers:
         case RecordType::SystemClassWithMembersAndTypes:
-        case RecordType::ClassWithMembersAndTypes:
-          ReadClass(type, 0);
-          break;
-        case RecordType::BinaryObjectString:
-          ReadString();
-          break;
+        case RecordType::ClassWithMembersAndTypes: ReadClass(type, 0); break;
+        case RecordType::BinaryObjectString: ReadString(); break;
         case RecordType::BinaryArray:
         case RecordType::ArraySinglePrimitive:
         case RecordType::ArraySingleObject:
-        case RecordType::ArraySingleString:
-          ReadArray(type, 0);
-          break;
-        default:
-          Fail("unexpected record type " + std::to_string(static_cast<int>(type)) + " at top level");
+        case RecordType::ArraySingleString: ReadArray(type, 0); break;
+        default: Fail("unexpected record type " + std::to_string(static_cast<int>(type)) + " at top level");
       }
     }
     Resolve(root_id);
@@ -70,7 +63,8 @@ class Parser {
   std::uint64_t LittleEndian(std::size_t n) {
     Need(n);
     std::uint64_t v = 0;
-    for (std::size_t i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(in_[pos_ + i])) << (8 * i);
+    for (std::size_t i = 0; i < n; ++i)
+      v |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(in_[pos_ + i])) << (8 * i);
     pos_ += n;
     return v;
   }
@@ -92,7 +86,8 @@ class Parser {
       length |= static_cast<std::uint32_t>(b & 0x7F) << shift;
       if ((b & 0x80) == 0) break;
     }
-    if (length > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) Fail("string length out of range");
+    if (length > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+      Fail("string length out of range");
     Need(length);
     std::string s(in_.substr(pos_, length));
     pos_ += length;
@@ -105,7 +100,8 @@ class Parser {
   }
 
   void Charge(std::size_t bytes) {
-    if (bytes > limits_.max_copied_bytes || copied_ > limits_.max_copied_bytes - bytes) Fail("class metadata reused too often");
+    if (bytes > limits_.max_copied_bytes || copied_ > limits_.max_copied_bytes - bytes)
+      Fail("class metadata reused too often");
     copied_ += bytes;
   }
 
@@ -143,12 +139,8 @@ class Parser {
     t.binary = binary;
     switch (binary) {
       case BinaryType::Primitive:
-      case BinaryType::PrimitiveArray:
-        t.primitive = ReadPrimitiveType();
-        break;
-      case BinaryType::SystemClass:
-        t.class_name = LengthPrefixed();
-        break;
+      case BinaryType::PrimitiveArray: t.primitive = ReadPrimitiveType(); break;
+      case BinaryType::SystemClass: t.class_name = LengthPrefixed(); break;
       case BinaryType::Class:
         t.class_name = LengthPrefixed();
         fixups.push_back({-1, member, I32()});
@@ -156,8 +148,7 @@ class Parser {
       case BinaryType::String:
       case BinaryType::Object:
       case BinaryType::ObjectArray:
-      case BinaryType::StringArray:
-        break;
+      case BinaryType::StringArray: break;
     }
     return t;
   }
@@ -170,42 +161,37 @@ class Parser {
 
   PrimitiveType ReadPrimitiveType() {
     const std::uint8_t p = U8();
-    if (p < 1 || p > 18 || p == 4 || p == static_cast<std::uint8_t>(PrimitiveType::Null)) Fail("unknown primitive type " + std::to_string(p));
+    if (p < 1 || p > 18 || p == 4 || p == static_cast<std::uint8_t>(PrimitiveType::Null))
+      Fail("unknown primitive type " + std::to_string(p));
     return static_cast<PrimitiveType>(p);
   }
 
   Value ReadPrimitive(PrimitiveType p) {
     switch (p) {
-      case PrimitiveType::Boolean:
-        return Value::Bool(U8() != 0);
-      case PrimitiveType::Byte:
-        return UInt(U8());
-      case PrimitiveType::SByte:
-        return Value::Int(static_cast<std::int8_t>(U8()));
+      case PrimitiveType::Boolean: return Value::Bool(U8() != 0);
+      case PrimitiveType::Byte: return UInt(U8());
+      case PrimitiveType::SByte: return Value::Int(static_cast<std::int8_t>(U8()));
       case PrimitiveType::Char: {
         // One UTF-8 encoded character.
         const std::uint8_t lead = U8();
-        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+        const int extra = lead < 0x80           ? 0
+                          : (lead >> 5) == 0x6  ? 1
+                          : (lead >> 4) == 0xE  ? 2
+                          : (lead >> 3) == 0x1E ? 3
+                                                : -1;
         if (extra < 0) Fail("malformed character");
         std::int64_t c = extra == 0 ? lead : lead & (0x3F >> extra);
         for (int i = 0; i < extra; ++i) c = (c << 6) | (U8() & 0x3F);
         return Value::Int(c);
       }
-      case PrimitiveType::Int16:
-        return Value::Int(static_cast<std::int16_t>(LittleEndian(2)));
-      case PrimitiveType::UInt16:
-        return UInt(LittleEndian(2));
-      case PrimitiveType::Int32:
-        return Value::Int(I32());
-      case PrimitiveType::UInt32:
-        return UInt(LittleEndian(4));
+      case PrimitiveType::Int16: return Value::Int(static_cast<std::int16_t>(LittleEndian(2)));
+      case PrimitiveType::UInt16: return UInt(LittleEndian(2));
+      case PrimitiveType::Int32: return Value::Int(I32());
+      case PrimitiveType::UInt32: return UInt(LittleEndian(4));
       case PrimitiveType::Int64:
-      case PrimitiveType::TimeSpan:
-        return Value::Int(I64());
-      case PrimitiveType::UInt64:
-        return UInt(LittleEndian(8));
-      case PrimitiveType::DateTime:
-        return Value::Date(DateTime{LittleEndian(8)});
+      case PrimitiveType::TimeSpan: return Value::Int(I64());
+      case PrimitiveType::UInt64: return UInt(LittleEndian(8));
+      case PrimitiveType::DateTime: return Value::Date(DateTime{LittleEndian(8)});
       case PrimitiveType::Single: {
         const auto bits = static_cast<std::uint32_t>(LittleEndian(4));
         float f;
@@ -225,8 +211,7 @@ class Parser {
         LengthPrefixed();
         return Value::Null();
       }
-      case PrimitiveType::Null:
-        break;
+      case PrimitiveType::Null: break;
     }
     Fail("unknown primitive type");
   }
@@ -249,35 +234,26 @@ class Parser {
     for (;;) {
       const auto type = static_cast<RecordType>(U8());
       switch (type) {
-        case RecordType::BinaryLibrary:
-          ReadLibrary();
-          continue;
-        case RecordType::BinaryObjectString:
-          return RefToId(ReadString());
-        case RecordType::MemberReference:
-          return RefToId(I32());
-        case RecordType::ObjectNull:
-          return Value::Null();
-        case RecordType::MemberPrimitiveTyped:
-          return ReadPrimitive(ReadPrimitiveType());
+        case RecordType::BinaryLibrary: ReadLibrary(); continue;
+        case RecordType::BinaryObjectString: return RefToId(ReadString());
+        case RecordType::MemberReference: return RefToId(I32());
+        case RecordType::ObjectNull: return Value::Null();
+        case RecordType::MemberPrimitiveTyped: return ReadPrimitive(ReadPrimitiveType());
         case RecordType::ClassWithId:
         case RecordType::SystemClassWithMembers:
         case RecordType::ClassWithMembers:
         case RecordType::SystemClassWithMembersAndTypes:
-        case RecordType::ClassWithMembersAndTypes:
-          return RefToId(ReadClass(type, depth + 1));
+        case RecordType::ClassWithMembersAndTypes: return RefToId(ReadClass(type, depth + 1));
         case RecordType::BinaryArray:
         case RecordType::ArraySinglePrimitive:
         case RecordType::ArraySingleObject:
-        case RecordType::ArraySingleString:
-          return RefToId(ReadArray(type, depth + 1));
+        case RecordType::ArraySingleString: return RefToId(ReadArray(type, depth + 1));
         case RecordType::ObjectNullMultiple256:
         case RecordType::ObjectNullMultiple:
           if (nulls == nullptr) Fail("null run outside an array");
           *nulls = type == RecordType::ObjectNullMultiple256 ? U8() : Count("null count");
           return Value::Null();
-        default:
-          Fail("unexpected record type " + std::to_string(static_cast<int>(type)) + " as a value");
+        default: Fail("unexpected record type " + std::to_string(static_cast<int>(type)) + " as a value");
       }
     }
   }
@@ -320,17 +296,20 @@ class Parser {
       Budget(static_cast<std::size_t>(count));
       o.member_names.reserve(static_cast<std::size_t>(count));
       for (std::int32_t i = 0; i < count; ++i) o.member_names.push_back(LengthPrefixed());
-      const bool typed = type == RecordType::SystemClassWithMembersAndTypes || type == RecordType::ClassWithMembersAndTypes;
+      const bool typed =
+          type == RecordType::SystemClassWithMembersAndTypes || type == RecordType::ClassWithMembersAndTypes;
       if (typed) {
         std::vector<BinaryType> kinds;
         kinds.reserve(static_cast<std::size_t>(count));
         for (std::int32_t i = 0; i < count; ++i) kinds.push_back(ReadBinaryType());
-        for (std::int32_t i = 0; i < count; ++i) o.member_types.push_back(ReadTypeInfo(kinds[static_cast<std::size_t>(i)], fixups, i));
+        for (std::int32_t i = 0; i < count; ++i)
+          o.member_types.push_back(ReadTypeInfo(kinds[static_cast<std::size_t>(i)], fixups, i));
       } else {
         // Without type information every member is a record of its own.
         o.member_types.assign(static_cast<std::size_t>(count), MemberType{});
       }
-      const bool system = type == RecordType::SystemClassWithMembers || type == RecordType::SystemClassWithMembersAndTypes;
+      const bool system =
+          type == RecordType::SystemClassWithMembers || type == RecordType::SystemClassWithMembersAndTypes;
       if (!system) fixups.push_back({-1, -1, I32()});
     }
     // Inline objects (value types) carry negative ids in practice; mark them

@@ -14,9 +14,9 @@
 namespace platform::nrbf {
 
 struct ReadLimits {
-  std::size_t max_bytes = 16u << 20;     // larger streams are refused outright
-  std::size_t max_values = 1u << 18;     // members and elements over the whole stream
-  int max_depth = 32;                    // objects nested inline in one another
+  std::size_t max_bytes = 16u << 20;         // larger streams are refused outright
+  std::size_t max_values = 1u << 18;         // members and elements over the whole stream
+  int max_depth = 32;                        // objects nested inline in one another
   std::size_t max_copied_bytes = 32u << 20;  // class metadata repeated by later records
 };
 

@@ -92,18 +92,13 @@ class Emitter {
   void TypeInfo(const MemberType& t) {
     switch (t.binary) {
       case BinaryType::Primitive:
-      case BinaryType::PrimitiveArray:
-        U8(static_cast<std::uint8_t>(t.primitive));
-        break;
-      case BinaryType::SystemClass:
-        LengthPrefixed(t.class_name);
-        break;
+      case BinaryType::PrimitiveArray: U8(static_cast<std::uint8_t>(t.primitive)); break;
+      case BinaryType::SystemClass: LengthPrefixed(t.class_name); break;
       case BinaryType::Class:
         LengthPrefixed(t.class_name);
         I32(libraries_.at(t.library));
         break;
-      default:
-        break;
+      default: break;
     }
   }
 

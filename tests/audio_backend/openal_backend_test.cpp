@@ -107,19 +107,22 @@ TEST_F(OpenAlWaveTest, PlaysPausesAndEndsThroughTheDevice) {
 
   src->Pause();
   EXPECT_TRUE(src->IsPaused());
-  ASSERT_FALSE(RunUntil(world, [&] { return !src->IsPaused(); }, 400ms));  // a pause holds
+  ASSERT_FALSE(RunUntil(
+      world, [&] { return !src->IsPaused(); }, 400ms));  // a pause holds
   const double held = src->Time();
   EXPECT_LT(held, 0.3);
   src->UnPause();
   EXPECT_TRUE(src->IsPlaying());
   // The device plays it out and the source reads as stopped.
-  EXPECT_TRUE(RunUntil(world, [&] { return !src->IsPlaying(); }, 3000ms));
+  EXPECT_TRUE(RunUntil(
+      world, [&] { return !src->IsPlaying(); }, 3000ms));
   EXPECT_EQ(src->Time(), 0.0);
 
   // A looping clip keeps going past its length.
   src->SetLoop(true);
   src->Play();
-  EXPECT_FALSE(RunUntil(world, [&] { return !src->IsPlaying(); }, 700ms));
+  EXPECT_FALSE(RunUntil(
+      world, [&] { return !src->IsPlaying(); }, 700ms));
   src->Stop();
   EXPECT_FALSE(src->IsPlaying());
 

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -20,8 +20,9 @@ const std::filesystem::path& Folder() {
     // A memory-backed folder where there is one: every input saves twice,
     // and a flush to a real disk would make the short runs long.
     std::error_code ec;
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
     auto p = base / ("kesto_fuzz_prefs_" + std::to_string(::getpid()));
     std::filesystem::create_directories(p);
     engine::Log::SetConsoleEnabled(false);

@@ -19,9 +19,9 @@ engine::RgbaImage Shot(const std::string& name, int frame) {
   const fs::path data = fs::path(KESTO_SMOKE_OUT_DIR) / ("data_" + name);
   fs::remove(out);
   fs::remove_all(data);
-  const std::string cmd = std::string(KESTO_BINARY) + " --frame-time 0.0166667 --frames " + std::to_string(frame + 2) + " --screenshot " +
-                          out.string() + " --at-frame " + std::to_string(frame) + " --data-dir " + data.string() +
-                          " > " + (fs::path(KESTO_SMOKE_OUT_DIR) / (name + ".log")).string() + " 2>&1";
+  const std::string cmd = std::string(KESTO_BINARY) + " --frame-time 0.0166667 --frames " + std::to_string(frame + 2) +
+                          " --screenshot " + out.string() + " --at-frame " + std::to_string(frame) + " --data-dir " +
+                          data.string() + " > " + (fs::path(KESTO_SMOKE_OUT_DIR) / (name + ".log")).string() + " 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   engine::RgbaImage img;
   EXPECT_TRUE(engine::ReadPng(out.string(), img)) << out;

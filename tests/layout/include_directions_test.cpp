@@ -37,13 +37,9 @@ const std::vector<Rule>& Rules() {
   return rules;
 }
 
-bool IsHeader(std::string_view path) {
-  return path.ends_with(".h") || path.ends_with(".hpp");
-}
+bool IsHeader(std::string_view path) { return path.ends_with(".h") || path.ends_with(".hpp"); }
 
-bool IsSource(std::string_view path) {
-  return IsHeader(path) || path.ends_with(".cpp") || path.ends_with(".cc");
-}
+bool IsSource(std::string_view path) { return IsHeader(path) || path.ends_with(".cpp") || path.ends_with(".cc"); }
 
 // One message per broken rule: "file:line includes "x" (why)".
 std::vector<std::string> Violations(std::string_view path, const std::string& text) {
@@ -92,8 +88,8 @@ TEST(IncludeDirections, EveryFileOfTheTreeKeepsTheRules) {
     }
   }
   // A wrong root or extension filter would pass on nothing at all.
-  for (const char* known : {"game/core/track_links.h", "game/run/game_manager.h", "game/track/platform_v2.h",
-                            "engine/core/ref.h"}) {
+  for (const char* known :
+       {"game/core/track_links.h", "game/run/game_manager.h", "game/track/platform_v2.h", "engine/core/ref.h"}) {
     EXPECT_NE(std::find(scanned.begin(), scanned.end(), known), scanned.end()) << known << " was not scanned";
   }
 }

@@ -26,11 +26,13 @@ int WriteResult(const R& bytes, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Fail("usage: kesto_peer_check write-full|write-fresh|write-storage|print-save|print-storage FILE");
+  if (argc != 3)
+    return Fail("usage: kesto_peer_check write-full|write-fresh|write-storage|print-save|print-storage FILE");
   const std::string mode = argv[1];
   if (mode == "write-full") return WriteResult(game::EncodeSaveData(peer::FullSave()), argv[2]);
   if (mode == "write-fresh") return WriteResult(game::EncodeSaveData(peer::FreshSave()), argv[2]);
-  if (mode == "write-storage") return WriteResult(game::KESTOVirtualStorage::EncodeVirtualStorage(peer::Storage()), argv[2]);
+  if (mode == "write-storage")
+    return WriteResult(game::KESTOVirtualStorage::EncodeVirtualStorage(peer::Storage()), argv[2]);
   std::ifstream in(argv[2], std::ios::binary);
   std::stringstream buffer;
   buffer << in.rdbuf();

@@ -40,7 +40,8 @@ inline game::SaveData FullSave() {
   s.gameUpgradesData->OfflineEarningsLevel = 6;
   s.gameUpgradesData->m_SpeedLevel = 7;
   // 2026-12-26 07:00:00 UTC.
-  s.gameUpgradesData->LastOfflineStamp = platform::nrbf::DateTime::From(639'338'652'000'000'000, platform::nrbf::DateTime::Kind::Utc);
+  s.gameUpgradesData->LastOfflineStamp =
+      platform::nrbf::DateTime::From(639'338'652'000'000'000, platform::nrbf::DateTime::Kind::Utc);
   s.gameItemsNewStatusMap = std::make_shared<game::OrderedMap<NewItemStatus>>();
   s.gameItemsNewStatusMap->Set("StickmanDefault", NewItemStatus::Checked);
   s.gameItemsNewStatusMap->Set("StickmanPengke", NewItemStatus::New);
@@ -73,7 +74,8 @@ inline game::SaveData FreshSave() {
 inline game::OrderedMap<std::shared_ptr<game::KESTOVirtualStorage::VirtualItem>> Storage() {
   using game::KESTOVirtualStorage::VirtualItem;
   game::OrderedMap<std::shared_ptr<VirtualItem>> items;
-  for (const auto& [id, balance] : {std::pair<const char*, std::int64_t>{"XP", 0}, {"Coins", 12'345'678'901}, {"Gems", 7}})
+  for (const auto& [id, balance] :
+       {std::pair<const char*, std::int64_t>{"XP", 0}, {"Coins", 12'345'678'901}, {"Gems", 7}})
     items.Set(id, std::make_shared<VirtualItem>(id, id, id, VirtualItem::VirtualItemType::Consumable, balance, ""));
   return items;
 }
@@ -92,8 +94,8 @@ inline std::string Print(const game::SaveData& s) {
   line("GameStats " + std::to_string(s.GameStats ? s.GameStats->Size() : 0));
   if (s.GameStats)
     for (const auto& [k, g] : *s.GameStats)
-      line("  " + Quote(k) + " " + Quote(g.statID) + " " + Quote(g.statDescr) + " " + std::to_string(g.statCount) + " " + Quote(g.statIconID) + " " +
-           Bool(g.isVisible));
+      line("  " + Quote(k) + " " + Quote(g.statID) + " " + Quote(g.statDescr) + " " + std::to_string(g.statCount) +
+           " " + Quote(g.statIconID) + " " + Bool(g.isVisible));
   auto skins = [&](const char* name, const game::SkinSelectionData& d) {
     line(std::string(name) + " " + Quote(d.CurrSelected) + " " + std::to_string(d.UnlockDict.Size()));
     for (const auto& [k, v] : d.UnlockDict) line("  " + Quote(k) + " " + Bool(v));
@@ -104,22 +106,25 @@ inline std::string Print(const game::SaveData& s) {
   line("pickupWordsData " + std::to_string(w.currentWordIndex) + " " + std::to_string(w.lastPickedLetterIndex) + " " +
        std::to_string(w.lastCompletedWordIndex));
   const auto& u = *s.gameUpgradesData;
-  line("gameUpgradesData " + std::to_string(u.KickForceLevel) + " " + std::to_string(u.MaxScoreLevel) + " " + std::to_string(u.OfflineEarningsLevel) +
-       " " + std::to_string(u.m_SpeedLevel) + " " + std::to_string(u.LastOfflineStamp.Ticks()) + " " +
+  line("gameUpgradesData " + std::to_string(u.KickForceLevel) + " " + std::to_string(u.MaxScoreLevel) + " " +
+       std::to_string(u.OfflineEarningsLevel) + " " + std::to_string(u.m_SpeedLevel) + " " +
+       std::to_string(u.LastOfflineStamp.Ticks()) + " " +
        std::to_string(static_cast<int>(u.LastOfflineStamp.GetKind())));
   line("gameItemsNewStatusMap " + std::to_string(s.gameItemsNewStatusMap->Size()));
   for (const auto& [k, v] : *s.gameItemsNewStatusMap) line("  " + Quote(k) + " " + std::to_string(static_cast<int>(v)));
   const auto& p = *s.playerData;
-  line("playerData " + std::to_string(p.Level) + " " + std::to_string(p.SubLevel) + " " + std::to_string(p.StageLevel) + " " +
-       std::to_string(p.GroupID) + " " + std::to_string(p.PoolIndex) + " " + std::to_string(p.CurrColorPaletteIndex));
+  line("playerData " + std::to_string(p.Level) + " " + std::to_string(p.SubLevel) + " " + std::to_string(p.StageLevel) +
+       " " + std::to_string(p.GroupID) + " " + std::to_string(p.PoolIndex) + " " +
+       std::to_string(p.CurrColorPaletteIndex));
   return o;
 }
 
 inline std::string Print(const game::KESTOVirtualStorage::VirtualStorageData& d) {
   std::string o = "items " + std::to_string(d.items.Size()) + "\n";
   for (const auto& [k, i] : d.items)
-    o += "  " + Quote(k) + " " + Quote(i->_itemID) + " " + std::to_string(i->_balance) + " " + Quote(i->Name) + " " + Quote(i->Description) + " " +
-         std::to_string(static_cast<int>(i->ItemType)) + " " + Quote(i->OptionalIconID) + "\n";
+    o += "  " + Quote(k) + " " + Quote(i->_itemID) + " " + std::to_string(i->_balance) + " " + Quote(i->Name) + " " +
+         Quote(i->Description) + " " + std::to_string(static_cast<int>(i->ItemType)) + " " + Quote(i->OptionalIconID) +
+         "\n";
   return o;
 }
 

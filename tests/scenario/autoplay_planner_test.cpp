@@ -19,9 +19,7 @@ using app::PlanKind;
 
 constexpr int kRed = 0, kBlue = 1, kGreen = 2;
 
-PlanItem Block(int color, float x0, float x1, float s0, float s1) {
-  return {PlanKind::Block, color, x0, x1, s0, s1};
-}
+PlanItem Block(int color, float x0, float x1, float s0, float s1) { return {PlanKind::Block, color, x0, x1, s0, s1}; }
 PlanItem Thing(PlanKind kind, float x0, float x1, float s0, float s1, int color = 0) {
   return {kind, color, x0, x1, s0, s1};
 }

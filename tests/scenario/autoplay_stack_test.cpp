@@ -8,8 +8,8 @@
 
 #include "app/autoplay.h"
 #include "app/snapshot.h"
-#include "game/run/color_block.h"
 #include "game/core/current_game.h"
+#include "game/run/color_block.h"
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
 #include "game/run/scoring_system.h"

@@ -32,10 +32,14 @@ std::string ParseError(const std::string& step) {
 
 TEST(ScriptFields, EachBadFieldIsRefusedWithItsOwnMessage) {
   const std::pair<const char*, const char*> cases[] = {
-      {R"({"frame": 5, "drag": {"from": [1, 2], "to": [3, 4], "frames": "x"}})", "steps[0].drag.frames must be a whole number from 1 to"},
-      {R"({"frame": 5, "drag": {"from": [1, 2], "to": [3, 4], "frames": 3e9}})", "steps[0].drag.frames must be a whole number from 1 to"},
-      {R"({"frame": 5, "drag": {"from": [1, 2], "to": [3, 4], "frames": 3000000000}})", "steps[0].drag.frames must be a whole number"},
-      {R"({"frame": 5, "drag": {"from": [1, 2], "to": [3, 4], "frames": 0}})", "steps[0].drag.frames must be a whole number"},
+      {R"({"frame": 5, "drag": {"from": [1, 2], "to": [3, 4], "frames": "x"}})",
+       "steps[0].drag.frames must be a whole number from 1 to"},
+      {R"({"frame": 5, "drag": {"from": [1, 2], "to": [3, 4], "frames": 3e9}})",
+       "steps[0].drag.frames must be a whole number from 1 to"},
+      {R"({"frame": 5, "drag": {"from": [1, 2], "to": [3, 4], "frames": 3000000000}})",
+       "steps[0].drag.frames must be a whole number"},
+      {R"({"frame": 5, "drag": {"from": [1, 2], "to": [3, 4], "frames": 0}})",
+       "steps[0].drag.frames must be a whole number"},
       {R"({"frame": 5, "drag": {"from": [1, 2], "to": [3]}})", "steps[0].drag.to must be [x, y]"},
       {R"({"frame": 5, "drag": {"to": [1, 2]}})", "steps[0].drag.from must be [x, y]"},
       {R"({"frame": 5, "drag": [1, 2]})", "steps[0].drag must be an object"},
@@ -52,7 +56,8 @@ TEST(ScriptFields, EachBadFieldIsRefusedWithItsOwnMessage) {
       {R"({"frame": 5, "snapshot": "yes"})", "steps[0].snapshot must be true"},
       {R"({"frame": 5})", "steps[0] has no known action"},
   };
-  for (const auto& [step, message] : cases) EXPECT_NE(ParseError(step).find(message), std::string::npos) << step << ": " << ParseError(step);
+  for (const auto& [step, message] : cases)
+    EXPECT_NE(ParseError(step).find(message), std::string::npos) << step << ": " << ParseError(step);
   for (const char* good : {R"({"frame": 1, "tap": [540, 1500]})",
                            R"({"frame": 200, "drag": {"from": [540, 1500], "to": [300, 1500], "frames": 20}})",
                            R"({"frame": 200, "drag": {"from": [540, 1500], "to": [-50, 1500]}})",
@@ -70,11 +75,20 @@ std::optional<app::Options> Parse(std::vector<std::string> args, int& code) {
 
 TEST(CommandLine, NanAndOutOfRangeValuesAreRefused) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--frame-time", "nan"},       {"--frame-time", "inf"},  {"--frame-time", "0"},
-      {"--frame-time", "-0.1"},      {"--frame-time", "5"},    {"--seconds", "nan"},
-      {"--seconds", "inf"},          {"--seconds", "-1"},      {"--seconds", "1e300"},
-      {"--frames", "18446744073709551617"}, {"--frames", "-1"}, {"--frames", "1e3"},
-      {"--frames", "12x"},           {"--at-frame", "0", "--screenshot", "a.png"},
+      {"--frame-time", "nan"},
+      {"--frame-time", "inf"},
+      {"--frame-time", "0"},
+      {"--frame-time", "-0.1"},
+      {"--frame-time", "5"},
+      {"--seconds", "nan"},
+      {"--seconds", "inf"},
+      {"--seconds", "-1"},
+      {"--seconds", "1e300"},
+      {"--frames", "18446744073709551617"},
+      {"--frames", "-1"},
+      {"--frames", "1e3"},
+      {"--frames", "12x"},
+      {"--at-frame", "0", "--screenshot", "a.png"},
       {"--screenshot", "a.png", "--at-frame", "100", "--frames", "50"},
       {"--at-frame", "10"},
   };
@@ -84,7 +98,9 @@ TEST(CommandLine, NanAndOutOfRangeValuesAreRefused) {
     EXPECT_NE(code, 0) << args[0] << " " << args[1];
   }
   int code = 0;
-  const auto good = Parse({"--frames", "120", "--seconds", "2.5", "--frame-time", "0.02", "--screenshot", "a.png", "--at-frame", "120"}, code);
+  const auto good = Parse(
+      {"--frames", "120", "--seconds", "2.5", "--frame-time", "0.02", "--screenshot", "a.png", "--at-frame", "120"},
+      code);
   ASSERT_TRUE(good);
   EXPECT_EQ(*good->frames, 120);
   EXPECT_DOUBLE_EQ(*good->seconds, 2.5);

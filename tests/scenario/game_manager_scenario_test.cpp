@@ -36,9 +36,7 @@ class GameManagerScenario : public kesto_test::GameHostTest {
   }
 };
 
-TEST_F(GameManagerScenario, StartUpAsksForSixtyFramesASecond) {
-  EXPECT_EQ(engine::Application::TargetFrameRate(), 60);
-}
+TEST_F(GameManagerScenario, StartUpAsksForSixtyFramesASecond) { EXPECT_EQ(engine::Application::TargetFrameRate(), 60); }
 
 TEST_F(GameManagerScenario, APickedItemReloadsTheLevelOrChangesTheRunner) {
   int loads = 0;

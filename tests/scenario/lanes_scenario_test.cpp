@@ -6,15 +6,15 @@
 
 #include <filesystem>
 
-#include "support/game_host_fixture.h"
 #include "engine/core/log.h"
+#include "game/core/current_game.h"
 #include "game/core/level_loader.h"
 #include "game/data/game_data_manager.h"
 #include "game/run/color_block.h"
-#include "game/core/current_game.h"
 #include "game/track/color_changer.h"
 #include "game/track/color_lane_generator.h"
 #include "game/track/environment_generator.h"
+#include "support/game_host_fixture.h"
 
 namespace {
 

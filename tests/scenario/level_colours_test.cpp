@@ -21,9 +21,12 @@ glm::vec3 Hsv(const glm::vec4& c) {
   const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b}), d = mx - mn;
   float h = 0.0f;
   if (d > 0.0f) {
-    if (mx == c.r) h = (c.g - c.b) / d;
-    else if (mx == c.g) h = 2.0f + (c.b - c.r) / d;
-    else h = 4.0f + (c.r - c.g) / d;
+    if (mx == c.r)
+      h = (c.g - c.b) / d;
+    else if (mx == c.g)
+      h = 2.0f + (c.b - c.r) / d;
+    else
+      h = 4.0f + (c.r - c.g) / d;
     h /= 6.0f;
     if (h < 0.0f) h += 1.0f;
   }

@@ -28,7 +28,8 @@ class SpecialPlatformsScenario : public kesto_test::GameHostTest {
   // of the road behind a shield, fast.
   bool PlayNoting(double seconds) {
     bool crossed = false;
-    game::FinishBlock::onFinishLineCrossed().Add(this, [&] { crossed = true; }, 5);
+    game::FinishBlock::onFinishLineCrossed().Add(
+        this, [&] { crossed = true; }, 5);
     StartFastShieldedRun();
     auto* gen = &game::EnvironmentGenerator::Instance();
     const int frames = static_cast<int>(seconds * 60);

@@ -3,9 +3,9 @@
 // controller), a lost one can send the player back to the stage's start.
 #include <gtest/gtest.h>
 
+#include "game/core/current_game.h"
 #include "game/core/level_loader.h"
 #include "game/data/game_data_manager.h"
-#include "game/core/current_game.h"
 #include "game/run/game_manager.h"
 #include "game/services/ab_test_manager.h"
 #include "game/track/environment_generator.h"
@@ -20,7 +20,8 @@ class StageScenario : public kesto_test::GameHostTest {
   // touching the saved progress.
   void Reload() {
     bool loaded = false;
-    host->World().sceneLoaded.Add(this, [&](const std::string&) { loaded = true; }, 78);
+    host->World().sceneLoaded.Add(
+        this, [&](const std::string&) { loaded = true; }, 78);
     game::LevelLoader::Instance().LoadLevel(game::GameLevels::MainLevel, true, nullptr);
     for (int i = 0; i < 120 && !loaded; ++i) Step();
     host->World().sceneLoaded.Remove(this, 78);
@@ -41,10 +42,13 @@ TEST_F(StageScenario, AWonLevelIsFollowedByTheNextLevelAndStage) {
     SCOPED_TRACE(::testing::Message() << "won level " << r.won);
     LoadLevel(r.won);
     int heard = 0, heardSubLevel = 0;
-    game::GameManager::onLevelFinished().Add(this, [&](int level) {
-      heard = level;
-      heardSubLevel = stages->CurrentSubLevel();
-    }, 79);
+    game::GameManager::onLevelFinished().Add(
+        this,
+        [&](int level) {
+          heard = level;
+          heardSubLevel = stages->CurrentSubLevel();
+        },
+        79);
     const int subLevel = stages->CurrentSubLevel();
     gm->LevelFinished();
     game::GameManager::onLevelFinished().Remove(this, 79);

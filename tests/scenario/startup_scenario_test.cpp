@@ -74,7 +74,8 @@ TEST(StartupScenario, SplashInitialisesEveryManagerInTreeOrderThenLoadsTheMainSc
   EXPECT_EQ(snapshots[0]["f"], 300);
   EXPECT_EQ(snapshots[0]["timeScale"], 1.0);
   // A first start only says that it writes a new save file.
-  for (const auto& l : run.Of("log")) EXPECT_NE(l["text"].get<std::string>().find("SAVE FILE NOT FOUND"), std::string::npos) << l.dump();
+  for (const auto& l : run.Of("log"))
+    EXPECT_NE(l["text"].get<std::string>().find("SAVE FILE NOT FOUND"), std::string::npos) << l.dump();
   EXPECT_TRUE(fs::exists(dir / "data" / "settings.json"));
 }
 

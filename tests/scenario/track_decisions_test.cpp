@@ -9,9 +9,9 @@
 
 #include "engine/core/random.h"
 #include "game/core/current_game.h"
+#include "game/core/spline_helper.h"
 #include "game/run/game_difficulty_manager.h"
 #include "game/run/game_manager.h"
-#include "game/core/spline_helper.h"
 #include "game/track/color_changer.h"
 #include "game/track/color_lane_generator.h"
 #include "game/track/environment_generator.h"
@@ -26,8 +26,8 @@ using game::PlatformType;
 // One placed platform as the generator described it.
 struct Placed {
   PlatformType type = PlatformType::Default;
-  int gates = 0;          // gates of its row; 0 off gate platforms
-  bool laned = false;     // its lanes were handed their details
+  int gates = 0;       // gates of its row; 0 off gate platforms
+  bool laned = false;  // its lanes were handed their details
   game::ColorLaneDetails lanes;
   game::BlockColor rowPrimary = game::BlockColor::Color1;
 };
@@ -144,8 +144,7 @@ TEST_F(TrackDecisions, SpecialSlotsComeWithinTheLevelsRangeAndAlternateFromLevel
         EXPECT_GE(slots[i] - previous, r.a) << "slot " << slots[i];
         EXPECT_LE(slots[i] - previous, r.b) << "slot " << slots[i];
         previous = slots[i];
-        const PlatformType expected =
-            r.level <= 2 || i % 2 == 1 ? PlatformType::BigBlock : PlatformType::Obstacle;
+        const PlatformType expected = r.level <= 2 || i % 2 == 1 ? PlatformType::BigBlock : PlatformType::Obstacle;
         EXPECT_EQ(placed.at(slots[i]).type, expected) << "slot " << slots[i];
       }
       // No slot is left out before the finish.
@@ -170,7 +169,8 @@ TEST_F(TrackDecisions, ASpecialSlotOnADueGateRowPutsTheRowOnTheNextPlatform) {
     ASSERT_GE(gates.size(), 5u);
     auto special = [&](int n) {
       const auto it = placed.find(n);
-      return it != placed.end() && (it->second.type == PlatformType::Obstacle || it->second.type == PlatformType::BigBlock);
+      return it != placed.end() &&
+             (it->second.type == PlatformType::Obstacle || it->second.type == PlatformType::BigBlock);
     };
     int due = 5;  // never before platform 5
     for (int g : gates) {

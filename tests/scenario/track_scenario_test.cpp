@@ -6,25 +6,25 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "support/game_host_fixture.h"
 #include "engine/core/log.h"
-#include "game/core/level_loader.h"
-#include "game/data/game_data_manager.h"
-#include "game/core/current_game.h"
-#include "game/run/game_manager.h"
-#include "game/run/player_controller.h"
-#include "game/run/obstacle.h"
-#include "game/run/scoring_system.h"
-#include "game/data/game_statistics.h"
-#include "game/core/spline_helper.h"
-#include "game/track/environment_generator.h"
 #include "engine/core/random.h"
+#include "game/core/current_game.h"
 #include "game/core/kesto_utilities.h"
+#include "game/core/level_loader.h"
 #include "game/core/object_pool.h"
-#include "game/run/color_block.h"
-#include "game/track/color_changer.h"
-#include "game/track/finish_block.h"
+#include "game/core/spline_helper.h"
 #include "game/core/spline_platform.h"
+#include "game/data/game_data_manager.h"
+#include "game/data/game_statistics.h"
+#include "game/run/color_block.h"
+#include "game/run/game_manager.h"
+#include "game/run/obstacle.h"
+#include "game/run/player_controller.h"
+#include "game/run/scoring_system.h"
+#include "game/track/color_changer.h"
+#include "game/track/environment_generator.h"
+#include "game/track/finish_block.h"
+#include "support/game_host_fixture.h"
 
 namespace {
 
@@ -37,12 +37,14 @@ class TrackScenario : public kesto_test::GameHostTest {
   // true when the finish line was crossed.
   bool RunToFinish(double seconds) {
     bool crossed = false;
-    game::FinishBlock::onFinishLineCrossed().Add(this, [&] { crossed = true; }, 5);
+    game::FinishBlock::onFinishLineCrossed().Add(
+        this, [&] { crossed = true; }, 5);
     // The boss lays the blocks of a boss level; until it runs ahead of the
     // runner, a start stack carries the runner over the level's gaps.
     if (game::CurrentGame::isBossLevel) {
       int laid = 0;
-      game::EnvironmentGenerator::EventOnStackRVStartFinished().Add(this, [&] { ++laid; }, 6);
+      game::EnvironmentGenerator::EventOnStackRVStartFinished().Add(
+          this, [&] { ++laid; }, 6);
       game::EnvironmentGenerator::Instance().OnStackRVStart(kBossLevelStartStack, game::ColorBlockHeight::Default);
       for (int i = 0; i < 600 && !laid; ++i) Step();
       game::EnvironmentGenerator::EventOnStackRVStartFinished().Remove(this, 6);

@@ -55,7 +55,8 @@ class GameHostTest : public ::testing::Test {
     player->SubLevel = at.subLevel;
     game::LevelLoader::Instance().LoadLevel(game::GameLevels::MainLevel, true, nullptr);
     bool loaded = false;
-    host->World().sceneLoaded.Add(this, [&](const std::string&) { loaded = true; }, 77);
+    host->World().sceneLoaded.Add(
+        this, [&](const std::string&) { loaded = true; }, 77);
     for (int i = 0; i < 120 && !loaded; ++i) Step();
     host->World().sceneLoaded.Remove(this, 77);
     ASSERT_TRUE(loaded);

@@ -60,8 +60,8 @@ class UiRenderTest : public ::testing::Test {
       SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ABGR8888);
       for (int y = 0; y < kH; ++y)
         std::memcpy(static_cast<unsigned char*>(s->pixels) + y * s->pitch, &pixels_[(kH - 1 - y) * kW * 4], kW * 4);
-      const std::string name = std::string(dir) + "/" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bmp";
+      const std::string name =
+          std::string(dir) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bmp";
       SDL_SaveBMP(s, name.c_str());
       SDL_FreeSurface(s);
     }

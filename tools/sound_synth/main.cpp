@@ -33,9 +33,8 @@ bool WriteWav(const std::filesystem::path& file, const synth::Buffer& b) {
     return false;
   }
   std::vector<short> pcm(b.s.size());
-  std::transform(b.s.begin(), b.s.end(), pcm.begin(), [](float v) {
-    return static_cast<short>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
-  });
+  std::transform(b.s.begin(), b.s.end(), pcm.begin(),
+                 [](float v) { return static_cast<short>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); });
   const auto frames = static_cast<sf_count_t>(pcm.size());
   const bool ok = sf_writef_short(sf, pcm.data(), frames) == frames;
   sf_close(sf);

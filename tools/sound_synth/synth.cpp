@@ -61,7 +61,8 @@ void Tone(Buffer& b, double start, double duration, double f0, double f1, double
     for (const auto& p : timbre) {
       if (f * p.ratio >= nyquist) continue;
       double pe = e;
-      if (p.decay != 1.0 && env.tau > 0.0 && t > env.attack) pe *= std::exp(-(t - env.attack) * (p.decay - 1.0) / env.tau);
+      if (p.decay != 1.0 && env.tau > 0.0 && t > env.attack)
+        pe *= std::exp(-(t - env.attack) * (p.decay - 1.0) / env.tau);
       v += p.level * pe * std::sin(2.0 * std::numbers::pi * phase * p.ratio);
     }
     b.Add(first + i, static_cast<float>(amp * v));

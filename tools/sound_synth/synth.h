@@ -39,18 +39,17 @@ struct Partial {
 
 // Sine bank timbres.
 std::vector<Partial> Sine();
-std::vector<Partial> Bell();     // inharmonic, glassy
-std::vector<Partial> Pluck();    // harmonic, upper partials die first
-std::vector<Partial> Square();   // odd harmonics, soft
-std::vector<Partial> Brass();    // saw-like, rolled off
+std::vector<Partial> Bell();    // inharmonic, glassy
+std::vector<Partial> Pluck();   // harmonic, upper partials die first
+std::vector<Partial> Square();  // odd harmonics, soft
+std::vector<Partial> Brass();   // saw-like, rolled off
 
 double MidiToHz(double midi);
 
 // Adds a note from start for duration seconds. The pitch glides
 // exponentially from f0 to f1 (f1 = f0 for a steady note).
 void Tone(Buffer& b, double start, double duration, double f0, double f1, double amp,
-          const std::vector<Partial>& timbre, const Envelope& env, double vibrato_hz = 0.0,
-          double vibrato_depth = 0.0);
+          const std::vector<Partial>& timbre, const Envelope& env, double vibrato_hz = 0.0, double vibrato_depth = 0.0);
 
 // Deterministic white noise.
 class Noise {
@@ -80,8 +79,7 @@ enum class Pass { Low, Band, High };
 // Adds filtered noise; cutoff(t) and gain(t) are given over the burst's own
 // time in seconds.
 void NoiseBurst(Buffer& b, double start, double duration, std::uint32_t seed, Pass pass,
-                const std::function<double(double)>& cutoff, const std::function<double(double)>& gain,
-                double q = 0.7);
+                const std::function<double(double)>& cutoff, const std::function<double(double)>& gain, double q = 0.7);
 
 // Scales so the loudest sample is at peak; a gentle saturation first keeps
 // dense mixes from sounding hard.

@@ -22,8 +22,10 @@
 namespace {
 
 std::filesystem::path DefaultKeyFile() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') return std::filesystem::path(xdg) / "kesto" / "xml_cipher.key";
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return std::filesystem::path(home) / ".config" / "kesto" / "xml_cipher.key";
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0')
+    return std::filesystem::path(xdg) / "kesto" / "xml_cipher.key";
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    return std::filesystem::path(home) / ".config" / "kesto" / "xml_cipher.key";
   return {};
 }
 
@@ -35,7 +37,8 @@ std::optional<std::string> ReadKey(const std::string& key_file, std::string& err
   }
   std::string key;
   if (path.empty() || !engine::ReadFile(path, key)) {
-    error = "no key: give --key-file, set KESTO_XML_CIPHER_KEY or create " + (path.empty() ? std::string("a key file") : path.string());
+    error = "no key: give --key-file, set KESTO_XML_CIPHER_KEY or create " +
+            (path.empty() ? std::string("a key file") : path.string());
     return std::nullopt;
   }
   if (key.size() >= 2 && key.compare(key.size() - 2, 2, "\r\n") == 0) {
@@ -56,7 +59,9 @@ int main(int argc, char** argv) {
   std::string key_file;
   app.add_option("action", action, "encrypt or decrypt")->required()->check(CLI::IsMember({"encrypt", "decrypt"}));
   app.add_option("asset", asset, "the file's name without \".xml\", directly inside the folder")->required();
-  app.add_option("--folder", folder, "the folder of XML configuration files")->required()->check(CLI::ExistingDirectory);
+  app.add_option("--folder", folder, "the folder of XML configuration files")
+      ->required()
+      ->check(CLI::ExistingDirectory);
   app.add_option("--key-file", key_file, "a file holding the 32-byte key")->check(CLI::ExistingFile);
   CLI11_PARSE(app, argc, argv);
 
@@ -67,8 +72,8 @@ int main(int argc, char** argv) {
     engine::Log::Error(error);
     return 2;
   }
-  const auto result = platform::cipher::RunOnFile(action == "encrypt" ? platform::cipher::Action::Encrypt : platform::cipher::Action::Decrypt,
-                                                  folder, asset, *key);
+  const auto result = platform::cipher::RunOnFile(
+      action == "encrypt" ? platform::cipher::Action::Encrypt : platform::cipher::Action::Decrypt, folder, asset, *key);
   if (result.outcome == platform::cipher::Outcome::Failed) {
     engine::Log::Error(result.message);
     return 1;

@@ -105,8 +105,8 @@ void RegisterFinishPlatform(engine::World& world, const nlohmann::json& j, int r
       const glm::vec3 up = glm::normalize(glm::vec3(-side * 0.45f, 1.0f, 0.2f));
       const glm::vec3 z(0.0f, 0.0f, 1.0f);
       fx.GetTransform().SetLocalRotation(glm::angleAxis(std::acos(glm::dot(z, up)), glm::normalize(glm::cross(z, up))));
-      auto* effect = fx.AddComponent<engine::ParticleEffect>(ConfettiBurst(side < 0.0f ? glm::vec4(1.0f, 0.55f, 0.2f, 1.0f)
-                                                                                  : glm::vec4(0.3f, 0.7f, 1.0f, 1.0f)));
+      auto* effect = fx.AddComponent<engine::ParticleEffect>(
+          ConfettiBurst(side < 0.0f ? glm::vec4(1.0f, 0.55f, 0.2f, 1.0f) : glm::vec4(0.3f, 0.7f, 1.0f, 1.0f)));
       (side < 0.0f ? c->LeftFX : c->RightFX) = effect;
     }
   });

@@ -65,8 +65,7 @@ ObstacleShape ReadObstacle(const nlohmann::json& j, const std::string& w, const 
   // without ending the run; an obstacle above its head could never be hit.
   if (stack && o.y[0] <= kRunnerHeight)
     throw ConfigError(kFile, w + ".y", "must leave the runner (1.8 high) room to pass under");
-  if (!stack && o.y[0] >= kRunnerHeight)
-    throw ConfigError(kFile, w + ".y", "must reach down to the runner (1.8 high)");
+  if (!stack && o.y[0] >= kRunnerHeight) throw ConfigError(kFile, w + ".y", "must reach down to the runner (1.8 high)");
   o.z = Config::Get<float>(j, kFile, "z", w);
   if (o.z < 0.0f || o.z > piece.length) throw ConfigError(kFile, w + ".z", "must lie on the platform");
   o.depth = Config::GetOr<float>(j, kFile, "depth", 0.8f, w);
@@ -80,8 +79,8 @@ ObstacleShape ReadObstacle(const nlohmann::json& j, const std::string& w, const 
   o.hideForFever = Config::GetOr<bool>(j, kFile, "hideForFever", true, w);
   o.posts = Config::GetOr<bool>(j, kFile, "posts", false, w);
   o.material = std::make_shared<engine::Material>(o.tag);
-  o.material->SetColor(KESTO_Utilities::hexToColor(
-      Config::GetOr<std::string>(j, kFile, "color", stack ? "#F29B30" : "#E5493A", w)));
+  o.material->SetColor(
+      KESTO_Utilities::hexToColor(Config::GetOr<std::string>(j, kFile, "color", stack ? "#F29B30" : "#E5493A", w)));
   o.material->SetBlend(engine::BlendMode::Transparent);
   return o;
 }
@@ -110,9 +109,9 @@ void CheckWayPast(const std::vector<ObstacleShape>& obstacles, float pathWidth, 
     }
     if (reach - free_from >= kLeastOpening) open = true;
     if (!open)
-      throw ConfigError(kFile, where + "[" + std::to_string(i) + "]",
-                        "leaves the runner no way past within its reach of " + fmt::format("{:g}", reach) +
-                            " either side");
+      throw ConfigError(
+          kFile, where + "[" + std::to_string(i) + "]",
+          "leaves the runner no way past within its reach of " + fmt::format("{:g}", reach) + " either side");
   }
 }
 
@@ -148,8 +147,8 @@ void BuildObstacle(engine::SceneObject& root, const ObstacleShape& o,
     // From the road up, a little wider than the obstacle, just ahead of it.
     engine::SceneObject& t = world.CreateObject("CloseTrigger", &obj.GetTransform());
     const float height = std::max(o.y[1], kCloseTriggerLeastHeight);
-    auto* trigger = t.AddComponent<engine::BoxCollider>(
-        glm::vec3(size.x + 2.0f * kCloseTriggerSideRoom, height, o.triggerLead));
+    auto* trigger =
+        t.AddComponent<engine::BoxCollider>(glm::vec3(size.x + 2.0f * kCloseTriggerSideRoom, height, o.triggerLead));
     trigger->SetTrigger(true);
     trigger->SetCenter({size.x * 0.5f, height * 0.5f - o.y[0], -(o.depth + o.triggerLead) * 0.5f});
   }

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include <memory>
 #include <string>
@@ -14,8 +14,8 @@
 
 namespace {
 
-using engine::AnimatorController;
 using engine::Animator;
+using engine::AnimatorController;
 using engine::AnimatorStateInfo;
 using engine::AnimParamType;
 using kesto_test::WorldTest;
@@ -94,7 +94,6 @@ struct TimingCase {
 };
 void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
 
-
 class KickTimingTest : public AnimatorTest, public ::testing::WithParamInterface<TimingCase> {};
 
 TEST_P(KickTimingTest, EventFiresOnceAtItsNormalisedTimeInScaledTime) {
@@ -146,7 +145,7 @@ TEST_F(AnimatorTest, LoopingStateSendsItsEventsEveryLoopInOrder) {
   auto& o = world.CreateObject("runner");
   auto* kicker = o.AddComponent<Kicker>();
   auto* anim = o.AddComponent<Animator>(c);
-  anim->Update(1.1f);  // 2.2 loops in one go
+  anim->Update(1.1f);                                                                      // 2.2 loops in one go
   EXPECT_EQ(kicker->steps, (std::vector<std::string>{"right", "left", "right", "left"}));  // 2.25 is not reached
   EXPECT_NEAR(anim->NormalizedTime(), 2.2f, 1e-5f);
 }
@@ -266,7 +265,6 @@ struct ConditionCase {
 };
 void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.name; }
 
-
 class ConditionTest : public AnimatorTest, public ::testing::WithParamInterface<ConditionCase> {};
 
 TEST_P(ConditionTest, TransitionFollowsItsCondition) {
@@ -278,7 +276,9 @@ TEST_P(ConditionTest, TransitionFollowsItsCondition) {
   c->AddTransition("A", "B").conditions.push_back({"p", k.mode, k.threshold});
   auto* anim = world.CreateObject("o").AddComponent<Animator>(c);
   switch (k.type) {
-    case AnimParamType::Trigger: if (k.value != 0) anim->SetTrigger("p"); break;
+    case AnimParamType::Trigger:
+      if (k.value != 0) anim->SetTrigger("p");
+      break;
     case AnimParamType::Bool: anim->SetBool("p", k.value != 0); break;
     case AnimParamType::Float: anim->SetFloat("p", k.value); break;
     case AnimParamType::Int: anim->SetInteger("p", static_cast<int>(k.value)); break;

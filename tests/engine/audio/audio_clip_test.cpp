@@ -99,9 +99,7 @@ TEST_F(AudioClipTest, PathsLeavingTheAudioFolderAreRefused) {
 }
 
 TEST_F(AudioClipTest, BrokenFilesAreLoggedAndGiveNoClip) {
-  {
-    std::ofstream(A("Garbage.wav"), std::ios::binary) << "this is not a sound file at all";
-  }
+  { std::ofstream(A("Garbage.wav"), std::ios::binary) << "this is not a sound file at all"; }
   kesto_test::WriteTestWav(A("Empty.wav"), 0.0);
   // A broken file in the first folder does not fall through to the second.
   kesto_test::WriteTestWav(B("Garbage.wav"), 0.1);

@@ -17,12 +17,18 @@ TEST(MixerTest, DecibelsMapToGain) {
     float gain;
   };
   const Case cases[] = {
-      {0.0f, 1.0f},     {-6.0206f, 0.5f}, {-20.0f, 0.1f}, {-40.0f, 0.01f}, {20.0f, 10.0f},
+      {0.0f, 1.0f},
+      {-6.0206f, 0.5f},
+      {-20.0f, 0.1f},
+      {-40.0f, 0.01f},
+      {20.0f, 10.0f},
       {-79.9f, std::pow(10.0f, -79.9f / 20.0f)},
       // The bottom of the range is silence, not a quiet whisper.
-      {-80.0f, 0.0f},   {-120.0f, 0.0f},
+      {-80.0f, 0.0f},
+      {-120.0f, 0.0f},
       // Above the top of the range the gain stays at the top.
-      {35.0f, 10.0f},   {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+      {35.0f, 10.0f},
+      {std::numeric_limits<float>::quiet_NaN(), 0.0f},
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(Mixer::DbToGain(c.db), c.gain, 1e-4f * std::max(1.0f, c.gain)) << "dB " << c.db;

@@ -43,7 +43,7 @@ TEST(EventTest, RaisingCallsASnapshot) {
   int owner = 0;
   ev.Add(&owner, [&] {
     calls.push_back(1);
-    ev.RemoveAll(&owner);      // removing during a raise does not skip others
+    ev.RemoveAll(&owner);                         // removing during a raise does not skip others
     ev.Add(&calls, [&] { calls.push_back(3); });  // nor adds to this raise
   });
   ev.Add(&calls, [&] { calls.push_back(2); });
@@ -58,8 +58,10 @@ TEST(EventTest, KeyedLambdasAreRemovedByOwnerAndKey) {
   engine::Event<const std::string&> ev;
   std::string got;
   int owner = 0;
-  ev.Add(&owner, [&](const std::string& s) { got += "x" + s; }, 1);
-  ev.Add(&owner, [&](const std::string& s) { got += "y" + s; }, 2);
+  ev.Add(
+      &owner, [&](const std::string& s) { got += "x" + s; }, 1);
+  ev.Add(
+      &owner, [&](const std::string& s) { got += "y" + s; }, 2);
   ev.Remove(&owner, 1);
   ev.Raise("!");
   EXPECT_EQ(got, "y!");
@@ -97,7 +99,10 @@ TEST(EventTest, ListsBegunOutsideAWorldStay) {
   engine::Event<> event;
   int calls = 0;
   event.Add(&calls, [&] { ++calls; });
-  { engine::World w; event.Raise(); }
+  {
+    engine::World w;
+    event.Raise();
+  }
   event.Raise();
   EXPECT_EQ(calls, 2);
 }

@@ -29,8 +29,8 @@ TEST(FramePacerTest, TheTargetRateHoldsOnFastDisplays) {
     int target;
     int frames_in_ten_seconds;
   };
-  for (const Case c : {Case{60, 60, 600}, Case{120, 60, 600}, Case{144, 60, 600}, Case{144, 0, 1440},
-                       Case{120, -1, 1200}}) {
+  for (const Case c :
+       {Case{60, 60, 600}, Case{120, 60, 600}, Case{144, 60, 600}, Case{144, 0, 1440}, Case{120, -1, 1200}}) {
     SCOPED_TRACE(::testing::Message() << c.display_hz << " Hz, target " << c.target);
     EXPECT_NEAR(FramesIn(10.0, c.display_hz, c.target), c.frames_in_ten_seconds, 2);
   }

@@ -193,8 +193,8 @@ TEST_F(LifecycleTest, SceneLoadReplacesTheSceneButKeepsPersistentObjects) {
   EXPECT_NE(world.Find("level"), nullptr);
   EXPECT_EQ(world.ActiveSceneName(), "Level");
   // The old scene goes at the end of the frame, then the new one is built.
-  EXPECT_EQ(Take(), (V{"old:fixed", "old:update", "old:late", "old:disable", "old:destroy", "level:create",
-                       "level:enable"}));
+  EXPECT_EQ(Take(),
+            (V{"old:fixed", "old:update", "old:late", "old:disable", "old:destroy", "level:create", "level:enable"}));
 }
 
 TEST_F(LifecycleTest, FocusAndQuitReachActiveComponentsOnly) {

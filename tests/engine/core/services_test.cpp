@@ -79,7 +79,9 @@ TEST(PrefsTest, OnlyRegularFilesOfASaneSizeAreRead) {
       {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, false},
       {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, false},
       {"a directory", [](const fs::path& f) { fs::create_directories(f / "inside"); }, false},
-      {"far too large", [](const fs::path& f) { std::ofstream(f) << "{\"texts\": {\"a\": \"" << std::string(3 << 20, 'x') << "\"}}"; }, true},
+      {"far too large",
+       [](const fs::path& f) { std::ofstream(f) << "{\"texts\": {\"a\": \"" << std::string(3 << 20, 'x') << "\"}}"; },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -92,7 +94,8 @@ TEST(PrefsTest, OnlyRegularFilesOfASaneSizeAreRead) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
     EXPECT_FALSE(log.Contains("kept a copy"));
     int aside = 0;
-    for (auto& e : fs::directory_iterator(dir)) aside += e.path().filename().string().find(".bad-") != std::string::npos;
+    for (auto& e : fs::directory_iterator(dir))
+      aside += e.path().filename().string().find(".bad-") != std::string::npos;
     EXPECT_EQ(aside, c.moved_aside ? 1 : 0);
     EXPECT_EQ(log.Contains("moved it aside"), c.moved_aside);
     fs::remove_all(dir);
@@ -102,7 +105,8 @@ TEST(PrefsTest, OnlyRegularFilesOfASaneSizeAreRead) {
 TEST(PrefsTest, AFailingSaveIsLoggedOnceAndTriedAgainOnTheNextChange) {
   const fs::path file = TempDir("prefs_fail") / "settings.json";
   engine::Prefs::Open(file);
-  engine::SetFileFaultHook([](engine::FileStep step, const fs::path&) { return step == engine::FileStep::Rename ? EROFS : 0; });
+  engine::SetFileFaultHook(
+      [](engine::FileStep step, const fs::path&) { return step == engine::FileStep::Rename ? EROFS : 0; });
   engine::LogCapture log;
   engine::Prefs::SetInt("a", 1);
   int tries = 0;
@@ -141,8 +145,10 @@ TEST(PrefsTest, ValuesTheFileCannotHoldAreRefused) {
   EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("vol"), 0.5f);
 
   // A file with values out of range keeps everything else.
-  { std::ofstream(file) << R"({"ints": {"big": 99999999999999, "low": -3000000000, "ok": 7},
-                                "floats": {"huge": 1e300, "gone": null, "f": 2.5}, "texts": {"t": "x"}})"; }
+  {
+    std::ofstream(file) << R"({"ints": {"big": 99999999999999, "low": -3000000000, "ok": 7},
+                                "floats": {"huge": 1e300, "gone": null, "f": 2.5}, "texts": {"t": "x"}})";
+  }
   log.Clear();
   engine::Prefs::Open(file);
   EXPECT_EQ(engine::Prefs::GetInt("ok"), 7);

@@ -29,8 +29,8 @@ class CarriedPile : public PhysicsTest {
     rb.SetShapeScaleFixed(fixed_scale);
     log = &Log(*carrier);
     for (int i = 0; i < count; ++i) {
-      SceneObject& piece = Object("piece" + std::to_string(i), {0, 1.5f * static_cast<float>(i), 0},
-                                  &carrier->GetTransform());
+      SceneObject& piece =
+          Object("piece" + std::to_string(i), {0, 1.5f * static_cast<float>(i), 0}, &carrier->GetTransform());
       piece.AddComponent<engine::BoxCollider>(glm::vec3(1.0f));
       pieces.push_back(&piece);
     }
@@ -62,8 +62,10 @@ TEST_F(CarriedPile, ReportsStaticContactsOnlyWhenAskedTo) {
     MakePile(4, report, true, report ? 20.0f : 0.0f);  // lanes far apart
     MakeBar(3.0f);                                     // meets the third piece
     Sweep();
-    if (report) EXPECT_EQ(HitBy(), std::vector<std::string>{"piece2"});
-    else EXPECT_TRUE(log->enters.empty());
+    if (report)
+      EXPECT_EQ(HitBy(), std::vector<std::string>{"piece2"});
+    else
+      EXPECT_TRUE(log->enters.empty());
   }
 }
 
@@ -93,8 +95,10 @@ TEST_F(CarriedPile, AScalePulseOfAFixedScaleCarrierMovesNothing) {
     Box("beside", {0, 0, z + 1.4f}, {1, 1, 1});
     carrier->GetTransform().SetLocalScale({3, 3, 3});
     Sweep();
-    if (fixed) EXPECT_TRUE(log->enters.empty());
-    else EXPECT_FALSE(log->enters.empty());
+    if (fixed)
+      EXPECT_TRUE(log->enters.empty());
+    else
+      EXPECT_FALSE(log->enters.empty());
   }
 }
 

@@ -26,7 +26,6 @@ struct PairCase {
 };
 void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
 
-
 class PairKindTest : public PhysicsTest, public ::testing::WithParamInterface<PairCase> {
  protected:
   SceneObject& Make(const char* name, Kind kind, bool trigger, const glm::vec3& pos) {
@@ -235,7 +234,10 @@ TEST_F(PhysicsTest, LayerMatrixDecidesWhatTouches) {
   // A compound body whose lower part is a ghost still stands on its other part.
   SceneObject& mixed = Object("mixed", {0, 1, 3});
   Body(mixed);
-  Object("ghost part", {0, -0.5f, 0}, &mixed.GetTransform()).AddComponent<engine::BoxCollider>()->Object().SetLayer(ghost_layer);
+  Object("ghost part", {0, -0.5f, 0}, &mixed.GetTransform())
+      .AddComponent<engine::BoxCollider>()
+      ->Object()
+      .SetLayer(ghost_layer);
   Object("solid part", {0, 0.5f, 0}, &mixed.GetTransform()).AddComponent<engine::BoxCollider>();
 
   StepSeconds(1.5);

@@ -25,7 +25,6 @@ struct ForceCase {
 };
 void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
 
-
 class ForceModeTest : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
 
 TEST_P(ForceModeTest, ChangesVelocityByModeAndMass) {
@@ -267,7 +266,10 @@ TEST(PhysicsAdoptTest, BodiesMadeBeforeThePhysicsJoinAtItsFirstStep) {
 std::vector<float> RunPile(int steps) {
   engine::World w;
   w.AddSystem(std::make_unique<engine::PhysicsWorld>(w));
-  w.CreateObject("floor").AddComponent<engine::BoxCollider>(glm::vec3(20, 1, 20))->GetTransform().SetPosition({0, -0.5f, 0});
+  w.CreateObject("floor")
+      .AddComponent<engine::BoxCollider>(glm::vec3(20, 1, 20))
+      ->GetTransform()
+      .SetPosition({0, -0.5f, 0});
   std::vector<RigidBody*> bodies;
   for (int i = 0; i < 20; ++i) {
     engine::SceneObject& o = w.CreateObject("b" + std::to_string(i));

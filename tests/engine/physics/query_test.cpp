@@ -73,8 +73,8 @@ TEST_F(QueryTest, RaycastReportsColliderBodyPointAndNormal) {
   EXPECT_NEAR(hit.point.x, 2.5f, 1e-3f);
   EXPECT_NEAR(hit.normal.x, -1.0f, 1e-4f);
 
-  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, 0, 0}, &hit));        // no direction
-  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, 1, 0}, &hit));        // nothing above
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, 0, 0}, &hit));          // no direction
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, 1, 0}, &hit));          // nothing above
   EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, &hit, -1.0f));  // negative distance
 }
 

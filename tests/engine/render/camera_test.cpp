@@ -80,8 +80,8 @@ TEST_P(CameraRoundTrip, WorldScreenWorldAndRay) {
 
 INSTANTIATE_TEST_SUITE_P(Poses, CameraRoundTrip,
                          ::testing::Values(Pose{{0, 0, 0}, {0, 0, 0}, false}, Pose{{0, 12, -8}, {35, 0, 0}, false},
-                                           Pose{{5, 3, 1}, {10, -120, 15}, false},
-                                           Pose{{0, 20, 0}, {90, 0, 0}, false}, Pose{{1, 2, 3}, {20, 30, 0}, true}));
+                                           Pose{{5, 3, 1}, {10, -120, 15}, false}, Pose{{0, 20, 0}, {90, 0, 0}, false},
+                                           Pose{{1, 2, 3}, {20, 30, 0}, true}));
 
 TEST_F(CameraTest, ScreenSizeComesFromTheInputViewport) {
   auto& o = world.CreateObject("Cam");

@@ -55,13 +55,24 @@ INSTANTIATE_TEST_SUITE_P(
     Primitives, PrimitiveTest,
     ::testing::Values(
         PrimitiveCase{"box", [] { return Mesh::MakeBox(); }, {1, 1, 1}, 24, 12},
-        PrimitiveCase{"flat box", [] { return Mesh::MakeBox({2.0f, 0.2f, 1.0f}); }, {2, 0.2f, 1}, 24, 12},
+        PrimitiveCase{"flat box",
+                      [] {
+                        return Mesh::MakeBox({2.0f, 0.2f, 1.0f});
+                      },
+                      {2, 0.2f, 1},
+                      24,
+                      12},
         PrimitiveCase{"sphere", [] { return Mesh::MakeSphere(0.5f, 8, 4); }, {1, 1, 1}, 9 * 5, 8 * 4 * 2},
         PrimitiveCase{"capsule", [] { return Mesh::MakeCapsule(0.5f, 2.0f, 8, 2); }, {1, 2, 1}, 9 * 6, 8 * 5 * 2},
-        PrimitiveCase{"cylinder", [] { return Mesh::MakeCylinder(0.5f, 2.0f, 8); }, {1, 2, 1}, 18 + 2 * 10,
-                      16 + 2 * 8},
+        PrimitiveCase{"cylinder", [] { return Mesh::MakeCylinder(0.5f, 2.0f, 8); }, {1, 2, 1}, 18 + 2 * 10, 16 + 2 * 8},
         PrimitiveCase{"quad", [] { return Mesh::MakeQuad(); }, {1, 1, 0}, 4, 2},
-        PrimitiveCase{"plane", [] { return Mesh::MakePlane({10, 10}, 2, 3); }, {10, 0, 10}, 12, 12}),
+        PrimitiveCase{"plane",
+                      [] {
+                        return Mesh::MakePlane({10, 10}, 2, 3);
+                      },
+                      {10, 0, 10},
+                      12,
+                      12}),
     [](const auto& info) {
       std::string s = info.param.name;
       for (auto& ch : s)

@@ -16,8 +16,8 @@ TEST(PngImageTest, WritesAndReadsBackEveryPixel) {
   RgbaImage img;
   img.width = 3;
   img.height = 2;
-  img.pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,  // top row
-                10, 20, 30, 40, 0, 0, 0, 0, 255, 255, 255, 128};
+  img.pixels = {255, 0,  0,  255, 0, 255, 0, 255, 0,   0,   255, 255,  // top row
+                10,  20, 30, 40,  0, 0,   0, 0,   255, 255, 255, 128};
   const std::string path = TempPath("kesto_png_roundtrip.png");
   ASSERT_TRUE(WritePng(path, img));
   RgbaImage back;

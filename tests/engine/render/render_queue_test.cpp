@@ -38,9 +38,12 @@ TEST(BatchingTest, SameMeshAndShaderShareOneBatchWhateverTheColour) {
   ASSERT_EQ(out.batches.size(), 3u);
   int boxes = 0, spheres = 0, unlit = 0;
   for (const auto& b : out.batches) {
-    if (b.shader == ShaderKind::Unlit) unlit += int(b.count);
-    else if (b.mesh == box.get()) boxes += int(b.count);
-    else spheres += int(b.count);
+    if (b.shader == ShaderKind::Unlit)
+      unlit += int(b.count);
+    else if (b.mesh == box.get())
+      boxes += int(b.count);
+    else
+      spheres += int(b.count);
   }
   EXPECT_EQ(boxes, 20);
   EXPECT_EQ(spheres, 10);

@@ -11,15 +11,15 @@ using kesto_test::WorldTest;
 
 TEST_F(WorldTest, TextMeshAnchorPlacesTheBlock) {
   auto* t = world.CreateObject("label").AddComponent<TextMesh>("第 3 关");
-  t->SetCharacterSize(1.0f);  // 0.1 units per pixel
+  t->SetCharacterSize(1.0f);             // 0.1 units per pixel
   const glm::vec2 block(100.0f, 40.0f);  // 10 x 4 units
   struct Case {
     TextMesh::Anchor anchor;
     glm::vec2 bottom_left;
   };
   const Case cases[] = {
-      {TextMesh::Anchor::UpperLeft, {0, -4}},      {TextMesh::Anchor::MiddleCenter, {-5, -2}},
-      {TextMesh::Anchor::LowerRight, {-10, 0}},    {TextMesh::Anchor::UpperRight, {-10, -4}},
+      {TextMesh::Anchor::UpperLeft, {0, -4}},   {TextMesh::Anchor::MiddleCenter, {-5, -2}},
+      {TextMesh::Anchor::LowerRight, {-10, 0}}, {TextMesh::Anchor::UpperRight, {-10, -4}},
       {TextMesh::Anchor::LowerCenter, {-5, 0}},
   };
   for (const auto& c : cases) {

@@ -12,11 +12,11 @@ struct LetterboxCase {
 
 TEST(ViewportTest, LetterboxKeepsNineBySixteenCentred) {
   const LetterboxCase cases[] = {
-      {{540, 960}, {0, 0, 540, 960}},      // exact
+      {{540, 960}, {0, 0, 540, 960}},       // exact
       {{1920, 1080}, {656, 0, 608, 1080}},  // wide: bars left and right
-      {{540, 1200}, {0, 120, 540, 960}},   // tall: bars above and below
-      {{541, 960}, {0, 0, 540, 960}},      // odd pixel goes to the right bar
-      {{0, 0}, {0, 0, 1, 1}},              // minimised
+      {{540, 1200}, {0, 120, 540, 960}},    // tall: bars above and below
+      {{541, 960}, {0, 0, 540, 960}},       // odd pixel goes to the right bar
+      {{0, 0}, {0, 0, 1, 1}},               // minimised
   };
   for (const auto& c : cases) {
     const glm::ivec4 v = LetterboxViewport(c.window);

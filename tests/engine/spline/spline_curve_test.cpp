@@ -23,8 +23,8 @@ std::vector<SplinePoint> UnevenBezier() {
 
 std::vector<SplinePoint> UnevenPoints() {
   std::vector<SplinePoint> pts;
-  for (const glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(1, 0, 2), glm::vec3(10, 3, 25), glm::vec3(12, 3, 27),
-                            glm::vec3(-5, 0, 60)})
+  for (const glm::vec3 p :
+       {glm::vec3(0, 0, 0), glm::vec3(1, 0, 2), glm::vec3(10, 3, 25), glm::vec3(12, 3, 27), glm::vec3(-5, 0, 60)})
     pts.push_back(SplinePoint::Smooth(p, {0, 0, 1}));
   return pts;
 }

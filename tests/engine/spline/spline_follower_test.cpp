@@ -273,7 +273,8 @@ TEST_F(SplineFollowerTest, DistanceJumps) {
     double percent;
     float past_end;
   };
-  for (const Case c : {Case{25.0f, 0.25, 0.0f}, Case{100.0f, 1.0, 0.0f}, Case{130.0f, 1.0, 30.0f}, Case{-4.0f, 0.0, 0.0f}}) {
+  for (const Case c :
+       {Case{25.0f, 0.25, 0.0f}, Case{100.0f, 1.0, 0.0f}, Case{130.0f, 1.0, 30.0f}, Case{-4.0f, 0.0, 0.0f}}) {
     EXPECT_NEAR(f->SetDistance(c.distance), c.past_end, 1e-4f) << c.distance;
     EXPECT_NEAR(f->Percent(), c.percent, 1e-7) << c.distance;
     EXPECT_NEAR(f->Distance(), c.percent * 100.0, 1e-4) << c.distance;
@@ -352,7 +353,8 @@ TEST_F(SplineFollowerTest, LostPathOrBadValuesAreHarmless) {
 }
 
 TEST_F(SplineFollowerTest, ZeroLengthPathArrivesAtOnce) {
-  SplinePath& path = MakePath("dot", {SplinePoint::Smooth({2, 0, 2}, {0, 0, 0}), SplinePoint::Smooth({2, 0, 2}, {0, 0, 0})});
+  SplinePath& path =
+      MakePath("dot", {SplinePoint::Smooth({2, 0, 2}, {0, 0, 0}), SplinePoint::Smooth({2, 0, 2}, {0, 0, 0})});
   SplineFollower& f = MakeFollower(&path, 5.0f);
   int ends = 0;
   f.endReached.Add(this, [&] { ++ends; });

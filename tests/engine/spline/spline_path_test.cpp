@@ -45,7 +45,8 @@ class SplinePathTest : public WorldTest {
 };
 
 TEST_F(SplinePathTest, LocalPathFollowsItsObject) {
-  SplinePath& path = MakePath("p", {SplinePoint::Smooth({0, 0, 0}, {0, 0, 2}), SplinePoint::Smooth({0, 0, 10}, {0, 0, 2})});
+  SplinePath& path =
+      MakePath("p", {SplinePoint::Smooth({0, 0, 0}, {0, 0, 2}), SplinePoint::Smooth({0, 0, 10}, {0, 0, 2})});
   Transform& t = path.GetTransform();
   t.SetPosition({10, 1, 5});
   t.SetRotation(Yaw(90));  // local +z runs along world +x
@@ -154,7 +155,8 @@ TEST_F(SplinePathTest, EveryEditRaisesRebuiltOnceAndMovesDoNot) {
   std::vector<SplinePath*> seen;
   path.rebuilt.Add(this, [&](SplinePath& p) {
     // Listeners already see the rebuilt geometry.
-    EXPECT_EQ(p.PointCount() > 0 ? p.Evaluate(1).position : glm::vec3(0), p.EvaluateAtPoint(p.PointCount() - 1).position);
+    EXPECT_EQ(p.PointCount() > 0 ? p.Evaluate(1).position : glm::vec3(0),
+              p.EvaluateAtPoint(p.PointCount() - 1).position);
     seen.push_back(&p);
   });
   struct Case {
@@ -164,15 +166,32 @@ TEST_F(SplinePathTest, EveryEditRaisesRebuiltOnceAndMovesDoNot) {
   };
   const std::vector<Case> cases = {
       {"set points", [&] { path.SetPoints(BendPoints(1, 0, 20), SplineSpace::Local); }, 1},
-      {"set point", [&] { path.SetPoint(1, SplinePoint::Smooth({0, 0, 40}, {0, 0, 5}), SplineSpace::Local); }, 1},
-      {"move point", [&] { path.MovePoint(0, {0, 0, 1}, SplineSpace::World); }, 1},
+      {"set point",
+       [&] {
+         path.SetPoint(1, SplinePoint::Smooth({0, 0, 40}, {0, 0, 5}), SplineSpace::Local);
+       },
+       1},
+      {"move point",
+       [&] {
+         path.MovePoint(0, {0, 0, 1}, SplineSpace::World);
+       },
+       1},
       {"type", [&] { path.SetType(SplineType::CatmullRom); }, 1},
       {"same type", [&] { path.SetType(SplineType::CatmullRom); }, 0},
       {"space", [&] { path.SetSpace(SplineSpace::World); }, 1},
       {"rebuild", [&] { path.Rebuild(); }, 1},
       {"restore", [&] { path.RestorePoints(path.SavePoints()); }, 1},
-      {"move object", [&] { path.GetTransform().SetPosition({1, 2, 3}); (void)path.Length(); }, 0},
-      {"bad index", [&] { path.MovePoint(7, {0, 0, 0}, SplineSpace::Local); }, 0},
+      {"move object",
+       [&] {
+         path.GetTransform().SetPosition({1, 2, 3});
+         (void)path.Length();
+       },
+       0},
+      {"bad index",
+       [&] {
+         path.MovePoint(7, {0, 0, 0}, SplineSpace::Local);
+       },
+       0},
   };
   for (const Case& c : cases) {
     seen.clear();
@@ -258,8 +277,7 @@ TEST_F(SplinePathTest, SizeAlongThePathBlendsThePointSizes) {
 // local origin, heading +z) continues where the previous one stopped.
 TEST_F(SplinePathTest, PathsChainedEndToEndMeet) {
   const std::vector<std::vector<SplinePoint>> shapes = {
-      BendPoints(0, 0, 40),   BendPoints(12, 0, 50), BendPoints(-20, 4, 60),
-      BendPoints(8, -3, 35),  BendPoints(0, 0, 250),
+      BendPoints(0, 0, 40), BendPoints(12, 0, 50), BendPoints(-20, 4, 60), BendPoints(8, -3, 35), BendPoints(0, 0, 250),
   };
   std::vector<SplinePath*> chain;
   for (int i = 0; i < 12; ++i) {

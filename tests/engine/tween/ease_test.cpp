@@ -65,34 +65,64 @@ const std::vector<std::pair<Ease, Classic>>& ReferenceTable() {
       {Ease::OutSine, [](double t, double b, double c, double d) { return c * std::sin(t / d * (kPi / 2)) + b; }},
       {Ease::InOutSine,
        [](double t, double b, double c, double d) { return -c / 2 * (std::cos(kPi * t / d) - 1) + b; }},
-      {Ease::InQuad, [](double t, double b, double c, double d) { t /= d; return c * t * t + b; }},
-      {Ease::OutQuad, [](double t, double b, double c, double d) { t /= d; return -c * t * (t - 2) + b; }},
+      {Ease::InQuad,
+       [](double t, double b, double c, double d) {
+         t /= d;
+         return c * t * t + b;
+       }},
+      {Ease::OutQuad,
+       [](double t, double b, double c, double d) {
+         t /= d;
+         return -c * t * (t - 2) + b;
+       }},
       {Ease::InOutQuad,
        [](double t, double b, double c, double d) {
          if ((t /= d / 2) < 1) return c / 2 * t * t + b;
          t -= 1;
          return -c / 2 * (t * (t - 2) - 1) + b;
        }},
-      {Ease::InCubic, [](double t, double b, double c, double d) { t /= d; return c * t * t * t + b; }},
-      {Ease::OutCubic, [](double t, double b, double c, double d) { t = t / d - 1; return c * (t * t * t + 1) + b; }},
+      {Ease::InCubic,
+       [](double t, double b, double c, double d) {
+         t /= d;
+         return c * t * t * t + b;
+       }},
+      {Ease::OutCubic,
+       [](double t, double b, double c, double d) {
+         t = t / d - 1;
+         return c * (t * t * t + 1) + b;
+       }},
       {Ease::InOutCubic,
        [](double t, double b, double c, double d) {
          if ((t /= d / 2) < 1) return c / 2 * t * t * t + b;
          t -= 2;
          return c / 2 * (t * t * t + 2) + b;
        }},
-      {Ease::InQuart, [](double t, double b, double c, double d) { t /= d; return c * t * t * t * t + b; }},
+      {Ease::InQuart,
+       [](double t, double b, double c, double d) {
+         t /= d;
+         return c * t * t * t * t + b;
+       }},
       {Ease::OutQuart,
-       [](double t, double b, double c, double d) { t = t / d - 1; return -c * (t * t * t * t - 1) + b; }},
+       [](double t, double b, double c, double d) {
+         t = t / d - 1;
+         return -c * (t * t * t * t - 1) + b;
+       }},
       {Ease::InOutQuart,
        [](double t, double b, double c, double d) {
          if ((t /= d / 2) < 1) return c / 2 * t * t * t * t + b;
          t -= 2;
          return -c / 2 * (t * t * t * t - 2) + b;
        }},
-      {Ease::InQuint, [](double t, double b, double c, double d) { t /= d; return c * t * t * t * t * t + b; }},
+      {Ease::InQuint,
+       [](double t, double b, double c, double d) {
+         t /= d;
+         return c * t * t * t * t * t + b;
+       }},
       {Ease::OutQuint,
-       [](double t, double b, double c, double d) { t = t / d - 1; return c * (t * t * t * t * t + 1) + b; }},
+       [](double t, double b, double c, double d) {
+         t = t / d - 1;
+         return c * (t * t * t * t * t + 1) + b;
+       }},
       {Ease::InOutQuint,
        [](double t, double b, double c, double d) {
          if ((t /= d / 2) < 1) return c / 2 * t * t * t * t * t + b;
@@ -112,9 +142,15 @@ const std::vector<std::pair<Ease, Classic>>& ReferenceTable() {
          return c / 2 * (-std::pow(2, -10 * t) + 2) + b;
        }},
       {Ease::InCirc,
-       [](double t, double b, double c, double d) { t /= d; return -c * (std::sqrt(1 - t * t) - 1) + b; }},
+       [](double t, double b, double c, double d) {
+         t /= d;
+         return -c * (std::sqrt(1 - t * t) - 1) + b;
+       }},
       {Ease::OutCirc,
-       [](double t, double b, double c, double d) { t = t / d - 1; return c * std::sqrt(1 - t * t) + b; }},
+       [](double t, double b, double c, double d) {
+         t = t / d - 1;
+         return c * std::sqrt(1 - t * t) + b;
+       }},
       {Ease::InOutCirc,
        [](double t, double b, double c, double d) {
          if ((t /= d / 2) < 1) return -c / 2 * (std::sqrt(1 - t * t) - 1) + b;
@@ -174,8 +210,8 @@ TEST(Ease, NamesRoundTripAndAcceptAuthoredSpellings) {
     EXPECT_EQ(engine::FindEase(engine::EaseName(e)), e) << engine::EaseName(e);
   }
   const std::vector<std::pair<const char*, Ease>> spellings = {
-      {"OutCubic", Ease::OutCubic},   {"easeOutCubic", Ease::OutCubic}, {"EaseInOutSine", Ease::InOutSine},
-      {"linear", Ease::Linear},       {"OUTBOUNCE", Ease::OutBounce},   {" easeInBack ", Ease::InBack},
+      {"OutCubic", Ease::OutCubic},       {"easeOutCubic", Ease::OutCubic}, {"EaseInOutSine", Ease::InOutSine},
+      {"linear", Ease::Linear},           {"OUTBOUNCE", Ease::OutBounce},   {" easeInBack ", Ease::InBack},
       {"easeInOutExpo", Ease::InOutExpo},
   };
   for (const auto& [text, e] : spellings) EXPECT_EQ(engine::FindEase(text), e) << text;

@@ -39,10 +39,10 @@ class SequenceTest : public kesto_test::WorldTest {
 TEST_F(SequenceTest, ItemsRunWhereTheTimelinePutsThem) {
   float extra = 0.0f;
   Sequence s = tweens().CreateSequence();
-  s.Append(tweens().LocalMoveX(*obj, 1.0f, 1.0f))                                  // 0 .. 1
-      .AppendInterval(0.5f)                                                        // .. 1.5
+  s.Append(tweens().LocalMoveX(*obj, 1.0f, 1.0f))                                // 0 .. 1
+      .AppendInterval(0.5f)                                                      // .. 1.5
       .Append(tweens().LocalMoveX(*obj, 3.0f, 1.0f).OnComplete(Mark("second")))  // 1.5 .. 2.5
-      .Join(tweens().Scale(*obj, 2.0f, 0.5f))                                      // 1.5 .. 2
+      .Join(tweens().Scale(*obj, 2.0f, 0.5f))                                    // 1.5 .. 2
       .InsertCallback(0.25f, Mark("quarter"))
       .AppendCallback(Mark("last item"))
       .Insert(0.5f, tweens().Value(0.0f, 1.0f, 0.25f, [&](float v) { extra = v; }))  // .5 .. .75
@@ -115,7 +115,7 @@ TEST_F(SequenceTest, LoopsRestartOrPlayBackwards) {
 TEST_F(SequenceTest, ARestartShowsTheFirstItemsStartEvenDuringItsDelay) {
   Sequence s = tweens().CreateSequence();
   s.Append(tweens().LocalMoveX(*obj, 1.0f, 0.5f).SetDelay(0.25f))  // 0 .. .75
-      .Append(tweens().LocalMoveX(*obj, 2.0f, 0.5f))                // .75 .. 1.25
+      .Append(tweens().LocalMoveX(*obj, 2.0f, 0.5f))               // .75 .. 1.25
       .SetLoops(2);
   StepTo(1.125);
   EXPECT_FLOAT_EQ(X(), 1.75f);
@@ -132,8 +132,7 @@ TEST_F(SequenceTest, ARestartShowsTheFirstItemsStartEvenDuringItsDelay) {
 TEST_F(SequenceTest, NestedSequencesKeepTheirPlace) {
   float inner_value = 0.0f, after = 0.0f;
   Sequence inner = tweens().CreateSequence();
-  inner.Append(tweens().Value(0.0f, 1.0f, 0.5f, [&](float v) { inner_value = v; }))
-      .AppendCallback(Mark("inner end"));
+  inner.Append(tweens().Value(0.0f, 1.0f, 0.5f, [&](float v) { inner_value = v; })).AppendCallback(Mark("inner end"));
   Sequence outer = tweens().CreateSequence();
   outer.AppendInterval(0.25f)
       .Append(inner)
@@ -173,8 +172,7 @@ TEST_F(SequenceTest, KillStopsEverythingAndCompleteRunsWhatIsLeft) {
   // reaches it.
   EXPECT_EQ(tweens().KillTarget(*obj, true), 1);
   EXPECT_EQ(X(), 4.0f);
-  const std::vector<std::pair<std::string, long long>> expected = {
-      {"move", 48}, {"callback", 48}, {"sequence", 48}};
+  const std::vector<std::pair<std::string, long long>> expected = {{"move", 48}, {"callback", 48}, {"sequence", 48}};
   EXPECT_EQ(marks, expected);
   EXPECT_FALSE(completed.IsActive());
 }

@@ -127,7 +127,8 @@ TEST_F(TweenTest, ScaledTweensStopAtTimeScaleZeroAndUnscaledOnesRun) {
   tweens().Value(0.0f, 1.0f, 1.0f, [&](float v) { scaled = v; }).SetEase(Ease::Linear);
   tweens().Value(0.0f, 1.0f, 1.0f, [&](float v) { unscaled = v; }).SetEase(Ease::Linear).SetUnscaled();
   tweens().DelayedCall(0.25f, [&] { ++scaled_calls; });
-  tweens().DelayedCall(0.25f, [&] { ++unscaled_calls; }, true);
+  tweens().DelayedCall(
+      0.25f, [&] { ++unscaled_calls; }, true);
   engine::Time::SetTimeScale(0.0f);
   Step(8);
   EXPECT_EQ(scaled, 0.0f);  // started (the start is shown) but not moving
@@ -197,16 +198,14 @@ TEST_F(TweenTest, CompletionsCanStartAndKillTweensDuringTheUpdate) {
   float first = 0.0f, second = -1.0f, victim = -1.0f;
   int second_done = 0;
   int victim_token = 0;
-  tweens()
-      .Value(0.0f, 1.0f, 0.0625f, [&](float v) { first = v; })
-      .OnComplete([&] {
-        // A new tween on the same value, and the kill of one that has not
-        // been updated yet this frame.
-        tweens().Value(1.0f, 2.0f, 0.125f, [&](float v) { second = v; }).SetEase(Ease::Linear).OnComplete([&] {
-          ++second_done;
-        });
-        EXPECT_EQ(tweens().KillTarget(&victim_token), 1);
-      });
+  tweens().Value(0.0f, 1.0f, 0.0625f, [&](float v) { first = v; }).OnComplete([&] {
+    // A new tween on the same value, and the kill of one that has not
+    // been updated yet this frame.
+    tweens().Value(1.0f, 2.0f, 0.125f, [&](float v) { second = v; }).SetEase(Ease::Linear).OnComplete([&] {
+      ++second_done;
+    });
+    EXPECT_EQ(tweens().KillTarget(&victim_token), 1);
+  });
   Tween v = tweens().Value(0.0f, 1.0f, 1.0f, [&](float x) { victim = x; }).SetTarget(&victim_token);
   Step();
   EXPECT_EQ(first, 1.0f);
@@ -220,10 +219,12 @@ TEST_F(TweenTest, CompletionsCanStartAndKillTweensDuringTheUpdate) {
   // A completion that kills (and completes) its own target's tweens does
   // not reach itself again.
   int own = 0, runs = 0;
-  tweens().DelayedCall(0.0625f, [&] {
-            ++runs;
-            tweens().KillTarget(&own, true);
-          })
+  tweens()
+      .DelayedCall(0.0625f,
+                   [&] {
+                     ++runs;
+                     tweens().KillTarget(&own, true);
+                   })
       .SetTarget(&own);
   Step();
   EXPECT_EQ(runs, 1);
@@ -239,13 +240,19 @@ struct KillCase {
 TEST_F(TweenTest, KillByTargetAndIdWithAndWithoutCompletion) {
   const std::vector<KillCase> cases = {
       {"object", [](Tweens& t, Host& h, int&) { return t.KillTarget(h.Object()); }, false, {true, true, false}},
-      {"component, completing", [](Tweens& t, Host& h, int&) { return t.KillTarget(&h, true); }, true,
+      {"component, completing",
+       [](Tweens& t, Host& h, int&) { return t.KillTarget(&h, true); },
+       true,
        {true, true, false}},
-      {"transform", [](Tweens& t, Host& h, int&) { return t.KillTarget(h.GetTransform()); }, false,
+      {"transform",
+       [](Tweens& t, Host& h, int&) { return t.KillTarget(h.GetTransform()); },
+       false,
        {true, true, false}},
       {"plain key", [](Tweens& t, Host&, int& key) { return t.KillTarget(&key); }, false, {false, false, true}},
       {"int id", [](Tweens& t, Host&, int&) { return t.KillId(7); }, false, {true, false, true}},
-      {"text id, completing", [](Tweens& t, Host&, int&) { return t.KillId("fever", true); }, true,
+      {"text id, completing",
+       [](Tweens& t, Host&, int&) { return t.KillId("fever", true); },
+       true,
        {false, true, false}},
       {"unknown id", [](Tweens& t, Host&, int&) { return t.KillId(8, true); }, true, {false, false, false}},
       {"all, completing", [](Tweens& t, Host&, int&) { return t.KillAll(true); }, true, {true, true, true}},
@@ -306,7 +313,10 @@ TEST_F(TweenTest, DelayedCallsAreKilledLikeTweens) {
   std::vector<std::string> calls;
   Tween timer = tweens().DelayedCall(1.0f, [&] { calls.push_back("timer"); }).SetId(3);
   tweens().DelayedCall(2.5f, [&] { calls.push_back("escape"); }).SetTarget(&boss);
-  tweens().DelayedCall(0.5f, [&] { calls.push_back("real"); }, true).SetId("word status");
+  tweens()
+      .DelayedCall(
+          0.5f, [&] { calls.push_back("real"); }, true)
+      .SetId("word status");
   Step(4);
   EXPECT_EQ(tweens().KillId(3, true), 1);
   EXPECT_EQ(calls, std::vector<std::string>{"timer"}) << "completing runs the call at once";
@@ -415,7 +425,12 @@ TEST_F(TweenTest, ColourAlphaFillAndIntTweens) {
   tweens().Fill([&] { return fill; }, [&](float f) { fill = f; }, 1.0f, 0.5f).SetEase(Ease::OutBack);
   int count = 0;
   std::vector<int> shown;
-  tweens().ToInt([&] { return count; }, [&](int c) { count = c; shown.push_back(c); }, 3, 1.0f);
+  tweens().ToInt([&] { return count; },
+                 [&](int c) {
+                   count = c;
+                   shown.push_back(c);
+                 },
+                 3, 1.0f);
   float max_fill = 0.0f;
   for (int f = 1; f <= 16; ++f) {
     Step();

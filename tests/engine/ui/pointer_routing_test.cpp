@@ -228,7 +228,9 @@ TEST_F(ButtonRoutingTest, GroupAlphasMultiplyDownTheTree) {
 
 TEST_F(ButtonRoutingTest, AHandlerClosingItsScreenOnDownEndsThePressWithoutAClick) {
   struct Closer final : engine::Component, engine::IPointerDownHandler {
-    void OnPointerDown(const engine::PointerEventData&) override { Object().GetTransform().Parent()->Object().SetActive(false); }
+    void OnPointerDown(const engine::PointerEventData&) override {
+      Object().GetTransform().Parent()->Object().SetActive(false);
+    }
   };
   button_rt.Object().AddComponent<Closer>();
   Tap({540, 960});

@@ -25,7 +25,8 @@ class RectLayoutTest : public kesto_test::WorldTest {
  protected:
   Canvas& canvas = engine::CreateCanvas(world, "Screen");
   RectTransform& Child(const char* name, RectTransform* parent = nullptr) {
-    return engine::CreateUiObject(world, name, &(parent ? *parent : *canvas.GetComponent<RectTransform>()).GetTransform());
+    return engine::CreateUiObject(world, name,
+                                  &(parent ? *parent : *canvas.GetComponent<RectTransform>()).GetTransform());
   }
 };
 
@@ -37,9 +38,30 @@ TEST_F(RectLayoutTest, AnchorsPivotAndSizePlaceTheRectangleOnTheCanvas) {
   };
   const Case cases[] = {
       {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {440, 910}, {640, 1010}},
-      {"offset from the centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, 250}, {100, 100}, {440, 1160}, {540, 1260}},
-      {"top-right corner, pivot in the corner", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {300, 150}, {770, 1750}, {1070, 1900}},
-      {"lower-left pivot at the centre anchor", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50}, {540, 960}, {640, 1010}},
+      {"offset from the centre",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {-50, 250},
+       {100, 100},
+       {440, 1160},
+       {540, 1260}},
+      {"top-right corner, pivot in the corner",
+       {1, 1},
+       {1, 1},
+       {1, 1},
+       {-10, -20},
+       {300, 150},
+       {770, 1750},
+       {1070, 1900}},
+      {"lower-left pivot at the centre anchor",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {0, 0},
+       {100, 50},
+       {540, 960},
+       {640, 1010}},
       {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}, {50, 100}, {1030, 1820}},
       {"bottom bar stretched across", {0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {0, 200}, {0, 40}, {1080, 240}},
       {"top half, pivot top", {0, 0.5f}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}, {0, 960}, {1080, 1920}},

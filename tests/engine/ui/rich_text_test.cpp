@@ -56,12 +56,7 @@ TEST(RichTextTest, MarkupThatDoesNotParseStaysVisible) {
   const std::vector<std::string> literal = {
       "<color=#GG0000>x</color>",  // bad hex: both tags stay (the close has nothing open)
       "<color=#12345>x",           // wrong length
-      "<color=notacolour>x",
-      "<colour=red>x",
-      "1 < 2 and 3 > 2",
-      "</color>stray",
-      "<color=red",
-      "<size=-3>x",
+      "<color=notacolour>x",      "<colour=red>x", "1 < 2 and 3 > 2", "</color>stray", "<color=red", "<size=-3>x",
   };
   for (const std::string& s : literal) {
     const auto runs = ParseRichText(s);

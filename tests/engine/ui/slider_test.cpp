@@ -29,10 +29,11 @@ TEST_F(SliderTest, ValueIsClampedToTheRangeAndRoundedForWholeNumbers) {
     float expect;
   };
   const Case cases[] = {
-      {0, 1, false, 0.25f, 0.25f},   {0, 1, false, -3, 0},      {0, 1, false, 7, 1},
-      {10, 20, false, 15.5f, 15.5f}, {10, 20, true, 15.4f, 15}, {10, 20, true, 15.6f, 16},
-      {10, 20, true, 25, 20},        {-5, 5, false, -6, -5},    {5, 5, false, 9, 5},
-      {0, 100, false, std::numeric_limits<float>::infinity(), 100},
+      {0, 1, false, 0.25f, 0.25f}, {0, 1, false, -3, 0},
+      {0, 1, false, 7, 1},         {10, 20, false, 15.5f, 15.5f},
+      {10, 20, true, 15.4f, 15},   {10, 20, true, 15.6f, 16},
+      {10, 20, true, 25, 20},      {-5, 5, false, -6, -5},
+      {5, 5, false, 9, 5},         {0, 100, false, std::numeric_limits<float>::infinity(), 100},
   };
   for (const Case& c : cases) {
     slider.SetMinValue(c.min);

@@ -100,9 +100,12 @@ TEST(TextLayoutTest, AlignmentPlacesLinesInTheRectangle) {
   // Two lines "ab" (10 wide) and "abcd" (20 wide), 12 high each, in a
   // rectangle 100 x 100 from (0,-100) to (100,0).
   const Case cases[] = {
-      {TextAnchor::UpperLeft, 0, -8},         {TextAnchor::UpperCenter, 45, -8},
-      {TextAnchor::UpperRight, 90, -8},       {TextAnchor::MiddleLeft, 0, -50 + 12 - 8},
-      {TextAnchor::MiddleCenter, 45, -50 + 12 - 8}, {TextAnchor::LowerRight, 90, -100 + 24 - 8},
+      {TextAnchor::UpperLeft, 0, -8},
+      {TextAnchor::UpperCenter, 45, -8},
+      {TextAnchor::UpperRight, 90, -8},
+      {TextAnchor::MiddleLeft, 0, -50 + 12 - 8},
+      {TextAnchor::MiddleCenter, 45, -50 + 12 - 8},
+      {TextAnchor::LowerRight, 90, -100 + 24 - 8},
   };
   for (const Case& c : cases) {
     TextLayoutParams p;
@@ -152,9 +155,13 @@ TEST(TextLayoutTest, DecodesUtf8AndReplacesMalformedBytes) {
       {"a\xC3\xA9", U"a\u00E9"},
       {"\xE5\x85\xB3", U"\u5173"},
       {"\xF0\x9F\x98\x80", U"\U0001F600"},
-      {"\xFF" "a", U"\uFFFDa"},
-      {"\xE5\x85" "a", U"\uFFFDa"},  // cut short, then plain text
-      {"\xC0\xAF", U"\uFFFD"},       // overlong
+      {"\xFF"
+       "a",
+       U"\uFFFDa"},
+      {"\xE5\x85"
+       "a",
+       U"\uFFFDa"},             // cut short, then plain text
+      {"\xC0\xAF", U"\uFFFD"},  // overlong
       {"\xE5", U"\uFFFD"},
   };
   for (const Case& c : cases) {

@@ -23,18 +23,18 @@ TEST_P(CohortTest, ExactlyOneFlagOrNone) {
     EXPECT_EQ(ab->Get(static_cast<Flag>(i)), i == GetParam().flag) << GetParam().cohort << " flag " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cohorts, CohortTest,
-                         ::testing::Values(CohortCase{"SpiralRollControl3Lanes", static_cast<int>(Flag::SpiralRollControl)},
-                                           CohortCase{"SpiralRollControl", -1}, CohortCase{"bosslevel", -1},
-                                           CohortCase{"BossLevel", static_cast<int>(Flag::BossLevel)},
-                                           CohortCase{"Stages", static_cast<int>(Flag::Stages)},
-                                           CohortCase{"VerticalityV2", static_cast<int>(Flag::VerticalityV2)},
-                                           CohortCase{"IncrementalOfflineEarnings", 0}, CohortCase{"", -1},
-                                           CohortCase{"Control", -1}),
-                         [](const auto& info) {
-                           std::string n = info.param.cohort;
-                           return (n.empty() ? std::string("Empty") : n) + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cohorts, CohortTest,
+    ::testing::Values(CohortCase{"SpiralRollControl3Lanes", static_cast<int>(Flag::SpiralRollControl)},
+                      CohortCase{"SpiralRollControl", -1}, CohortCase{"bosslevel", -1},
+                      CohortCase{"BossLevel", static_cast<int>(Flag::BossLevel)},
+                      CohortCase{"Stages", static_cast<int>(Flag::Stages)},
+                      CohortCase{"VerticalityV2", static_cast<int>(Flag::VerticalityV2)},
+                      CohortCase{"IncrementalOfflineEarnings", 0}, CohortCase{"", -1}, CohortCase{"Control", -1}),
+    [](const auto& info) {
+      std::string n = info.param.cohort;
+      return (n.empty() ? std::string("Empty") : n) + "_" + std::to_string(info.index);
+    });
 
 TEST(CohortNames, EveryFlagHasItsOwnName) {
   const auto& names = game::ABTestManager::CohortNames();

@@ -35,7 +35,8 @@ const BadValue kBadValues[] = {
     {"track_pieces", "/bridgePlatforms/PlatformBridge/length", "1e308", "bridgePlatforms.PlatformBridge.length"},
     {"track_pieces", "/bridgePlatforms/PlatformBridge/length", "100000", "bridgePlatforms.PlatformBridge.length"},
     {"track_pieces", "/segments/PlatformClassic/width", "1e30", "segments.PlatformClassic.width"},
-    {"track_pieces", "/bridgePlatforms/PlatformBridge/pierSpacing", "0.0001", "bridgePlatforms.PlatformBridge.pierSpacing"},
+    {"track_pieces", "/bridgePlatforms/PlatformBridge/pierSpacing", "0.0001",
+     "bridgePlatforms.PlatformBridge.pierSpacing"},
     {"row_lanes", "/rowLaneData/Classic/maxTileCount", "2000000000", "rowLaneData.Classic.maxTileCount"},
     {"row_lanes", "/rowLaneData/Classic/maxTileCount", "-2147483653", "rowLaneData.Classic.maxTileCount"},
     {"row_lanes", "/rowLaneData/Classic/maxRowCountFactor", "1e308", "rowLaneData.Classic.maxRowCountFactor"},
@@ -71,7 +72,8 @@ TEST(ConfigValues, OutOfRangeNumbersStopStartUpNamingFileAndField) {
 }
 
 TEST(ConfigValues, WholeNumbersWrittenAsRealsAreReadWhenTheyFit) {
-  const std::pair<const char*, long long> fits[] = {{"5.0", 5}, {"1e3", 1000}, {"-2147483648", -2147483648LL}, {"2147483647", 2147483647}};
+  const std::pair<const char*, long long> fits[] = {
+      {"5.0", 5}, {"1e3", 1000}, {"-2147483648", -2147483648LL}, {"2147483647", 2147483647}};
   for (const auto& [text, want] : fits)
     EXPECT_EQ(game::Config::Convert<int>(json::parse(text), "f", "x"), want) << text;
   for (const char* text : {"2147483648", "-2147483649", "2.5", "1e10", "\"7\"", "true"})

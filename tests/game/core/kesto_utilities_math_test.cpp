@@ -21,15 +21,15 @@ struct LerpCase {
 
 TEST(KestoUtilitiesInterpolation, LineWithAndWithoutTheLimit) {
   const LerpCase cases[] = {
-      {5, 0, 0, 10, 100, true, 50},     // on the line
-      {20, 0, 0, 10, 100, true, 100},   // rising, stops at y2
-      {20, 0, 0, 10, 100, false, 200},  // rising, no limit
-      {20, 0, 100, 10, 0, true, 0},     // falling, stops at y2
-      {20, 0, 100, 10, 0, false, -100}, // falling, no limit
-      {-5, 0, 0, 10, 100, true, -50},   // below x1 extrapolates
-      {-5, 0, 100, 10, 0, true, 150},   // the y1 side is never limited
-      {10, 0, 0, 10, 100, true, 100},   // exactly at x2
-      {7, 3, 5, 3 + 4, 5, true, 5},     // flat line
+      {5, 0, 0, 10, 100, true, 50},      // on the line
+      {20, 0, 0, 10, 100, true, 100},    // rising, stops at y2
+      {20, 0, 0, 10, 100, false, 200},   // rising, no limit
+      {20, 0, 100, 10, 0, true, 0},      // falling, stops at y2
+      {20, 0, 100, 10, 0, false, -100},  // falling, no limit
+      {-5, 0, 0, 10, 100, true, -50},    // below x1 extrapolates
+      {-5, 0, 100, 10, 0, true, 150},    // the y1 side is never limited
+      {10, 0, 0, 10, 100, true, 100},    // exactly at x2
+      {7, 3, 5, 3 + 4, 5, true, 5},      // flat line
       // A falling level curve: 23 at level 1 down to 16.5 at level 50.
       {2, 1, 23, 50, 16.5f, true, 22.867346f},
       {80, 1, 23, 50, 16.5f, true, 16.5f},
@@ -87,12 +87,18 @@ TEST(KestoUtilitiesEasing, PennerCurvesAtKnownPoints) {
   const auto in_out = [](float b, float c, float d, float t) { return U::GetEaseInOutQuad(t, b, c, d); };
   const float sine_half = 10.0f - 10.0f * std::cos(std::numbers::pi_v<float> / 4.0f) + 2.0f;
   const Case cases[] = {
-      {"quad", &U::GetEaseInQuad, 0, 2},          {"quad", &U::GetEaseInQuad, 2, 4.5f},
-      {"quad", &U::GetEaseInQuad, 4, 12},         {"cubic", &U::GetEaseInCubic, 2, 3.25f},
-      {"cubic", &U::GetEaseInCubic, 4, 12},       {"sine", &U::GetEaseInSine, 0, 2},
-      {"sine", &U::GetEaseInSine, 2, sine_half},  {"sine", &U::GetEaseInSine, 4, 12},
-      {"in-out", +in_out, 0, 2},                  {"in-out", +in_out, 1, 3.25f},
-      {"in-out", +in_out, 2, 7},                  {"in-out", +in_out, 3, 10.75f},
+      {"quad", &U::GetEaseInQuad, 0, 2},
+      {"quad", &U::GetEaseInQuad, 2, 4.5f},
+      {"quad", &U::GetEaseInQuad, 4, 12},
+      {"cubic", &U::GetEaseInCubic, 2, 3.25f},
+      {"cubic", &U::GetEaseInCubic, 4, 12},
+      {"sine", &U::GetEaseInSine, 0, 2},
+      {"sine", &U::GetEaseInSine, 2, sine_half},
+      {"sine", &U::GetEaseInSine, 4, 12},
+      {"in-out", +in_out, 0, 2},
+      {"in-out", +in_out, 1, 3.25f},
+      {"in-out", +in_out, 2, 7},
+      {"in-out", +in_out, 3, 10.75f},
       {"in-out", +in_out, 4, 12},
   };
   for (const Case& c : cases) EXPECT_NEAR(c.ease(2, 10, 4, c.t), c.expected, 1e-5f) << c.name << " t=" << c.t;

@@ -60,14 +60,9 @@ TEST(KestoUtilitiesFormat, SecondsAsMinutesSecondsMilliseconds) {
     const char* text;
   };
   const Case cases[] = {
-      {75.5, "01:15:500"},
-      {0.0, "00:00:000"},
-      {0.25, "00:00:250"},
-      {9.007, "00:09:007"},
-      {59.9994, "00:59:999"},
-      {59.9996, "01:00:000"},  // rounded to the nearest millisecond
-      {3599.999, "59:59:999"},
-      {3661.25, "01:01:250"},  // hours are dropped
+      {75.5, "01:15:500"},     {0.0, "00:00:000"},     {0.25, "00:00:250"},
+      {9.007, "00:09:007"},    {59.9994, "00:59:999"}, {59.9996, "01:00:000"},  // rounded to the nearest millisecond
+      {3599.999, "59:59:999"}, {3661.25, "01:01:250"},                          // hours are dropped
       {90061.0, "01:01:000"},
   };
   for (const Case& c : cases) EXPECT_EQ(U::GetSecondsInTimeFormat(c.seconds), c.text) << c.seconds;
@@ -90,10 +85,8 @@ TEST(KestoUtilitiesLog, CompoundedValue) {
     const char* line;
   };
   const Case cases[] = {
-      {100, 2, 0.1f, 121, "Compounded value: 121"},
-      {2, 3, 1, 16, "Compounded value: 16"},
-      {100, 0, 0.5f, 100, "Compounded value: 100"},
-      {1, 1, 0.5f, 1.5f, "Compounded value: 1.5"},
+      {100, 2, 0.1f, 121, "Compounded value: 121"}, {2, 3, 1, 16, "Compounded value: 16"},
+      {100, 0, 0.5f, 100, "Compounded value: 100"}, {1, 1, 0.5f, 1.5f, "Compounded value: 1.5"},
       {8, 2, -0.5f, 2, "Compounded value: 2"},
   };
   for (const Case& c : cases) {
@@ -142,8 +135,8 @@ TEST(KestoUtilitiesColour, HexToColour) {
       {"0xFF0000", {1, 0, 0, 1}},
       {"0x00ff00ff", {0, 1, 0, 1}},
       {"#0x102030", {16 / 255.0f, 32 / 255.0f, 48 / 255.0f, 1}},
-      {"FF00001", {1, 0, 0, 1}},     // seven digits: no alpha
-      {"FF0000801", {1, 0, 0, 1}},   // nine digits: no alpha
+      {"FF00001", {1, 0, 0, 1}},    // seven digits: no alpha
+      {"FF0000801", {1, 0, 0, 1}},  // nine digits: no alpha
   };
   for (const Case& c : cases) {
     engine::LogCapture log;
@@ -201,8 +194,8 @@ TEST(KestoUtilitiesEncoding, Base64) {
     const char* plain;
     const char* encoded;
   };
-  const Case cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                        {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"foobar", "Zm9vYmFy"}};
+  const Case cases[] = {{"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+                        {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"foobar", "Zm9vYmFy"}};
   for (const Case& c : cases) {
     EXPECT_EQ(U::ConvertToStringBase64(Bytes(c.plain)), c.encoded);
     EXPECT_EQ(U::ConvertToBytesBase64(c.encoded), Bytes(c.plain));
@@ -235,10 +228,10 @@ TEST(KestoUtilitiesEncoding, Utf8) {
   };
   const Case cases[] = {
       {{0x66, 0xFF, 0x6F}, "f" + r + "o"},
-      {{0xE4, 0xBD}, r},                    // cut short
+      {{0xE4, 0xBD}, r},  // cut short
       {{0xE4, 0xBD, 0x41}, r + "A"},
-      {{0xC0, 0x80}, r + r},                // overlong
-      {{0xED, 0xA0, 0x80}, r + r + r},      // surrogate
+      {{0xC0, 0x80}, r + r},                      // overlong
+      {{0xED, 0xA0, 0x80}, r + r + r},            // surrogate
       {{0xF4, 0x90, 0x80, 0x80}, r + r + r + r},  // above U+10FFFF
       {{0x80}, r},
   };

@@ -38,9 +38,8 @@ class LoaderTest : public WorldTest {
     Step(3);
     world.LoadSceneNow("SplashScreen");
     loader->Init(nullptr);
-    LevelLoader::beforeLevelLoad().Add(this, [this](const std::string& n) {
-      events.push_back("before:" + n + ":" + loader->prevLevel);
-    });
+    LevelLoader::beforeLevelLoad().Add(
+        this, [this](const std::string& n) { events.push_back("before:" + n + ":" + loader->prevLevel); });
     LevelLoader::afterLevelLoad().Add(this, [this](const std::string& n) { events.push_back("after:" + n); });
   }
 
@@ -68,7 +67,7 @@ TEST_F(LoaderTest, EventsSeeThePreviousSceneThenTheNewOne) {
   loader->LoadLevel(GameLevels::MainLevel, true, nullptr);
   StepSeconds(1);
   EXPECT_EQ(events, (std::vector<std::string>{"before:MainLevel:", "after:MainLevel", "callback",
-                                               "before:MainLevel:SplashScreen", "after:MainLevel"}));
+                                              "before:MainLevel:SplashScreen", "after:MainLevel"}));
   EXPECT_EQ(callbacks, 1);
   EXPECT_EQ(loader->prevLevel, "MainLevel");
 }
@@ -96,7 +95,8 @@ TEST_F(LoaderTest, OverlayFadesOutFromTheEndOfTheLoadFrame) {
   loader->LoadLevel(GameLevels::MainLevel, true, nullptr);
   auto* overlay = loader->levelLoadingScript.Get();
   long long loaded_frame = -1;
-  world.sceneLoaded.Add(this, [&](const std::string&) { loaded_frame = world.GetTime().frame_count; }, 9);
+  world.sceneLoaded.Add(
+      this, [&](const std::string&) { loaded_frame = world.GetTime().frame_count; }, 9);
   while (loaded_frame < 0) Step();
   // The fade-out began at the end of the load frame; one frame later it moved.
   EXPECT_FLOAT_EQ(overlay->group->Alpha(), 1.0f);

@@ -26,18 +26,27 @@ void Drop(Order& o, const std::string& a) { o.erase(std::find(o.begin(), o.end()
 struct BadOrder {
   const char* name;
   std::function<void(Order&)> change;
-  const char* field;  // empty: the last entry
+  const char* field;                  // empty: the last entry
   std::vector<std::string> mentions;  // what the message must name
 };
 
 TEST(ManagerOrder, ABadListStopsStartUpNamingTheEntries) {
   const BadOrder cases[] = {
-      {"save before catalogue", [](Order& o) { Swap(o, "CharacterDataManager", "GameDataManager"); }, "order",
+      {"save before catalogue",
+       [](Order& o) { Swap(o, "CharacterDataManager", "GameDataManager"); },
+       "order",
        {"\"GameDataManager\" (order[5])", "\"CharacterDataManager\" (order[6])"}},
-      {"statistics before save", [](Order& o) { Swap(o, "GameDataManager", "GameStatistics"); }, "order",
+      {"statistics before save",
+       [](Order& o) { Swap(o, "GameDataManager", "GameStatistics"); },
+       "order",
        {"\"GameStatistics\"", "\"GameDataManager\""}},
-      {"statistics first of all", [](Order& o) { Drop(o, "GameStatistics"); o.insert(o.begin(), "GameStatistics"); },
-       "order", {"\"GameStatistics\" (order[0])"}},
+      {"statistics first of all",
+       [](Order& o) {
+         Drop(o, "GameStatistics");
+         o.insert(o.begin(), "GameStatistics");
+       },
+       "order",
+       {"\"GameStatistics\" (order[0])"}},
       {"no game manager", [](Order& o) { Drop(o, "GameManager"); }, "order", {"\"GameManager\""}},
       {"no track generator", [](Order& o) { Drop(o, "EnvironmentGenerator"); }, "order", {"\"EnvironmentGenerator\""}},
       {"empty", [](Order& o) { o.clear(); }, "order", {"lacks the required manager"}},

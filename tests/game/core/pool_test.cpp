@@ -2,8 +2,8 @@
 // before scene loads.
 #include <gtest/gtest.h>
 
-#include "game/core/object_pool.h"
 #include "engine/core/world.h"
+#include "game/core/object_pool.h"
 #include "game/core/ui_splash_screen.h"
 #include "support/world_fixture.h"
 

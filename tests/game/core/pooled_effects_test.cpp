@@ -22,9 +22,9 @@ class EffectsTest : public WorldTest {
       r.AddComponent<game::Rainbow>();
     });
     pool = world.CreateObject("pool").AddComponent<game::ObjectPool>();
-    for (auto [path, name, tag] : {std::tuple{"Prefabs/FX/CollectFX", "CollectFX", "FX"},
-                                   std::tuple{"Prefabs/Misc/3DText", "3DText", "Misc"},
-                                   std::tuple{"Prefabs/Misc/Rainbow", "Rainbow", "Misc"}}) {
+    for (auto [path, name, tag] :
+         {std::tuple{"Prefabs/FX/CollectFX", "CollectFX", "FX"}, std::tuple{"Prefabs/Misc/3DText", "3DText", "Misc"},
+          std::tuple{"Prefabs/Misc/Rainbow", "Rainbow", "Misc"}}) {
       pool->assetPaths.push_back(path);
       pool->assetDetails.push_back({game::PoolItemSettings{1}, name, tag});
     }

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/ui/slider.h"
 #include "engine/core/world.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/core/level_loader.h"
 #include "game/core/object_pool.h"
@@ -67,9 +67,8 @@ class StartupTest : public WorldTest {
       root.AddComponent<game::UILevelLoading>()->group = group;
     });
     world.RegisterScene("MainLevel", [](engine::World& w) { w.CreateObject("main"); });
-    game::LevelLoader::beforeLevelLoad().Add(this, [this](const std::string&) {
-      journal.main_requested = world.GetTime().frame_count;
-    });
+    game::LevelLoader::beforeLevelLoad().Add(
+        this, [this](const std::string&) { journal.main_requested = world.GetTime().frame_count; });
   }
   void TearDown() override {
     g_journal = nullptr;
@@ -207,7 +206,8 @@ TEST_F(StartupTest, AManagerThatNeverReportsIsNamedEveryFewSeconds) {
   EXPECT_EQ(journal.main_requested, -1);
   int warnings = 0;
   for (const auto& l : log.Lines())
-    if (l.level == engine::LogLevel::Warning && l.text.find("still waiting for: child0") != std::string::npos) ++warnings;
+    if (l.level == engine::LogLevel::Warning && l.text.find("still waiting for: child0") != std::string::npos)
+      ++warnings;
   EXPECT_EQ(warnings, 2);
 }
 

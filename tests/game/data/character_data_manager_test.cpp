@@ -15,20 +15,23 @@ class CharacterDataManagerTest : public kesto_test::SaveDataTest {};
 
 TEST_F(CharacterDataManagerTest, ReadsCostsAndRulesInDocumentOrder) {
   CharacterDataManager& c = CharacterDataManager::Instance();
-  c.LoadCatalogue(Catalogue("Characters", {"<c id=\"Free\"><Colour>red</Colour></c>", "<c id=\"Gem\"><Cost>40</Cost></c>",
-                                           "<c id=\"Words\"><WordsRequired>3</WordsRequired></c>", "<c id=\"Score\"><ScoreRequired>900</ScoreRequired></c>",
-                                           "<c id=\"Lvl\"><LevelRequired>7</LevelRequired></c>", "<c id=\"Won\"><Challenge /></c>",
-                                           "<c id=\"WonThenPriced\"><Challenge /><Cost>15</Cost></c>", "<c id=\"Bad\"><Cost>12x</Cost></c>",
-                                           "<c><Cost>1</Cost></c>", "<c id=\"Gem\"><Cost>99</Cost></c>"}),
-                  Catalogue("Platforms", {"<p id=\"P\" />", "<p id=\"PChallenge\"><Challenge /></p>"}));
+  c.LoadCatalogue(
+      Catalogue("Characters",
+                {"<c id=\"Free\"><Colour>red</Colour></c>", "<c id=\"Gem\"><Cost>40</Cost></c>",
+                 "<c id=\"Words\"><WordsRequired>3</WordsRequired></c>",
+                 "<c id=\"Score\"><ScoreRequired>900</ScoreRequired></c>",
+                 "<c id=\"Lvl\"><LevelRequired>7</LevelRequired></c>", "<c id=\"Won\"><Challenge /></c>",
+                 "<c id=\"WonThenPriced\"><Challenge /><Cost>15</Cost></c>", "<c id=\"Bad\"><Cost>12x</Cost></c>",
+                 "<c><Cost>1</Cost></c>", "<c id=\"Gem\"><Cost>99</Cost></c>"}),
+      Catalogue("Platforms", {"<p id=\"P\" />", "<p id=\"PChallenge\"><Challenge /></p>"}));
   using CT = InGameItem::CostType;
   const struct {
     const char* id;
     int cost;
     CT type;
-  } expected[] = {{"Free", 0, CT::Gems},       {"Gem", 40, CT::Gems},      {"Words", 3, CT::Words}, {"Score", 900, CT::Score},
-                  {"Lvl", 7, CT::Level},        {"Won", -1, CT::challenge}, {"WonThenPriced", 15, CT::Gems},
-                  {"PChallenge", 0, CT::Gems}};
+  } expected[] = {{"Free", 0, CT::Gems},           {"Gem", 40, CT::Gems},      {"Words", 3, CT::Words},
+                  {"Score", 900, CT::Score},       {"Lvl", 7, CT::Level},      {"Won", -1, CT::challenge},
+                  {"WonThenPriced", 15, CT::Gems}, {"PChallenge", 0, CT::Gems}};
   for (const auto& e : expected) {
     const InGameItem* item = c.GetCharacterData(e.id) ? c.GetCharacterData(e.id) : c.GetPlatformData(e.id);
     ASSERT_NE(item, nullptr) << e.id;
@@ -91,7 +94,8 @@ TEST_F(CharacterDataManagerTest, TheShippedCataloguesHoldWhatTheGameNeeds) {
   // The endless challenge hands these out in this order.
   EXPECT_EQ(c.EndlessReward(), (std::vector<std::string>{"StickmanPengke", "StickmanXiaochou", "StickmanZhizhuxia"}));
   const auto ids = c.GetAllItemIDS();
-  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size()) << "ids are unique across both catalogues";
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size())
+      << "ids are unique across both catalogues";
 }
 
 TEST_F(CharacterDataManagerTest, APriceThatIsNotAWholeNumberFromZeroUpSkipsTheItem) {
@@ -159,7 +163,8 @@ TEST_F(CharacterDataManagerTest, AnUnusableCatalogueStopsStartUpAndLeavesTheSave
     EXPECT_FALSE(called) << "start-up goes no further";
     EXPECT_TRUE(world.QuitRequested());
     EXPECT_EQ(world.ExitCode(), 1) << "the process ends with a failure status";
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string("The game cannot start: catalogue ") + broken.string()));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Error, std::string("The game cannot start: catalogue ") + broken.string()));
     // Were the save data manager started anyway, it refuses too.
     bool data_called = false;
     g.Init([&] { data_called = true; });

@@ -37,7 +37,8 @@ class DurableFileTest : public ::testing::Test {
 std::string SaveNumber(int n) {
   SaveData s = peer::FullSave();
   s.Highscore = n;
-  for (int i = 0; i < 60; ++i) s.GameStats->Set("STAT_PAD_" + std::to_string(i), GameStat("STAT_PAD", "padding padding padding", i, "", false));
+  for (int i = 0; i < 60; ++i)
+    s.GameStats->Set("STAT_PAD_" + std::to_string(i), GameStat("STAT_PAD", "padding padding padding", i, "", false));
   return *EncodeSaveData(s);
 }
 
@@ -134,7 +135,8 @@ TEST_F(DurableFileTest, LoadTriesTheFileThenTheBackupAndMovesFailuresAside) {
       EXPECT_TRUE(log.Contains("Load failed: bad bytes")) << c.what;
     }
     int aside = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) aside += e.path().filename().string().find(".bad-") != std::string::npos;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      aside += e.path().filename().string().find(".bad-") != std::string::npos;
     EXPECT_EQ(aside, c.moved_aside) << c.what;
   }
 }
@@ -168,7 +170,9 @@ TEST_F(DurableFileTest, AFailedWriteChangesNothingOnDisk) {
     engine::SetFileFaultHook([&](engine::FileStep step, const std::filesystem::path& p) {
       const std::string s = p.string();
       const std::string end = c.on;
-      return step == c.step && s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0 ? c.error : 0;
+      return step == c.step && s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0
+                 ? c.error
+                 : 0;
     });
     engine::LogCapture log;
     EXPECT_EQ(file.Write("three"), c.written);

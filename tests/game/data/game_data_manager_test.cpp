@@ -43,7 +43,8 @@ TEST_F(GameDataManagerTest, FirstStartWritesAFreshGame) {
   EXPECT_EQ(s.EndlessTimes, 2);
   EXPECT_EQ(s.TimeData, "1226");
   EXPECT_EQ(s.playerCharacterData->CurrSelected, "A");
-  EXPECT_EQ(s.playerCharacterData->UnlockDict.Entries(), (std::vector<std::pair<std::string, bool>>{{"A", true}, {"B", false}, {"C", false}}));
+  EXPECT_EQ(s.playerCharacterData->UnlockDict.Entries(),
+            (std::vector<std::pair<std::string, bool>>{{"A", true}, {"B", false}, {"C", false}}));
   EXPECT_EQ(s.playerPlatformData->CurrSelected, "P");
   EXPECT_EQ(s.gameItemsNewStatusMap->Size(), 5u);
   for (const auto& [id, status] : *s.gameItemsNewStatusMap) EXPECT_EQ(status, NewItemStatus::Locked) << id;
@@ -101,7 +102,8 @@ TEST_F(GameDataManagerTest, MergesAFileFromAnOlderCatalogue) {
     EXPECT_EQ(g.GetPlayerCharacterData()->UnlockDict.Entries(),
               (std::vector<std::pair<std::string, bool>>{{"A", false}, {"B", true}, {"C", false}}))
         << "catalogue order, saved values, new ids locked, dropped ids gone";
-    EXPECT_EQ(g.GetPlayerPlatformData()->UnlockDict.Entries(), (std::vector<std::pair<std::string, bool>>{{"P", true}, {"Q", true}}));
+    EXPECT_EQ(g.GetPlayerPlatformData()->UnlockDict.Entries(),
+              (std::vector<std::pair<std::string, bool>>{{"P", true}, {"Q", true}}));
     EXPECT_EQ(g.GetGameItemStatus("B"), NewItemStatus::Checked);
     EXPECT_EQ(g.GetGameItemStatus("C"), NewItemStatus::Locked);
     EXPECT_EQ(g.GetGameItemStatus("Gone"), NewItemStatus::Locked);
@@ -276,10 +278,12 @@ TEST_F(GameDataManagerTest, OfflineStampsReadAsUtcAndEarlyStampsAsNone) {
   };
   const Case cases[] = {
       {"utc stays", DateTime::From(noon_local, DateTime::Kind::Utc), true, noon_local},
-      {"local moves by the offset", DateTime::From(noon_local, DateTime::Kind::Local), true, noon_local - 8 * 3600 * DateTime::kTicksPerSecond},
+      {"local moves by the offset", DateTime::From(noon_local, DateTime::Kind::Local), true,
+       noon_local - 8 * 3600 * DateTime::kTicksPerSecond},
       {"zero", DateTime::From(0, DateTime::Kind::Unspecified), false, 0},
       {"zero date shifted west", DateTime::From(178'200'000'000, DateTime::Kind::Utc), false, 0},
-      {"zero date shifted east, local", DateTime::From(8 * 3600 * DateTime::kTicksPerSecond, DateTime::Kind::Local), false, 0},
+      {"zero date shifted east, local", DateTime::From(8 * 3600 * DateTime::kTicksPerSecond, DateTime::Kind::Local),
+       false, 0},
   };
   for (const Case& c : cases) {
     SaveData s = OldFile(1);
@@ -328,9 +332,12 @@ TEST_F(GameDataManagerTest, ARestoredBackupSurvivesFailedWrites) {
   const std::filesystem::path bak = SavePath().string() + ".bak";
   const std::string good_backup = ReadBytes(bak);
   WriteBytes(SavePath(), "torn");
-  for (const auto& [step, error] : {std::pair{engine::FileStep::Fsync, EIO}, std::pair{engine::FileStep::Write, ENOSPC}}) {
+  for (const auto& [step, error] :
+       {std::pair{engine::FileStep::Fsync, EIO}, std::pair{engine::FileStep::Write, ENOSPC}}) {
     SCOPED_TRACE(error);
-    engine::SetFileFaultHook([step = step, error = error](engine::FileStep s, const std::filesystem::path&) { return s == step ? error : 0; });
+    engine::SetFileFaultHook([step = step, error = error](engine::FileStep s, const std::filesystem::path&) {
+      return s == step ? error : 0;
+    });
     log.Clear();
     Start();
     EXPECT_EQ(g.GetHighscore(), 50) << "the backup loaded";

@@ -35,7 +35,8 @@ TEST_F(GameStatisticsTest, LoadsSavedCountsOfDefinedStatisticsOnly) {
   EXPECT_EQ(stats.GetStatValue(GameStatistics::PLAY_COUNT), 12);
   EXPECT_EQ(stats.GetStatValue(GameStatistics::HIGHSCORE), 300);
   EXPECT_EQ(stats.GetStatValue(GameStatistics::WORDS_COLLECTED), 0);
-  EXPECT_EQ(stats.GetGameStat(GameStatistics::PLAY_COUNT)->statDescr, "Play Count") << "descriptions come from the table";
+  EXPECT_EQ(stats.GetGameStat(GameStatistics::PLAY_COUNT)->statDescr, "Play Count")
+      << "descriptions come from the table";
   EXPECT_EQ(stats.GetGameStat("STAT_RETIRED"), nullptr);
 
   data.Save();
@@ -43,8 +44,9 @@ TEST_F(GameStatisticsTest, LoadsSavedCountsOfDefinedStatisticsOnly) {
   ASSERT_TRUE(saved);
   std::vector<std::string> ids;
   for (const auto& [id, s] : *saved->GameStats) ids.push_back(id);
-  EXPECT_EQ(ids, (std::vector<std::string>{"STAT_HIGHSCORE", "STAT_PLAY_COUNT", "STAT_AVG_SCORE", "STAT_CUMULATIVE_SCORE", "STAT_PLAY_TIME",
-                                           "STAT_WORDS_COLLECTED", "STAT_PERFECT_SLIDER_STOPS", "STAT_LAST_PERFECT"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"STAT_HIGHSCORE", "STAT_PLAY_COUNT", "STAT_AVG_SCORE",
+                                           "STAT_CUMULATIVE_SCORE", "STAT_PLAY_TIME", "STAT_WORDS_COLLECTED",
+                                           "STAT_PERFECT_SLIDER_STOPS", "STAT_LAST_PERFECT"}));
   EXPECT_EQ(saved->GameStats->Find("STAT_PLAY_COUNT")->Count(), 12);
 }
 
@@ -53,7 +55,8 @@ TEST_F(GameStatisticsTest, LogOperationsFollowTheirEventRules) {
   Start();
   GameStatistics& stats = StartStatistics();
   std::vector<std::pair<std::string, int>> events;
-  GameStatistics::gameStatUpdated().Add(this, [&](const std::string& id, GameStat*, int amount) { events.emplace_back(id, amount); });
+  GameStatistics::gameStatUpdated().Add(
+      this, [&](const std::string& id, GameStat*, int amount) { events.emplace_back(id, amount); });
   const std::string h = GameStatistics::HIGHSCORE;
   struct Case {
     const char* what;

@@ -40,8 +40,10 @@ TEST(SaveFileCodec, ReadsFilesTheRuntimeWrote) {
 
   const auto storage = KESTOVirtualStorage::DecodeVirtualStorage(Fixture("VSData.KESTO"));
   ASSERT_TRUE(storage) << storage.error();
-  EXPECT_EQ(peer::Print(*storage), "items 3\n  \"XP\" \"XP\" 0 \"XP\" \"XP\" 0 \"\"\n  \"Coins\" \"Coins\" 12345678901 \"Coins\" \"Coins\" 0 \"\"\n"
-                                   "  \"Gems\" \"Gems\" 7 \"Gems\" \"Gems\" 0 \"\"\n");
+  EXPECT_EQ(
+      peer::Print(*storage),
+      "items 3\n  \"XP\" \"XP\" 0 \"XP\" \"XP\" 0 \"\"\n  \"Coins\" \"Coins\" 12345678901 \"Coins\" \"Coins\" 0 \"\"\n"
+      "  \"Gems\" \"Gems\" 7 \"Gems\" \"Gems\" 0 \"\"\n");
 }
 
 TEST(SaveFileCodec, EveryRecordRoundTrips) {
@@ -92,7 +94,8 @@ TEST(SaveFileCodec, ToleratesWhatOtherVersionsMayWrite) {
     root->member_types.push_back(nrbf::MemberType::Int64());
     root->values.push_back(nrbf::Value::Int(99));
     for (auto& o : g.objects) {
-      if (o.kind == nrbf::Object::Kind::Class && o.name == nrbf::kStringComparerClass) o.name = "System.Collections.Generic.GenericEqualityComparer`1";
+      if (o.kind == nrbf::Object::Kind::Class && o.name == nrbf::kStringComparerClass)
+        o.name = "System.Collections.Generic.GenericEqualityComparer`1";
       if (o.kind == nrbf::Object::Kind::Class && o.name == "NewItemStatus" && o.values[0].i == 1) o.values[0].i = 7;
     }
   });
@@ -111,7 +114,8 @@ TEST(SaveFileCodec, RefusesFilesThatAreNotSaves) {
   };
   const Case cases[] = {
       {"the storage file", Fixture("VSData.KESTO"), "expected a SaveData"},
-      {"a missing member", Edit(full, [](nrbf::Graph& g) { FindClass(g, "PlayerData")->member_names[0] = "Renamed"; }), "PlayerData.Level is missing"},
+      {"a missing member", Edit(full, [](nrbf::Graph& g) { FindClass(g, "PlayerData")->member_names[0] = "Renamed"; }),
+       "PlayerData.Level is missing"},
       {"an int where a string belongs",
        Edit(full,
             [](nrbf::Graph& g) {
@@ -120,13 +124,15 @@ TEST(SaveFileCodec, RefusesFilesThatAreNotSaves) {
               root->values[2] = nrbf::Value::Int(5);
             }),
        "not a string"},
-      {"an unlock map that is null", Edit(full, [](nrbf::Graph& g) { FindClass(g, "PlayerPlatformData")->values[1] = nrbf::Value::Null(); }),
+      {"an unlock map that is null",
+       Edit(full, [](nrbf::Graph& g) { FindClass(g, "PlayerPlatformData")->values[1] = nrbf::Value::Null(); }),
        "UnlockDict is null"},
       {"buckets without pairs",
        Edit(full,
             [](nrbf::Graph& g) {
               for (auto& o : g.objects)
-                if (o.kind == nrbf::Object::Kind::Class && o.member_names.size() == 4 && o.member_names[3] == "KeyValuePairs") {
+                if (o.kind == nrbf::Object::Kind::Class && o.member_names.size() == 4 &&
+                    o.member_names[3] == "KeyValuePairs") {
                   o.member_names.pop_back();
                   o.member_types.pop_back();
                   o.values.pop_back();

@@ -48,9 +48,11 @@ class SaveDataTest : public WorldTest {
 
   // The catalogue the game reads: characters A, B, C and platforms P, Q
   // unless a test gives others.
-  void LoadCatalogue(const std::vector<std::string>& characters = {"<c id=\"A\" />", "<c id=\"B\"><Cost>10</Cost></c>", "<c id=\"C\"><Challenge /></c>"},
+  void LoadCatalogue(const std::vector<std::string>& characters = {"<c id=\"A\" />", "<c id=\"B\"><Cost>10</Cost></c>",
+                                                                   "<c id=\"C\"><Challenge /></c>"},
                      const std::vector<std::string>& platforms = {"<p id=\"P\" />", "<p id=\"Q\"><Cost>5</Cost></p>"}) {
-    game::CharacterDataManager::Instance().LoadCatalogue(Catalogue("Characters", characters), Catalogue("Platforms", platforms));
+    game::CharacterDataManager::Instance().LoadCatalogue(Catalogue("Characters", characters),
+                                                         Catalogue("Platforms", platforms));
   }
 
   // Start-up of the save data manager (again, to read what is on disk).
@@ -68,7 +70,9 @@ class SaveDataTest : public WorldTest {
     engine::ReadFile(p, s);
     return s;
   }
-  void WriteBytes(const std::filesystem::path& p, const std::string& bytes) const { ASSERT_TRUE(engine::WriteFileAtomic(p, bytes)); }
+  void WriteBytes(const std::filesystem::path& p, const std::string& bytes) const {
+    ASSERT_TRUE(engine::WriteFileAtomic(p, bytes));
+  }
   // Files moved aside after failing to load.
   std::vector<std::filesystem::path> Aside(const std::string& name) const {
     std::vector<std::filesystem::path> out;

@@ -32,7 +32,8 @@ class VirtualStorageTest : public kesto_test::SaveDataTest {
   }
   void StoreFile(const std::vector<std::pair<std::string, std::int64_t>>& balances) {
     OrderedMap<std::shared_ptr<VirtualItem>> items;
-    for (const auto& [id, b] : balances) items.Set(id, std::make_shared<VirtualItem>(id, id, id, VirtualItem::VirtualItemType::Consumable, b, ""));
+    for (const auto& [id, b] : balances)
+      items.Set(id, std::make_shared<VirtualItem>(id, id, id, VirtualItem::VirtualItemType::Consumable, b, ""));
     WriteBytes(StoragePath(), *KESTOVirtualStorage::EncodeVirtualStorage(items));
   }
 };
@@ -55,13 +56,15 @@ TEST_F(VirtualStorageTest, LoadsKnownBalancesOnlyAndNeverBelowZero) {
   EXPECT_EQ(VirtualStorage::GetItemBalance("Gems"), 0);
   EXPECT_EQ(VirtualStorage::GetItemBalance("Coins"), 9'000'000'000);
   EXPECT_EQ(VirtualStorage::GetItemBalance("XP"), 0) << "absent from the file: start balance";
-  EXPECT_EQ(OnDisk(), (std::map<std::string, std::int64_t>{{"XP", 0}, {"Coins", 9'000'000'000}, {"Gems", 0}})) << "unknown ids are dropped";
+  EXPECT_EQ(OnDisk(), (std::map<std::string, std::int64_t>{{"XP", 0}, {"Coins", 9'000'000'000}, {"Gems", 0}}))
+      << "unknown ids are dropped";
 }
 
 TEST_F(VirtualStorageTest, BalanceChangesFollowTheirRules) {
   Initialize();
   std::vector<std::pair<std::int64_t, std::int64_t>> events;  // (balance, added)
-  VirtualItem::onItemBalanceUpdated().Add(this, [&](VirtualItem*, std::int64_t b, std::int64_t a) { events.emplace_back(b, a); });
+  VirtualItem::onItemBalanceUpdated().Add(
+      this, [&](VirtualItem*, std::int64_t b, std::int64_t a) { events.emplace_back(b, a); });
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   struct Case {
     const char* what;
@@ -76,14 +79,23 @@ TEST_F(VirtualStorageTest, BalanceChangesFollowTheirRules) {
       {"give up to the top", [&] { VirtualStorage::GiveItem("Coins", kMax); }, kMax, true, kMax},
       {"give past the top saturates", [] { VirtualStorage::GiveItem("Coins", 5); }, kMax, true, 5},
       {"a negative give spends", [] { VirtualStorage::GiveItem("Coins", -(kMax - 10)); }, 10, true, -(kMax - 10)},
-      {"take the smallest number", [] { VirtualStorage::TakeItem("Coins", std::numeric_limits<std::int64_t>::min()); }, kMax, true, kMax},
+      {"take the smallest number", [] { VirtualStorage::TakeItem("Coins", std::numeric_limits<std::int64_t>::min()); },
+       kMax, true, kMax},
       {"set without notice", [] { VirtualStorage::SetItemBalance("Coins", 7, false); }, 7, false, 0},
       {"set below zero", [] { VirtualStorage::SetItemBalance("Coins", -7, true); }, 0, true, 0},
       {"unknown id", [] { VirtualStorage::GiveItem("Tickets", 5); }, 0, false, 0},
-      {"spend coins", [] { VirtualStorage::SetItemBalance("Coins", 30, true); CurrencyManager::ConsumeVirtualCurrency(CurrencyType::Coins, 12); }, 18, true, -12},
-      {"spending nothing is ignored", [] { CurrencyManager::ConsumeVirtualCurrency(CurrencyType::Coins, 0); }, 18, false, 0},
-      {"a negative price never pays", [] { CurrencyManager::ConsumeVirtualCurrency(CurrencyType::Coins, -500); }, 18, false, 0},
-      {"spending cash changes nothing", [] { CurrencyManager::ConsumeVirtualCurrency(CurrencyType::Cash, 5); }, 18, false, 0},
+      {"spend coins",
+       [] {
+         VirtualStorage::SetItemBalance("Coins", 30, true);
+         CurrencyManager::ConsumeVirtualCurrency(CurrencyType::Coins, 12);
+       },
+       18, true, -12},
+      {"spending nothing is ignored", [] { CurrencyManager::ConsumeVirtualCurrency(CurrencyType::Coins, 0); }, 18,
+       false, 0},
+      {"a negative price never pays", [] { CurrencyManager::ConsumeVirtualCurrency(CurrencyType::Coins, -500); }, 18,
+       false, 0},
+      {"spending cash changes nothing", [] { CurrencyManager::ConsumeVirtualCurrency(CurrencyType::Cash, 5); }, 18,
+       false, 0},
   };
   for (const Case& c : cases) {
     events.clear();
@@ -120,7 +132,8 @@ TEST_F(VirtualStorageTest, CurrencyQueries) {
 }
 
 TEST_F(VirtualStorageTest, AnUnreadableFileIsKeptAsideAndRewritten) {
-  WriteBytes(StoragePath(), ReadBytes(std::filesystem::path(KESTO_TEST_DATA_DIR) / "peer/fixtures/SARNICData_full.KESTO"));
+  WriteBytes(StoragePath(),
+             ReadBytes(std::filesystem::path(KESTO_TEST_DATA_DIR) / "peer/fixtures/SARNICData_full.KESTO"));
   Initialize();
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
   EXPECT_TRUE(log.Contains(VirtualStorage::kLoadError));

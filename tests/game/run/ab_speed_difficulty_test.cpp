@@ -22,11 +22,9 @@ TEST(ABSpeedDifficulty, PicksTheFirstExactCohortMatchElseTheBase) {
     float start_speed;
   };
   const Case cases[] = {
-      {"Fast", 2},   // the first of two entries
-      {"Slow", 3},
-      {"fast", 1},   // case matters
-      {"Fast ", 1},
-      {"Stages", 1}, // no entry
+      {"Fast", 2},                  // the first of two entries
+      {"Slow", 3},  {"fast", 1},    // case matters
+      {"Fast ", 1}, {"Stages", 1},  // no entry
       {"", 1},
   };
   for (const Case& c : cases) {
@@ -52,8 +50,8 @@ TEST(DifficultySpeedData, SpeedBandByLevelIsTheFirstThatReachesIt) {
     int level;
     int band;  // -1 for none
   };
-  for (const Case c : {Case{-3, 0}, Case{1, 0}, Case{5, 0}, Case{6, 1}, Case{20, 1}, Case{21, 3}, Case{50, 3},
-                       Case{51, -1}}) {
+  for (const Case c :
+       {Case{-3, 0}, Case{1, 0}, Case{5, 0}, Case{6, 1}, Case{20, 1}, Case{21, 3}, Case{50, 3}, Case{51, -1}}) {
     const PlayerSpeedData* band = d.GetPlayerSpeedDataByLevel(c.level);
     if (c.band < 0) {
       EXPECT_EQ(band, nullptr) << c.level;

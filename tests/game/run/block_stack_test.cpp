@@ -5,8 +5,8 @@
 #include "engine/physics/rigid_body.h"
 #include "game/run/obstacle.h"
 #include "game/run/scoring_system.h"
-#include "game/track/color_changer.h"
 #include "game/services/ab_test_manager.h"
+#include "game/track/color_changer.h"
 #include "runner_fixture.h"
 
 namespace {

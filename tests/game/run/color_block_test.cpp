@@ -2,10 +2,10 @@
 // the add effect, the flash, housekeeping and the pooled reset.
 #include <gtest/gtest.h>
 
+#include "../track/lane_fixture.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
-#include "../track/lane_fixture.h"
 
 namespace {
 
@@ -32,7 +32,9 @@ class ColorBlockTest : public kesto_test::LaneWorldTest {
     EXPECT_NE(o, nullptr);
     return o ? o->GetComponent<game::ColorBlock>() : nullptr;
   }
-  static engine::Collider* MainCollider(game::ColorBlock& b) { return b.mainMR->Object().GetComponent<engine::Collider>(); }
+  static engine::Collider* MainCollider(game::ColorBlock& b) {
+    return b.mainMR->Object().GetComponent<engine::Collider>();
+  }
 };
 
 TEST_F(ColorBlockTest, InitSizesTheBlockAndSetsItsColliderAndBody) {

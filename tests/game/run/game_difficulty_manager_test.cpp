@@ -33,16 +33,16 @@ TEST_F(DifficultyTest, ShippedCurvesAtChosenLevels) {
     int rightMin, rightMax;  // right tiles before a wrong run
   };
   const Row rows[] = {
-      {1, 15, 15, 3, 3, 8, 13},              // the first level: fixed spacing, gates every 3
+      {1, 15, 15, 3, 3, 8, 13},  // the first level: fixed spacing, gates every 3
       {2, 22.867f, 29.847f, 5, 8, 8, 13},
       {5, 22.469f, 29.388f, 5, 8, 7, 12},
       {10, 21.806f, 28.622f, 4, 8, 6, 10},
-      {11, 21.673f, 28.469f, 4, 7, 6, 10},   // 10.5 truncates to 10
+      {11, 21.673f, 28.469f, 4, 7, 6, 10},  // 10.5 truncates to 10
       {15, 21.143f, 27.857f, 4, 7, 5, 9},
       {20, 20.480f, 27.092f, 3, 7, 5, 8},
       {30, 19.153f, 25.561f, 1, 5, 5, 8},
       {50, 16.5f, 22.5f, 1, 5, 5, 8},
-      {51, 16.5f, 22.5f, 1, 5, 5, 8},        // falling lines stop at their end value
+      {51, 16.5f, 22.5f, 1, 5, 5, 8},  // falling lines stop at their end value
       {400, 16.5f, 22.5f, 1, 5, 5, 8},
   };
   for (const Row& r : rows) {
@@ -78,11 +78,11 @@ TEST_F(DifficultyTest, PlatformCountDrawsCoverTheirWholeRangeAndNoMore) {
     int lo, hi;  // inclusive
   };
   const Row rows[] = {
-      {1, false, 14, 14},  {11, false, 8, 8},     // pinned whatever the generator gives
-      {2, false, 14, 16},                         // [14, 17): never 17
-      {5, false, 14, 17},  {10, false, 15, 18},  {15, false, 16, 19}, {20, false, 18, 21}, {90, false, 18, 21},
-      {10, true, 11, 12},  {20, true, 13, 15},   {30, true, 15, 19},  {70, true, 15, 19},
-      {11, true, 11, 12},  {1, true, 9, 9},       // the bonus rule comes before the pinned levels
+      {1, false, 14, 14},  {11, false, 8, 8},  // pinned whatever the generator gives
+      {2, false, 14, 16},                      // [14, 17): never 17
+      {5, false, 14, 17},  {10, false, 15, 18}, {15, false, 16, 19}, {20, false, 18, 21},
+      {90, false, 18, 21}, {10, true, 11, 12},  {20, true, 13, 15},  {30, true, 15, 19},
+      {70, true, 15, 19},  {11, true, 11, 12},  {1, true, 9, 9},  // the bonus rule comes before the pinned levels
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(::testing::Message() << "level " << r.level << (r.bonus ? " bonus" : ""));
@@ -100,11 +100,11 @@ TEST_F(DifficultyTest, GameSpeedLadder) {
     bool bonus;
     float speed;
   };
-  for (const Row r : {Row{1, false, 1.15f}, Row{5, false, 1.15f}, Row{6, false, 1.2f}, Row{9, false, 1.2f},
-                      Row{10, false, 1.25f}, Row{14, false, 1.25f}, Row{15, false, 1.3f}, Row{24, false, 1.3f},
-                      Row{25, false, 1.35f}, Row{35, false, 1.4f}, Row{49, false, 1.4f}, Row{50, false, 1.5f},
-                      Row{99, false, 1.5f}, Row{100, false, 1.6f}, Row{1000, false, 1.6f}, Row{3, true, 1.5f},
-                      Row{120, true, 1.5f}}) {
+  for (const Row r :
+       {Row{1, false, 1.15f}, Row{5, false, 1.15f}, Row{6, false, 1.2f}, Row{9, false, 1.2f}, Row{10, false, 1.25f},
+        Row{14, false, 1.25f}, Row{15, false, 1.3f}, Row{24, false, 1.3f}, Row{25, false, 1.35f}, Row{35, false, 1.4f},
+        Row{49, false, 1.4f}, Row{50, false, 1.5f}, Row{99, false, 1.5f}, Row{100, false, 1.6f}, Row{1000, false, 1.6f},
+        Row{3, true, 1.5f}, Row{120, true, 1.5f}}) {
     SCOPED_TRACE(r.level);
     EXPECT_FLOAT_EQ(manager->GetFinalGameSpeedForLevel(r.level, r.bonus), r.speed);
     EXPECT_FLOAT_EQ(manager->GetGameSpeedForFasterProgression(r.level, r.bonus), r.speed);
@@ -135,10 +135,10 @@ TEST_F(DifficultyTest, StartUpChoosesTheCohortSpeedCurve) {
     float speed;
   };
   const Row rows[] = {
-      {"Stages", "Stages", 5, 20},     {"Stages", "Stages", 10, 22.5f}, {"Stages", "Stages", 1, 20},  // before minLevel
-      {"Stages", "Stages", 15, 25},    {"Stages", "Stages", 40, 25},    // past the last band: its top speed
-      {"Control", "Control", 1, 30},   {"Control", "Control", 10, 33},  {"Control", "Control", 17, 36},
-      {"Control", "Control", 30, 39},  {"", "Control", 11, 33},         {"stages", "Control", 11, 33},
+      {"Stages", "Stages", 5, 20},    {"Stages", "Stages", 10, 22.5f}, {"Stages", "Stages", 1, 20},  // before minLevel
+      {"Stages", "Stages", 15, 25},   {"Stages", "Stages", 40, 25},  // past the last band: its top speed
+      {"Control", "Control", 1, 30},  {"Control", "Control", 10, 33},  {"Control", "Control", 17, 36},
+      {"Control", "Control", 30, 39}, {"", "Control", 11, 33},         {"stages", "Control", 11, 33},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(::testing::Message() << '"' << r.cohort << "\" level " << r.level);
@@ -202,13 +202,13 @@ TEST_P(BadDifficultyFile, LoadingNamesTheFileAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadDifficultyFile,
     ::testing::Values(
-        BadFile{"difficulty", "/minBlockDistance/x2", 1, "minBlockDistance.x2"},           // no line
-        BadFile{"difficulty", "/maxBlockDistance/y1", "far", "maxBlockDistance.y1"},       // wrong type
+        BadFile{"difficulty", "/minBlockDistance/x2", 1, "minBlockDistance.x2"},      // no line
+        BadFile{"difficulty", "/maxBlockDistance/y1", "far", "maxBlockDistance.y1"},  // wrong type
         BadFile{"difficulty", "/firstLevelBlockDistance", nullptr, "firstLevelBlockDistance"},
         BadFile{"difficulty", "/firstLevelBlockDistance", 0, "firstLevelBlockDistance"},
-        BadFile{"difficulty", "/normalBlocks/min/y2", 30, "normalBlocks.min"},             // crosses the maximum
-        BadFile{"difficulty", "/bonusBlocks/min/y1", -40, "bonusBlocks.min"},              // no platforms early on
-        BadFile{"difficulty", "/minBlockDistance/y2", 40, "minBlockDistance"},             // min passes max late
+        BadFile{"difficulty", "/normalBlocks/min/y2", 30, "normalBlocks.min"},  // crosses the maximum
+        BadFile{"difficulty", "/bonusBlocks/min/y1", -40, "bonusBlocks.min"},   // no platforms early on
+        BadFile{"difficulty", "/minBlockDistance/y2", 40, "minBlockDistance"},  // min passes max late
         BadFile{"difficulty", "/minColorChangeInterval/y2", -2, "minColorChangeInterval"},
         BadFile{"difficulty", "/fixedBlockCounts/1/level", 1, "fixedBlockCounts[1].level"},
         BadFile{"difficulty", "/fixedBlockCounts/0/blocks", 0, "fixedBlockCounts[0].blocks"},
@@ -221,7 +221,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"speed_difficulty", "/base/bands/1/maxDataLevel", 5, "base.bands[1].maxDataLevel"},
         BadFile{"speed_difficulty", "/cohorts/0/cohort", "", "cohorts[0].cohort"},
         BadFile{"speed_difficulty", "/cohorts/0/bands/0/minLevel", 50, "cohorts[0].bands[0].maxLevel"},
-        BadFile{"speed_difficulty", "/cohorts/1", {{"cohort", "Stages"}, {"bands", {{{"maxDataLevel", 5}, {"startSpeed", 1}, {"maxSpeed", 2}, {"minLevel", 1}, {"maxLevel", 5}}}}}, "cohorts[1].cohort"}));
+        BadFile{
+            "speed_difficulty",
+            "/cohorts/1",
+            {{"cohort", "Stages"},
+             {"bands", {{{"maxDataLevel", 5}, {"startSpeed", 1}, {"maxSpeed", 2}, {"minLevel", 1}, {"maxLevel", 5}}}}},
+            "cohorts[1].cohort"}));
 
 TEST(DifficultyFiles, UnreadableFilesNameTheFile) {
   kesto_test::ConfigDir dir;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics_world.h"
-#include "game/run/game_manager.h"
 #include "game/core/track_links.h"
+#include "game/run/game_manager.h"
 #include "support/world_fixture.h"
 
 namespace {

@@ -40,7 +40,7 @@ TEST_P(RunnerSpeedTest, TwoWrongColoursSlowDownThenTheRunnerClimbsBackToExactlyT
   EXPECT_NEAR(pc->Speed(), 24.3f, 1e-4f);
   StepSeconds(0.95);
   EXPECT_NEAR(pc->Speed(), 24.3f, 1e-4f);  // the second hit restarted the wait
-  StepSeconds(0.55);                        // 0.5 s into the climb at 7 per second
+  StepSeconds(0.55);                       // 0.5 s into the climb at 7 per second
   EXPECT_NEAR(pc->Speed(), 24.3f + 7.0f * 0.5f, 0.1f + 14.0f * static_cast<float>(frame_time));
   StepSeconds(1.0);
   EXPECT_EQ(pc->Speed(), 30.0f);
@@ -252,7 +252,8 @@ TEST_F(RunnerTest, TheEndGameCentresTheRunnerAndRunsUpWithTheTapFill) {
 
 TEST_F(RunnerTest, TheKickStopsTheRunnerAndThrowsTheStack) {
   Run();
-  auto pieces = Stack({game::ColorBlockHeight::Default, game::ColorBlockHeight::Default, game::ColorBlockHeight::Large});
+  auto pieces =
+      Stack({game::ColorBlockHeight::Default, game::ColorBlockHeight::Default, game::ColorBlockHeight::Large});
   StepSeconds(0.5);
   int kicked = -1;
   game::PlayerController::onStackKicked().Add(this, [&](int n) { kicked = n; });

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "engine/physics/rigid_body.h"
-#include "game/core/tags.h"
 #include "game/core/current_game.h"
+#include "game/core/tags.h"
 #include "game/run/power_ups.h"
 #include "runner_fixture.h"
 
@@ -86,8 +86,8 @@ TEST_F(PowerUpProtectionTest, OnlyTheShieldKeepsOffStackObstacles) {
     // A bar across the road at the height of the stack, above the runner's feet.
     auto& bar = world.CreateObject("StackObstacle");
     bar.SetTag(game::Tags::GetTagFor(game::Tags::GameTags::StackObstacle));
-    bar.GetTransform().SetPosition({0.0f, pieces[0]->GetTransform().Position().y + 0.1f,
-                                    runnerObj->GetTransform().Position().z + 12.0f});
+    bar.GetTransform().SetPosition(
+        {0.0f, pieces[0]->GetTransform().Position().y + 0.1f, runnerObj->GetTransform().Position().z + 12.0f});
     bar.AddComponent<engine::RigidBody>()->SetKinematic(true);
     bar.AddComponent<engine::BoxCollider>(glm::vec3(12.0f, 0.1f, 0.5f));
     StepSeconds(1.0);

@@ -5,18 +5,18 @@
 
 #include <vector>
 
+#include "../track/lane_fixture.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/spline/spline_path.h"
 #include "game/core/game_layers.h"
+#include "game/core/spline_helper.h"
+#include "game/core/track_links.h"
 #include "game/run/color_block.h"
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
 #include "game/run/runner_templates.h"
 #include "game/run/spline_follower_helper.h"
-#include "game/core/spline_helper.h"
-#include "game/core/track_links.h"
-#include "../track/lane_fixture.h"
 #include "support/config_dir.h"
 
 namespace kesto_test {

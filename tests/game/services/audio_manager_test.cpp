@@ -83,8 +83,10 @@ TEST_F(AudioManagerTest, StoredVolumesApplyAtStartAndAfterEveryLoad) {
     engine::Prefs::SetFloat("MusicVolume", -12.0f);
     engine::Prefs::SetFloat("SFXVolume", -3.0f);
     manager->masterMixer->SetFloat("masterVol", 5.0f);
-    if (manager->AudioSourcePool().empty()) InitManager();
-    else world.LoadSceneNow("MainLevel");  // the later cases go through a scene load
+    if (manager->AudioSourcePool().empty())
+      InitManager();
+    else
+      world.LoadSceneNow("MainLevel");  // the later cases go through a scene load
     EXPECT_EQ(Db("masterVol"), c.master) << c.name;
     EXPECT_EQ(Db("musicVol"), -12.0f) << c.name;
     EXPECT_EQ(Db("sfxVol"), -3.0f) << c.name;

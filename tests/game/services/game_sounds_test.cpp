@@ -9,10 +9,9 @@
 namespace {
 
 TEST(GameSoundsTest, EveryNamedClipExistsAndHasSound) {
-  const char* names[] = {"UIClick",   "UIError",      "Welcome",  "BlockStop2", "combo1",   "combo2",
-                         "combo3",    "combo4",       "combo5",   "ColorChange", "LetterPickup", "GemPickup",
-                         "GemExplode", "ChaChing",    "cheer",    "Whoosh",     "Thud",     "WordComplete",
-                         "bgMusic"};
+  const char* names[] = {"UIClick", "UIError", "Welcome",     "BlockStop2",   "combo1",    "combo2",     "combo3",
+                         "combo4",  "combo5",  "ColorChange", "LetterPickup", "GemPickup", "GemExplode", "ChaChing",
+                         "cheer",   "Whoosh",  "Thud",        "WordComplete", "bgMusic"};
   for (const char* name : names) {
     auto clip = engine::AudioClip::Load(std::string("Audio/") + name);
     ASSERT_TRUE(clip) << name;

@@ -49,8 +49,8 @@ TEST_F(GateTest, RowGivesThePrimaryToOneGateAndTheOthersInOrder) {
     const char* name;
     int gates;
   };
-  for (const Case& c : {Case{"PlatformColorChanger1", 1}, Case{"PlatformColorChanger2", 2},
-                        Case{"PlatformColorChanger4", 4}}) {
+  for (const Case& c :
+       {Case{"PlatformColorChanger1", 1}, Case{"PlatformColorChanger2", 2}, Case{"PlatformColorChanger4", 4}}) {
     SCOPED_TRACE(c.name);
     MultiColorChanger* row = Row(c.name);
     ASSERT_NE(row, nullptr);
@@ -157,8 +157,8 @@ TEST_F(GateTest, EndlessLimitIsTheBossRowsLessTheSectionsShare) {
   };
   MultiColorChanger* row = Row("PlatformColorChanger1");
   ColorChanger* gate = Gates(*row)[0];
-  for (const Case& c : {Case{1, 20, 18}, Case{2, 20, 17}, Case{3, 20, 17}, Case{5, 10, 8}, Case{9, 7, 5},
-                        Case{4, 0, 0}}) {
+  for (const Case& c :
+       {Case{1, 20, 18}, Case{2, 20, 17}, Case{3, 20, 17}, Case{5, 10, 8}, Case{9, 7, 5}, Case{4, 0, 0}}) {
     SCOPED_TRACE(c.section);
     gate->Init(BlockColor::Color2, c.section);
     gate->SetLimitFromBossRows(c.rows);

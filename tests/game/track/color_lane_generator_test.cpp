@@ -80,8 +80,8 @@ TEST_F(ColorLaneTest, LanesLieSideBySideInTheirColours) {
     std::vector<float> xs;  // lane 0, 1, ...
   };
   const float w2 = 3.0f + 1.25f, w4 = 2.25f + 1.0f;
-  for (const Case& c : {Case{2, 3.0f, 1.25f, {w2 / 2, -w2 / 2}},
-                        Case{4, 2.25f, 1.0f, {w4 / 2, -w4 / 2, 1.5f * w4, -1.5f * w4}}}) {
+  for (const Case& c :
+       {Case{2, 3.0f, 1.25f, {w2 / 2, -w2 / 2}}, Case{4, 2.25f, 1.0f, {w4 / 2, -w4 / 2, 1.5f * w4, -1.5f * w4}}}) {
     SCOPED_TRACE(c.lanes);
     game::ColorLaneDetails d = Lanes(3, PlatformType::Normal, c.lanes, 7);
     // Side lanes get half the rows (3.5 rounds to the even 4).
@@ -108,8 +108,8 @@ TEST_F(ColorLaneTest, LanesLieSideBySideInTheirColours) {
 
 TEST_F(ColorLaneTest, StackedRowsAndTheMandatoryLanesHeight) {
   game::ColorLaneDetails d = Lanes(3, PlatformType::Normal, 2, 4);
-  auto* lanes =
-      LayPlatform("PlatformClassic", d, Group(ColorLaneColorType::Default, 1.0f, 1.0f, 3, 3, game::ColorBlockHeight::Large));
+  auto* lanes = LayPlatform("PlatformClassic", d,
+                            Group(ColorLaneColorType::Default, 1.0f, 1.0f, 3, 3, game::ColorBlockHeight::Large));
   Step(1);
   const auto& rl = lanes->RowLanes();
   ASSERT_EQ(rl.size(), 2u);
@@ -121,7 +121,8 @@ TEST_F(ColorLaneTest, StackedRowsAndTheMandatoryLanesHeight) {
   const auto& mandatory = byLane.at(Cents(4.25f / 2.0f));
   ASSERT_EQ(mandatory.size(), 12u);
   // Three blocks per row, one platform piece height apart.
-  for (int t = 0; t < 3; ++t) EXPECT_NEAR(mandatory[static_cast<std::size_t>(t)]->GetTransform().LocalPosition().y, 0.2f * t, 1e-4f);
+  for (int t = 0; t < 3; ++t)
+    EXPECT_NEAR(mandatory[static_cast<std::size_t>(t)]->GetTransform().LocalPosition().y, 0.2f * t, 1e-4f);
   EXPECT_FLOAT_EQ(mandatory[0]->GetPieceHeightValue(), 1.0f);
 }
 
@@ -149,7 +150,8 @@ TEST_F(ColorLaneTest, DeceivingPlatformLeavesOutLaneOneOrTwoAndUsesOneWrongColou
 }
 
 TEST_F(ColorLaneTest, TemplateForcedDeceivingKeepsTheHandedOverKind) {
-  auto* lanes = LayPlatform("PlatformDeceiving1", Lanes(6, PlatformType::Normal, 3, 6), Group(ColorLaneColorType::Default));
+  auto* lanes =
+      LayPlatform("PlatformDeceiving1", Lanes(6, PlatformType::Normal, 3, 6), Group(ColorLaneColorType::Default));
   EXPECT_EQ(lanes->LaneDetails().platformType, PlatformType::Deceiving);
   EXPECT_EQ(lanes->LaneDetails().unForcedPlatformType, PlatformType::Normal);
 }
@@ -193,7 +195,8 @@ TEST_F(ColorLaneTest, SingleLaneRunOfWrongColoursHasAFreeRowOnEitherSide) {
 TEST_F(ColorLaneTest, PlatformsFromTheFifthLayOneBlockPerFrame) {
   for (const int number : {4, 5}) {
     SCOPED_TRACE(number);
-    auto* lanes = LayPlatform("PlatformClassic", Lanes(number, PlatformType::Normal, 2, 6), Group(ColorLaneColorType::Default));
+    auto* lanes =
+        LayPlatform("PlatformClassic", Lanes(number, PlatformType::Normal, 2, 6), Group(ColorLaneColorType::Default));
     std::vector<std::size_t> counts;
     for (int f = 0; f < 14; ++f) {
       Step(1);
@@ -335,7 +338,8 @@ TEST_F(LaneRecolourTest, ColouredLanesIgnoreTheirSectionsGate) {
   auto* lanes = LayPlatform("PlatformClassic", d, Group(ColorLaneColorType::Default));
   Step(1);
   game::ColorChanger::onChangeColor().Raise(BlockColor::Color2, 2);
-  for (auto* b : Blocks(*lanes)) EXPECT_EQ(b->GetActiveColor(), b->Details().isPrimary ? BlockColor::Color1 : BlockColor::Color2);
+  for (auto* b : Blocks(*lanes))
+    EXPECT_EQ(b->GetActiveColor(), b->Details().isPrimary ? BlockColor::Color1 : BlockColor::Color2);
   EXPECT_EQ(lanes->LaneDetails().mandatoryBCol, BlockColor::Color1);
 }
 
@@ -357,9 +361,9 @@ TEST_F(LaneRecolourTest, FeverReviveAndSizeUpTurnNearbyBlocksToTheMandatoryColou
     float runnerZ;
     bool turned;
   };
-  for (const Case& c : {Case{"fever near", -350.0f, true}, Case{"fever far", -351.0f, false},
-                        Case{"revive near", -150.0f, true}, Case{"revive far", -151.0f, false},
-                        Case{"size-up near", -40.0f, true}, Case{"size-up far", -41.0f, false}}) {
+  for (const Case& c :
+       {Case{"fever near", -350.0f, true}, Case{"fever far", -351.0f, false}, Case{"revive near", -150.0f, true},
+        Case{"revive far", -151.0f, false}, Case{"size-up near", -40.0f, true}, Case{"size-up far", -41.0f, false}}) {
     SCOPED_TRACE(c.what);
     game::ColorLaneDetails d = Lanes(3, PlatformType::Normal, 2, 4);
     auto* lanes = LayPlatform("PlatformClassic", d, Group(ColorLaneColorType::Default));
@@ -396,7 +400,8 @@ TEST_F(LaneRecolourTest, StackPiecesKeepTheirColourAndStayOutOfTheReset) {
 }
 
 TEST_F(LaneRecolourTest, GameEndStopsTheLaying) {
-  auto* lanes = LayPlatform("PlatformClassic", Lanes(9, PlatformType::Normal, 2, 6), Group(ColorLaneColorType::Default));
+  auto* lanes =
+      LayPlatform("PlatformClassic", Lanes(9, PlatformType::Normal, 2, 6), Group(ColorLaneColorType::Default));
   Step(3);
   ASSERT_TRUE(lanes->IsLaying());
   game::GameManager::onGameEnd().Raise();
@@ -455,9 +460,10 @@ TEST_F(BigBlockLaneTest, ObstacleGuideBlocksHaveTheRunnersColour) {
     ColorLaneColorType type;
     bool white;  // after a row of several gates, until one is taken
   };
-  const Case cases[] = {{ColorLaneColorType::Default, false},        {ColorLaneColorType::OnlyPrimaryColor, false},
-                        {ColorLaneColorType::OnlyWrongColor, false}, {ColorLaneColorType::MultipleMandatoryColor, false},
-                        {ColorLaneColorType::OnlyWrongColor, true},  {ColorLaneColorType::MultipleMandatoryColor, true}};
+  const Case cases[] = {
+      {ColorLaneColorType::Default, false},        {ColorLaneColorType::OnlyPrimaryColor, false},
+      {ColorLaneColorType::OnlyWrongColor, false}, {ColorLaneColorType::MultipleMandatoryColor, false},
+      {ColorLaneColorType::OnlyWrongColor, true},  {ColorLaneColorType::MultipleMandatoryColor, true}};
   for (const Case& c : cases) {
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {
       SCOPED_TRACE(::testing::Message() << "row-lane type " << static_cast<int>(c.type) << (c.white ? " white" : "")

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "engine/physics/collider.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
@@ -17,9 +17,9 @@
 #include "engine/spline/spline_follower.h"
 #include "game/core/config.h"
 #include "game/core/game_layers.h"
+#include "game/core/spline_helper.h"
 #include "game/run/obstacle.h"
 #include "game/run/spline_follower_helper.h"
-#include "game/core/spline_helper.h"
 #include "game/track/color_lane_generator.h"
 #include "game/track/platform_v2.h"
 #include "game/track/track_templates.h"
@@ -367,10 +367,9 @@ TEST_F(BridgePlatforms, TheGapLiesBetweenTheEnterAndTheExitTrigger) {
   // misses only between the two triggers.
   std::vector<std::pair<game::DynamicBridgeTrigger::TriggerType, float>> raised;
   game::SplineFollowerHelper& runner = FollowingRunner(root);
-  game::DynamicBridgeTrigger::onTrigger().Add(
-      this, [&](game::DynamicBridgeTrigger::TriggerType t) {
-        raised.emplace_back(t, runner.GetTransform().Position().z);
-      });
+  game::DynamicBridgeTrigger::onTrigger().Add(this, [&](game::DynamicBridgeTrigger::TriggerType t) {
+    raised.emplace_back(t, runner.GetTransform().Position().z);
+  });
   float firstMiss = 1e30f, lastMiss = -1e30f;
   for (int i = 0; i < 90; ++i) {
     Step();
@@ -407,16 +406,24 @@ TEST(ObstaclePiecesFile, BadObstacleBridgeAndGapSettingsNameTheirField) {
       {"unknown tag", [&](json& j) { obstacle(j, "PlatformObstacleBarrier", 0)["tag"] = "Wall"; },
        "obstaclePlatforms.PlatformObstacleBarrier.obstacles[0].tag"},
       {"stack bar the runner cannot pass under",
-       [&](json& j) { obstacle(j, "PlatformStackObstacleHigh", 0)["y"] = {1.5, 2.0}; },
+       [&](json& j) {
+         obstacle(j, "PlatformStackObstacleHigh", 0)["y"] = {1.5, 2.0};
+       },
        "obstaclePlatforms.PlatformStackObstacleHigh.obstacles[0].y"},
       {"obstacle above the runner's head",
-       [&](json& j) { obstacle(j, "PlatformObstacleBarrier", 0)["y"] = {2.0, 3.0}; },
+       [&](json& j) {
+         obstacle(j, "PlatformObstacleBarrier", 0)["y"] = {2.0, 3.0};
+       },
        "obstaclePlatforms.PlatformObstacleBarrier.obstacles[0].y"},
       {"barrier across the whole reach",
-       [&](json& j) { obstacle(j, "PlatformObstacleBarrier", 0)["x"] = {-6.5, 3.6}; },
+       [&](json& j) {
+         obstacle(j, "PlatformObstacleBarrier", 0)["x"] = {-6.5, 3.6};
+       },
        "obstaclePlatforms.PlatformObstacleBarrier.obstacles[0]"},
       {"posts too close together",
-       [&](json& j) { obstacle(j, "PlatformObstaclePosts", 1)["x"] = {-0.8, 5.0}; },
+       [&](json& j) {
+         obstacle(j, "PlatformObstaclePosts", 1)["x"] = {-0.8, 5.0};
+       },
        "obstaclePlatforms.PlatformObstaclePosts.obstacles[0]"},
       {"sweeper arm straight across",
        [&](json& j) {
@@ -424,7 +431,10 @@ TEST(ObstaclePiecesFile, BadObstacleBridgeAndGapSettingsNameTheirField) {
          obstacle(j, "PlatformObstacleSweeper", 1)["x"] = {-6.0, 4.0};
        },
        "obstaclePlatforms.PlatformObstacleSweeper.obstacles[0]"},
-      {"span the wrong way round", [&](json& j) { obstacle(j, "PlatformObstacleBarrier", 0)["x"] = {1.0, -1.0}; },
+      {"span the wrong way round",
+       [&](json& j) {
+         obstacle(j, "PlatformObstacleBarrier", 0)["x"] = {1.0, -1.0};
+       },
        "obstaclePlatforms.PlatformObstacleBarrier.obstacles[0].x"},
       {"off the platform", [&](json& j) { obstacle(j, "PlatformObstacleBarrier", 0)["z"] = 40.0; },
        "obstaclePlatforms.PlatformObstacleBarrier.obstacles[0].z"},
@@ -444,13 +454,20 @@ TEST(ObstaclePiecesFile, BadObstacleBridgeAndGapSettingsNameTheirField) {
          j["bridgePlatforms"]["PlatformBridge"]["edgeMargin"] = 0.1;
        },
        "bridgePlatforms.PlatformBridge.deckWidth"},
-      {"gap past the end", [](json& j) { j["dynamicBridgePlatforms"]["PlatformDynamicBridge"]["gap"] = {30.0, 40.0}; },
+      {"gap past the end",
+       [](json& j) {
+         j["dynamicBridgePlatforms"]["PlatformDynamicBridge"]["gap"] = {30.0, 40.0};
+       },
        "dynamicBridgePlatforms.PlatformDynamicBridge.gap"},
       {"gap too short to notice",
-       [](json& j) { j["dynamicBridgePlatforms"]["PlatformDynamicBridge"]["gap"] = {14.0, 16.0}; },
+       [](json& j) {
+         j["dynamicBridgePlatforms"]["PlatformDynamicBridge"]["gap"] = {14.0, 16.0};
+       },
        "dynamicBridgePlatforms.PlatformDynamicBridge.gap"},
       {"gap the wrong way round",
-       [](json& j) { j["dynamicBridgePlatforms"]["PlatformDynamicBridge"]["gap"] = {24.0, 14.0}; },
+       [](json& j) {
+         j["dynamicBridgePlatforms"]["PlatformDynamicBridge"]["gap"] = {24.0, 14.0};
+       },
        "dynamicBridgePlatforms.PlatformDynamicBridge.gap"},
   };
   for (const Case& c : cases) {

@@ -7,15 +7,15 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particle_effect.h"
 #include "engine/spline/spline_follower.h"
-#include "game/core/object_pool.h"
 #include "game/core/current_game.h"
-#include "game/run/spline_follower_helper.h"
+#include "game/core/object_pool.h"
 #include "game/core/spline_helper.h"
+#include "game/core/track_links.h"
+#include "game/run/spline_follower_helper.h"
 #include "game/services/ab_test_manager.h"
 #include "game/track/finish_block.h"
 #include "game/track/platform_v2.h"
 #include "game/track/road_surface.h"
-#include "game/core/track_links.h"
 #include "game/track/track_templates.h"
 #include "support/world_fixture.h"
 
@@ -97,7 +97,8 @@ TEST_F(TrackTest, PlatformsJoinEndToEnd) {
   auto* road = laid[1]->GetSceneObject().GetComponentInChildren<game::RoadSurface>();
   ASSERT_NE(road, nullptr);
   EXPECT_GE(road->Rebuilds(), 1u);
-  EXPECT_FALSE(laid[1]->GetSceneObject().GetComponentInChildren<engine::MeshRenderer>()->GetMesh()->Positions().empty());
+  EXPECT_FALSE(
+      laid[1]->GetSceneObject().GetComponentInChildren<engine::MeshRenderer>()->GetMesh()->Positions().empty());
 }
 
 TEST_F(TrackTest, EvaluatedResultIsClampedAtBothEnds) {
@@ -119,7 +120,7 @@ TEST_F(TrackTest, AFollowerCrossesPlatformsAndPassedOnesAreRecycled) {
   StepSeconds(1.1);  // 33 units: onto platform 2
   EXPECT_EQ(game::CurrentGame::currPlatformNumber, 2);
   EXPECT_TRUE(returned.empty());  // platform 1's end is only ~3 units behind
-  StepSeconds(0.5);  // 48 units: 18 past platform 1's end
+  StepSeconds(0.5);               // 48 units: 18 past platform 1's end
   EXPECT_EQ(returned, (std::vector<std::string>{"PlatformClassic"}));
   EXPECT_FALSE(laid[0]->GetSceneObject().ActiveSelf());
   // Platform 2 stays while the runner is on it, however far along.

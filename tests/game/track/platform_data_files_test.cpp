@@ -9,8 +9,8 @@
 
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
-#include "game/game_setup.h"
 #include "game/core/current_game.h"
+#include "game/game_setup.h"
 #include "game/track/gate_row_check.h"
 #include "game/track/platform_manager.h"
 #include "game/track/row_lane_data.h"
@@ -22,8 +22,8 @@
 
 namespace {
 
-using nlohmann::json;
 using game::PlatformType;
+using nlohmann::json;
 
 // name -> tag of every pooled template.
 std::map<std::string, std::string> PooledTemplates() {
@@ -42,7 +42,8 @@ TEST(ShippedPlatformData, EveryNamedTemplateIsPooledUnderItsTag) {
   };
   const json platforms = kesto_test::ConfigDir::Shipped("platforms");
   for (const auto& [name, data] : platforms["platformData"].items())
-    for (const json& t : data["templates"]) expectPooled(t["template"].get<std::string>(), "EnvBlock", "platformData." + name);
+    for (const json& t : data["templates"])
+      expectPooled(t["template"].get<std::string>(), "EnvBlock", "platformData." + name);
   const json special = kesto_test::ConfigDir::Shipped("platform_sequences");
   for (const auto& [name, collection] : special.items())
     for (const auto& [listName, list] : collection.items())
@@ -166,7 +167,7 @@ TEST(PlatformFile, EachFaultNamesItsField) {
       {"a template of chance 0",
        [](json& j) {
          j["platformData"]["Classic"]["templates"] = {{{"template", "PlatformClassic"}, {"chance", 0}},
-                                                       {{"template", "PlatformEmpty"}, {"chance", 100}}};
+                                                      {{"template", "PlatformEmpty"}, {"chance", 100}}};
        },
        "platformData.Classic.templates[0].chance"},
       {"negative limit", [](json& j) { j["platformData"]["Breather"]["maxCount"] = -1; },
@@ -205,7 +206,8 @@ TEST(PlatformFile, EachFaultNamesItsField) {
       {"no gate groups",
        [](json& j) { j["taptapCollection"]["colorChangerPlatformCollection"].erase("colorChangerPlatformGroups"); },
        "taptapCollection.colorChangerPlatformCollection.colorChangerPlatformGroups"},
-      {"group without entries", [](json& j) { j["taptapCollection"]["platformGroups"][3]["platforms"] = json::array(); },
+      {"group without entries",
+       [](json& j) { j["taptapCollection"]["platformGroups"][3]["platforms"] = json::array(); },
        "taptapCollection.platformGroups[3].platforms"},
       {"no endless collection", [](json& j) { j.erase("endlessCollection"); }, "endlessCollection"},
   };
@@ -224,8 +226,7 @@ TEST(PlatformFile, GateRowsWiderThanTheirLevelsLanesAreRefused) {
   const std::string taptap = "taptapCollection.colorChangerPlatformCollection.";
   const std::string endless = "endlessCollection.colorChangerPlatformCollection.";
   const std::vector<Break> breaks = {
-      {"two gates on a bonus level's single lane",
-       [](json& j) { j["platformData"]["GateTwo"]["bonusLevel"] = true; },
+      {"two gates on a bonus level's single lane", [](json& j) { j["platformData"]["GateTwo"]["bonusLevel"] = true; },
        taptap + "colorChangerPlatformGroups[1].platforms[0].platformData"},
       {"three gates from level 3, which has two lanes",
        [&](json& j) {
@@ -265,8 +266,9 @@ TEST(PlatformFiles, AGateRowWiderThanItsLanesStopsStartUp) {
     ADD_FAILURE() << "started";
   } catch (const game::ConfigError& e) {
     EXPECT_EQ(e.File(), "platforms");
-    EXPECT_EQ(e.Field(), "taptapCollection.colorChangerPlatformCollection.colorChangerPlatformGroups[3].platforms[0]."
-                         "platformData");
+    EXPECT_EQ(e.Field(),
+              "taptapCollection.colorChangerPlatformCollection.colorChangerPlatformGroups[3].platforms[0]."
+              "platformData");
   }
 }
 
@@ -279,7 +281,10 @@ TEST(SpecialPlatformFile, EachFaultNamesItsField) {
        "Counter2ABObstaclesCollection.obstaclesList[1].template"},
       {"empty tag", [](json& j) { j["DefaultBigBlocksCollection"]["dataList"][0]["tag"] = ""; },
        "DefaultBigBlocksCollection.dataList[0].tag"},
-      {"list of the wrong field", [](json& j) { j["DefaultBigBlocksCollection"] = {{"obstaclesList", json::array()}}; },
+      {"list of the wrong field",
+       [](json& j) {
+         j["DefaultBigBlocksCollection"] = {{"obstaclesList", json::array()}};
+       },
        "DefaultBigBlocksCollection.dataList"},
   };
   ExpectEachBreakNamed("platform_sequences", breaks, [] { game::SpecialPlatformsManager::LoadData(); });
@@ -359,7 +364,8 @@ TEST(PlatformFiles, ManagersWithoutAUsableFileFallBackToPlainPlatforms) {
   special->Init([] {});
   EXPECT_EQ(special->ChooseObstacle()->templateName, "PlatformClassic");
   int errors = 0;
-  for (const auto& l : log.Lines()) errors += l.level == engine::LogLevel::Error && l.text.find("is missing") != std::string::npos;
+  for (const auto& l : log.Lines())
+    errors += l.level == engine::LogLevel::Error && l.text.find("is missing") != std::string::npos;
   EXPECT_EQ(errors, 2);
 }
 

@@ -9,8 +9,8 @@
 #include <set>
 
 #include "engine/core/random.h"
-#include "game/core/object_pool.h"
 #include "game/core/current_game.h"
+#include "game/core/object_pool.h"
 #include "game/track/track_data_checks.h"
 #include "support/world_fixture.h"
 
@@ -157,7 +157,10 @@ TEST_F(PlatformManagerTest, EachRuleReplacesThePickByTheFallback) {
       // Without an earlier pick the distance counts from platform 0.
       {"min interval 2", {.minInterval = 2}, false, false, {F, F, K, F, F, K, F}},
       // A pick on 5 keeps the kind away from 6, 7 and 8.
-      {"min interval 3 from platform 5", {.canShowAfterPlatforms = 5, .minInterval = 3}, false, false,
+      {"min interval 3 from platform 5",
+       {.canShowAfterPlatforms = 5, .minInterval = 3},
+       false,
+       false,
        {F, F, F, F, K, F, F, F, K, F}},
       {"at most two", {.maxCount = 2}, false, false, {K, K, F, F, F}},
       {"at most one, bonus level", {.maxCount = 1}, true, false, {K, F, F}},
@@ -251,9 +254,9 @@ TEST_F(PlatformManagerTest, GateDrawsFollowTheLevelsGateGroupAndItsFlags) {
     std::string expected;
   };
   const Row rows[] = {
-      {everywhere, false, false, "Gate"},         {bonusOnly, false, false, "GateFallback"},
-      {bonusOnly, true, false, "BonusGate"},      {normalOnly, true, false, "GateFallback"},
-      {normalOnly, false, false, "NormalGate"},   {bonusOnly, false, true, "BonusGate"},  // boss: no flag checked
+      {everywhere, false, false, "Gate"},       {bonusOnly, false, false, "GateFallback"},
+      {bonusOnly, true, false, "BonusGate"},    {normalOnly, true, false, "GateFallback"},
+      {normalOnly, false, false, "NormalGate"}, {bonusOnly, false, true, "BonusGate"},  // boss: no flag checked
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.gate->name + (r.bonus ? " bonus" : "") + (r.boss ? " boss" : ""));

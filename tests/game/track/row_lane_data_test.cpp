@@ -62,7 +62,8 @@ TEST(RowLaneDraws, SharesOfOneHundredEntriesWithoutDataAndShortTotals) {
   const Row rows[] = {
       {"one entry", Group(1, -1, {{a, 100}}), {{"A", 1.0}}},
       {"two entries", Group(1, -1, {{a, 25}, {b, 75}}), {{"A", 0.25}, {"B", 0.75}}},
-      {"an entry without data gives the fallback", Group(1, -1, {{a, 50}, {nullptr, 50}}),
+      {"an entry without data gives the fallback",
+       Group(1, -1, {{a, 50}, {nullptr, 50}}),
        {{"A", 0.5}, {"Fallback", 0.5}}},
       {"a short total leaves the rest to the fallback", Group(1, -1, {{a, 40}}), {{"A", 0.4}, {"Fallback", 0.6}}},
       {"no entries", Group(1, -1, {}), {{"Fallback", 1.0}}},

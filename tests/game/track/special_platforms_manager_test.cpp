@@ -11,16 +11,16 @@
 
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
-#include "game/core/object_pool.h"
 #include "game/core/current_game.h"
+#include "game/core/object_pool.h"
 #include "game/run/game_manager_events.h"
 #include "game/services/ab_test_manager.h"
 #include "support/world_fixture.h"
 
 namespace {
 
-using game::SpecialPlatformsManager;
 using engine::Prefs;
+using game::SpecialPlatformsManager;
 
 constexpr const char* OB = SpecialPlatformsManager::kObstacleIndexKey;
 constexpr const char* OBR = SpecialPlatformsManager::kObstacleRandomKey;
@@ -82,8 +82,8 @@ TEST_F(SpecialPlatformsTest, EachWonLevelStartsOneEntryFurtherOn) {
       {false, false, 2, {"O1", "O2"}, 1},  // a lost level does not move on
       {true, true, 1, {"O1"}, 1},          // nor does a won bonus level
       {true, false, 3, {"O1", "O2", "O3"}, 2},
-      {true, false, 0, {}, 3},             // a won level without obstacles still moves on
-      {true, false, 2, {"O3", "O0"}, 4},   // the level's run wraps round the list
+      {true, false, 0, {}, 3},            // a won level without obstacles still moves on
+      {true, false, 2, {"O3", "O0"}, 4},  // the level's run wraps round the list
   };
   for (const Level& l : levels) {
     std::vector<std::string> got;
@@ -123,9 +123,8 @@ TEST_F(SpecialPlatformsTest, StoredIndexesOutsideTheListStillPickAnEntry) {
     int storedFirst;
   };
   const Row rows[] = {
-      {2, "O2", "O3", 2},     {4, "O0", "O1", 0},  {9, "O1", "O2", 1},
-      {-1, "O3", "O0", 3},    {-5, "O3", "O0", 3}, {-4, "O0", "O1", 0},
-      {INT_MIN, "O0", "O1", 0}, {INT_MAX, "O3", "O0", 3},
+      {2, "O2", "O3", 2},  {4, "O0", "O1", 0},  {9, "O1", "O2", 1},       {-1, "O3", "O0", 3},
+      {-5, "O3", "O0", 3}, {-4, "O0", "O1", 0}, {INT_MIN, "O0", "O1", 0}, {INT_MAX, "O3", "O0", 3},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.stored);
@@ -143,8 +142,8 @@ TEST_F(SpecialPlatformsTest, AWonLevelMovesAnyStoredIndexOnWithoutOverflow) {
     int after;
     bool random;
   };
-  for (const Row r : {Row{0, 1, false}, Row{2, 3, false}, Row{3, 4, true}, Row{-3, -2, false},
-                      Row{INT_MAX, INT_MAX, true}}) {
+  for (const Row r :
+       {Row{0, 1, false}, Row{2, 3, false}, Row{3, 4, true}, Row{-3, -2, false}, Row{INT_MAX, INT_MAX, true}}) {
     SCOPED_TRACE(r.stored);
     Prefs::DeleteAll();
     Prefs::SetInt(OB, r.stored);
@@ -216,7 +215,8 @@ TEST_F(SpecialPlatformsTest, PlatformsComeFromThePoolUnderTheirOwnTag) {
   world.RegisterTemplate("Prefabs/Blocks", [](engine::SceneObject& r) { r.SetTag("EnvBlock"); });
   auto* pool = world.CreateObject("pool").AddComponent<game::ObjectPool>();
   pool->assetPaths = {"Prefabs/Spikes", "Prefabs/Blocks"};
-  pool->assetDetails = {{game::PoolItemSettings{1}, "Spikes", "Obstacle"}, {game::PoolItemSettings{1}, "Blocks", "EnvBlock"}};
+  pool->assetDetails = {{game::PoolItemSettings{1}, "Spikes", "Obstacle"},
+                        {game::PoolItemSettings{1}, "Blocks", "EnvBlock"}};
   pool->Init([] {});
   Step(4);
 

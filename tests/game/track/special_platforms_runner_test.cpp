@@ -109,11 +109,9 @@ TEST_P(RunnerSteering, TheBarrierEndsARunIntoItButNotOneBesideIt) {
   EXPECT_EQ(Lost(), pixels <= 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drags, RunnerSteering, ::testing::Values(0.0f, 300.0f, -300.0f),
-                         [](const auto& info) {
-                           return info.param == 0.0f ? std::string("Middle")
-                                                     : info.param > 0.0f ? std::string("Right") : std::string("Left");
-                         });
+INSTANTIATE_TEST_SUITE_P(Drags, RunnerSteering, ::testing::Values(0.0f, 300.0f, -300.0f), [](const auto& info) {
+  return info.param == 0.0f ? std::string("Middle") : info.param > 0.0f ? std::string("Right") : std::string("Left");
+});
 
 TEST_F(RunnerOnPieces, TheHighBarKnocksOffTheTopOfATallStackAndTheRunGoesOn) {
   PlacePiece("PlatformStackObstacleHigh", 48.0f);

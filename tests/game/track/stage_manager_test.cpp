@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/data/game_data_manager.h"
 #include "game/core/current_game.h"
+#include "game/data/game_data_manager.h"
 #include "game/run/game_manager.h"
 #include "game/services/ab_test_manager.h"
 #include "support/config_dir.h"
@@ -51,12 +51,12 @@ TEST(StageMapping, StartStagesThenThePoolCycledForEver) {
   };
   const Row rows[] = {
       {1, ex.A, 1, 1, 0},   {2, ex.A, 1, 2, 0},   {3, ex.A, 1, 3, 0},
-      {4, ex.B, 2, 1, 0},   {8, ex.B, 2, 5, 0},                        // the last start level
-      {9, ex.P1, 3, 1, 0},                                             // first past the start stages
+      {4, ex.B, 2, 1, 0},   {8, ex.B, 2, 5, 0},  // the last start level
+      {9, ex.P1, 3, 1, 0},                       // first past the start stages
       {12, ex.P1, 3, 4, 0}, {13, ex.P2, 4, 1, 1}, {19, ex.P3, 5, 1, 2},
-      {23, ex.P3, 5, 5, 2},                                            // a whole cycle: the last pool stage
+      {23, ex.P3, 5, 5, 2},  // a whole cycle: the last pool stage
       {24, ex.P1, 6, 1, 0}, {38, ex.P3, 8, 5, 2}, {40, ex.P1, 9, 2, 0},
-      {0, ex.A, 1, 1, 0},   {-5, ex.A, 1, 1, 0},                       // read as level 1
+      {0, ex.A, 1, 1, 0},   {-5, ex.A, 1, 1, 0},  // read as level 1
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.level);
@@ -258,8 +258,8 @@ TEST_F(StageManagerTest, EntryFlagsForTheProgressBarAreHeldToTheStage) {
     int n;
     bool boss, bonus;
   };
-  for (const Row r : {Row{-1, false, false}, Row{0, false, false}, Row{3, false, true}, Row{5, true, false},
-                      Row{9, true, false}}) {
+  for (const Row r :
+       {Row{-1, false, false}, Row{0, false, false}, Row{3, false, true}, Row{5, true, false}, Row{9, true, false}}) {
     EXPECT_EQ(m.IsBossLevel(r.n), r.boss) << r.n;
     EXPECT_EQ(m.IsBonusLevel(r.n), r.bonus) << r.n;
   }
@@ -288,17 +288,14 @@ TEST_F(ShippedStages, LevelKindsInNormalAndEndlessRuns) {
     bool boss, bonus;
   };
   const Row rows[] = {
-      {"", 1, 1, 1, false, false},       // a fresh game: the first stage's first level
-      {"", 5, 1, 5, false, true},        // the first bonus level
-      {"", 10, 2, 5, false, false},
-      {"", 11, 2, 6, true, false},       // the first boss, on the short level
-      {"", 12, 3, 1, false, false},      // the first level past the start stages
-      {"", 15, 3, 4, false, true},
-      {"", 17, 3, 6, true, false},
-      {"", 29, 5, 7, true, false},       // the pool's last level
-      {"", 30, 6, 1, false, false},      // the pool again
-      {"Stages", 3, 1, 3, false, true},
-      {"Stages", 7, 2, 4, true, false},
+      {"", 1, 1, 1, false, false},                                     // a fresh game: the first stage's first level
+      {"", 5, 1, 5, false, true},                                      // the first bonus level
+      {"", 10, 2, 5, false, false},      {"", 11, 2, 6, true, false},  // the first boss, on the short level
+      {"", 12, 3, 1, false, false},                                    // the first level past the start stages
+      {"", 15, 3, 4, false, true},       {"", 17, 3, 6, true, false},
+      {"", 29, 5, 7, true, false},   // the pool's last level
+      {"", 30, 6, 1, false, false},  // the pool again
+      {"Stages", 3, 1, 3, false, true},  {"Stages", 7, 2, 4, true, false},
       {"Stages", 8, 3, 1, false, false},
   };
   for (const Row& r : rows) {
@@ -359,7 +356,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadStages{"/levelKinds", nlohmann::json::object(), "levelKinds"},
                       BadStages{"/levelKinds/Boss/isBonusLevel", true, "levelKinds.Boss"},
                       BadStages{"/levelKinds/Normal/isBossLevel", nullptr, "levelKinds.Normal.isBossLevel"},
-                      BadStages{"/collections/control/stagePool", nlohmann::json::array(), "collections.control.stagePool"},
+                      BadStages{"/collections/control/stagePool", nlohmann::json::array(),
+                                "collections.control.stagePool"},
                       BadStages{"/collections/stages/startGroup/1", "Nope", "collections.stages.startGroup[1]"},
                       BadStages{"/collections/stages", nullptr, "collections.stages"},
                       BadStages{"/collections/control/startGroup", "Start_1", "collections.control.startGroup"}));

@@ -27,10 +27,11 @@ TEST(TrackPiecesFile, ShippedPiecesCarryTheirLanesAndGateRows) {
     bool forcedDeceiving;
     int markers;
   };
-  for (const Case& c : {Case{"PlatformClassic", true, -1, false, 0}, Case{"PlatformEmpty", false, -1, false, 0},
-                        Case{"PlatformDeceiving1", true, -1, true, 0}, Case{"PlatformDeceiving2", true, -1, true, 0},
-                        Case{"PlatformColorChanger1", true, 1, false, 0}, Case{"PlatformColorChanger3", true, 3, false, 0},
-                        Case{"PlatformColorChanger4", true, 4, false, 0}, Case{"PlatformBigBlock1", true, -1, false, 4}}) {
+  for (const Case& c :
+       {Case{"PlatformClassic", true, -1, false, 0}, Case{"PlatformEmpty", false, -1, false, 0},
+        Case{"PlatformDeceiving1", true, -1, true, 0}, Case{"PlatformDeceiving2", true, -1, true, 0},
+        Case{"PlatformColorChanger1", true, 1, false, 0}, Case{"PlatformColorChanger3", true, 3, false, 0},
+        Case{"PlatformColorChanger4", true, 4, false, 0}, Case{"PlatformBigBlock1", true, -1, false, 4}}) {
     SCOPED_TRACE(c.name);
     engine::SceneObject* o = world.Instantiate(c.name);
     ASSERT_NE(o, nullptr);
@@ -54,13 +55,17 @@ TEST(TrackPiecesFile, BadLaneAndGateSettingsNameTheirField) {
     const char* field;
   };
   const std::vector<Case> cases = {
-      {"unknown forced kind", [](json& j) { j["segments"]["PlatformDeceiving1"]["lanes"]["forcePlatform"] = "Sideways"; },
+      {"unknown forced kind",
+       [](json& j) { j["segments"]["PlatformDeceiving1"]["lanes"]["forcePlatform"] = "Sideways"; },
        "segments.PlatformDeceiving1.lanes.forcePlatform"},
       {"bad height", [](json& j) { j["segments"]["PlatformClassic"]["lanes"]["forceHeight"] = "Tall"; },
        "segments.PlatformClassic.lanes.forceHeight"},
       {"coins not a pair", [](json& j) { j["segments"]["PlatformClassic"]["lanes"]["coinsPerTile"] = {2}; },
        "segments.PlatformClassic.lanes.coinsPerTile"},
-      {"marker not a point", [](json& j) { j["segments"]["PlatformBigBlock1"]["lanes"]["markers"][1] = {1, 2, 3}; },
+      {"marker not a point",
+       [](json& j) {
+         j["segments"]["PlatformBigBlock1"]["lanes"]["markers"][1] = {1, 2, 3};
+       },
        "segments.PlatformBigBlock1.lanes.markers[1]"},
       {"five gates", [](json& j) { j["gatePlatforms"]["PlatformColorChanger4"]["gates"] = 5; },
        "gatePlatforms.PlatformColorChanger4.gates"},

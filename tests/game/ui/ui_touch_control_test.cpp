@@ -29,8 +29,9 @@ TEST_F(UITouchControlTest, ADragReportsItsStartAndEachStep) {
   };
   std::vector<Swipe> swipes;
   game::UITouchControl::onDragStart().Add(this, [&] { ++starts; });
-  game::UITouchControl::uiSwipe().Add(
-      this, [&](glm::vec2 p, glm::vec2 s, glm::vec2 d) { swipes.push_back({p, s, d}); });
+  game::UITouchControl::uiSwipe().Add(this, [&](glm::vec2 p, glm::vec2 s, glm::vec2 d) {
+    swipes.push_back({p, s, d});
+  });
   Down({400, 900});
   Step();
   EXPECT_EQ(starts, 0);  // a press alone is no drag

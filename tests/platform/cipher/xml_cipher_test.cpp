@@ -21,7 +21,8 @@ std::string Key() {
 TEST(XmlCipher, MatchesTheReferenceVectors) {
   // Made with the OpenSSL command line (see README.md next to the test key).
   const std::pair<std::string, std::string> vectors[] = {
-      {"<item id=\"a\"><Cost>5</Cost></item><item id=\"b\" />", "4Zs8ArMle8hNVdYYlzr3pgC6MRfmG+TYN8qEByuvo+mOZ0kGBqwIhQdga/elhqQAvN9t4CZM1wMLTl0L9FHvVA=="},
+      {"<item id=\"a\"><Cost>5</Cost></item><item id=\"b\" />",
+       "4Zs8ArMle8hNVdYYlzr3pgC6MRfmG+TYN8qEByuvo+mOZ0kGBqwIhQdga/elhqQAvN9t4CZM1wMLTl0L9FHvVA=="},
       {"", "UQ7jyzDXs+9xAAz5vt1/jQ=="},
       {"<id>字</id><b x=\"1&amp;2\" />", "+tZok4IryRuCVpwVI65gXKiveUyEbabaNllhq0jDEoA="},
   };
@@ -53,15 +54,17 @@ TEST(XmlCipher, RefusesKeysThatAreNotThirtyTwoBytesOfUtf8) {
 TEST(XmlCipher, DecryptRefusesBadInputWithoutCrashing) {
   const std::string key = Key();
   const std::string wrong_key(32, 'x');
-  for (const std::string bad : {"not base64!", "abc", "UQ7jyzDXs+9xAAz5vt1/jQ=", "=UQ7jyzDXs+9xAAz5vt1/jQ=", "AAAA", ""})
+  for (const std::string bad :
+       {"not base64!", "abc", "UQ7jyzDXs+9xAAz5vt1/jQ=", "=UQ7jyzDXs+9xAAz5vt1/jQ=", "AAAA", ""})
     EXPECT_FALSE(Decrypt(bad, key)) << bad;
-  EXPECT_FALSE(Decrypt("4Zs8ArMle8hNVdYYlzr3pgC6MRfmG+TYN8qEByuvo+mOZ0kGBqwIhQdga/elhqQAvN9t4CZM1wMLTl0L9FHvVA==", wrong_key));
+  EXPECT_FALSE(
+      Decrypt("4Zs8ArMle8hNVdYYlzr3pgC6MRfmG+TYN8qEByuvo+mOZ0kGBqwIhQdga/elhqQAvN9t4CZM1wMLTl0L9FHvVA==", wrong_key));
 }
 
 TEST(XmlCipher, AssetNamesStayInsideTheFolder) {
-  const std::pair<const char*, bool> names[] = {{"Characters", true}, {"level data 2", true}, {"", false},   {"..", false},
-                                                {"../Characters", false}, {"a/b", false}, {"a\\b", false}, {"x..y", false},
-                                                {"C:evil", false}, {"line\nbreak", false}};
+  const std::pair<const char*, bool> names[] = {
+      {"Characters", true}, {"level data 2", true}, {"", false},     {"..", false},     {"../Characters", false},
+      {"a/b", false},       {"a\\b", false},        {"x..y", false}, {"C:evil", false}, {"line\nbreak", false}};
   for (const auto& [name, ok] : names) EXPECT_EQ(IsSafeAssetName(name), ok) << name;
 }
 
@@ -73,7 +76,9 @@ class XmlCipherFile : public ::testing::Test {
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
-  void Put(const std::string& name, const std::string& text) { std::ofstream(dir_ / (name + ".xml"), std::ios::binary) << text; }
+  void Put(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / (name + ".xml"), std::ios::binary) << text;
+  }
   std::string Get(const std::string& name) {
     std::string s;
     engine::ReadFile(dir_ / (name + ".xml"), s);
@@ -83,8 +88,10 @@ class XmlCipherFile : public ::testing::Test {
 };
 
 TEST_F(XmlCipherFile, EncipherThenDecipherGivesBackTheChildrenButNotTheRootAttributes) {
-  Put("Characters", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Characters kind=\"skins\">\n  <item id=\"a\"><Cost>5</Cost></item>\n"
-                    "  <item id=\"b\" />\n</Characters>\n");
+  Put("Characters",
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Characters kind=\"skins\">\n  <item "
+      "id=\"a\"><Cost>5</Cost></item>\n"
+      "  <item id=\"b\" />\n</Characters>\n");
   const std::string key = Key();
   engine::LogCapture log;
   ASSERT_EQ(RunOnFile(Action::Encrypt, dir_, "Characters", key).outcome, Outcome::Changed);
@@ -93,9 +100,11 @@ TEST_F(XmlCipherFile, EncipherThenDecipherGivesBackTheChildrenButNotTheRootAttri
   EXPECT_TRUE(log.Contains("2"));  // the root's child count
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_string(Get("Characters").c_str()));
-  EXPECT_EQ(doc.document_element().text().as_string(), std::string("4Zs8ArMle8hNVdYYlzr3pgC6MRfmG+TYN8qEByuvo+mOZ0kGBqwIhQdga/elhqQAvN9t4CZM1wMLTl0L9FHvVA=="));
+  EXPECT_EQ(doc.document_element().text().as_string(),
+            std::string("4Zs8ArMle8hNVdYYlzr3pgC6MRfmG+TYN8qEByuvo+mOZ0kGBqwIhQdga/elhqQAvN9t4CZM1wMLTl0L9FHvVA=="));
   EXPECT_FALSE(doc.document_element().attribute("kind"));
-  for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find(key), std::string::npos) << "the key must never be logged";
+  for (const auto& line : log.Lines())
+    EXPECT_EQ(line.text.find(key), std::string::npos) << "the key must never be logged";
 
   // Enciphering again is skipped and leaves the file as it is.
   const std::string enciphered = Get("Characters");
@@ -112,7 +121,10 @@ TEST_F(XmlCipherFile, EncipherThenDecipherGivesBackTheChildrenButNotTheRootAttri
 TEST_F(XmlCipherFile, LeavesFilesAloneWhenThereIsNothingToDoOrItFails) {
   const std::string plain = "<?xml version=\"1.0\"?>\n<root><a /><b /></root>\n";
   const std::string broken = "<?xml version=\"1.0\"?>\n<root>not*base64</root>\n";
-  const std::string other_key = "<?xml version=\"1.0\"?>\n<root>qFhzOjG+jKpHzrouC9sC629yszzU4ReMoYvtfofMrCzDkbqNdc3FnwL7ie1c9Lxr7mzTCbZcqNKiZgA0BPaZNQ==</root>\n";
+  const std::string other_key =
+      "<?xml "
+      "version=\"1.0\"?>\n<root>qFhzOjG+jKpHzrouC9sC629yszzU4ReMoYvtfofMrCzDkbqNdc3FnwL7ie1c9Lxr7mzTCbZcqNKiZgA0BPaZNQ="
+      "=</root>\n";
   Put("plain", plain);
   Put("broken", broken);
   Put("other", other_key);
@@ -165,8 +177,8 @@ TEST_F(XmlCipherFile, DeepNestingIsRefusedAndLeavesTheFileAlone) {
   Put("deep", deep);
   Put("deep_cipher", deep_cipher);
   Put("past", past);
-  for (const auto& [action, name] :
-       {std::pair{Action::Encrypt, "deep"}, std::pair{Action::Decrypt, "deep_cipher"}, std::pair{Action::Encrypt, "past"}}) {
+  for (const auto& [action, name] : {std::pair{Action::Encrypt, "deep"}, std::pair{Action::Decrypt, "deep_cipher"},
+                                     std::pair{Action::Encrypt, "past"}}) {
     const ActionResult r = RunOnFile(action, dir_, name, key);
     EXPECT_EQ(r.outcome, Outcome::Failed) << name;
     EXPECT_NE(r.message.find("nested deeper than 256 levels"), std::string::npos) << r.message;

@@ -53,20 +53,25 @@ Graph SampleGraph() {
   const auto bool_map = DictionaryType::OfBool();
   const auto enum_map = DictionaryType::OfClass("Status", kGame);
   const Value empty = b.Dictionary(bool_map, {});
-  const Value filled = b.Dictionary(bool_map, {{"a", Value::Bool(true)}, {"b", Value::Bool(false)}, {"c", Value::Bool(true)}, {"d", Value::Bool(false)}});
+  const Value filled = b.Dictionary(
+      bool_map,
+      {{"a", Value::Bool(true)}, {"b", Value::Bool(false)}, {"c", Value::Bool(true)}, {"d", Value::Bool(false)}});
   const Value statuses = b.Dictionary(enum_map, {{"a", b.Enum("Status", kGame, 2)}, {"b", b.Enum("Status", kGame, 1)}});
-  const Value child1 = b.Class("Child", kGame, {{"n", MemberType::Int32(), Value::Int(7)}, {"s", MemberType::String(), b.Text("a")}});
-  const Value child2 = b.Class("Child", kGame, {{"n", MemberType::Int32(), Value::Int(-8)}, {"s", MemberType::String(), Value::Null()}});
-  b.SetRoot(b.AddClass("Root", kGame,
-                       {{"name", MemberType::String(), b.Text("a")},
-                        {"big", MemberType::Int64(), Value::Int(INT64_MIN)},
-                        {"flag", MemberType::Bool(), Value::Bool(true)},
-                        {"when", MemberType::Date(), Value::Date(DateTime::From(637'000'000'000'000'000, DateTime::Kind::Utc))},
-                        {"empty", MemberType::SystemClass(bool_map.DictionaryName()), empty},
-                        {"filled", MemberType::SystemClass(bool_map.DictionaryName()), filled},
-                        {"statuses", MemberType::SystemClass(enum_map.DictionaryName()), statuses},
-                        {"child1", MemberType::Class("Child", kGame), child1},
-                        {"child2", MemberType::Class("Child", kGame), child2}}));
+  const Value child1 =
+      b.Class("Child", kGame, {{"n", MemberType::Int32(), Value::Int(7)}, {"s", MemberType::String(), b.Text("a")}});
+  const Value child2 =
+      b.Class("Child", kGame, {{"n", MemberType::Int32(), Value::Int(-8)}, {"s", MemberType::String(), Value::Null()}});
+  b.SetRoot(b.AddClass(
+      "Root", kGame,
+      {{"name", MemberType::String(), b.Text("a")},
+       {"big", MemberType::Int64(), Value::Int(INT64_MIN)},
+       {"flag", MemberType::Bool(), Value::Bool(true)},
+       {"when", MemberType::Date(), Value::Date(DateTime::From(637'000'000'000'000'000, DateTime::Kind::Utc))},
+       {"empty", MemberType::SystemClass(bool_map.DictionaryName()), empty},
+       {"filled", MemberType::SystemClass(bool_map.DictionaryName()), filled},
+       {"statuses", MemberType::SystemClass(enum_map.DictionaryName()), statuses},
+       {"child1", MemberType::Class("Child", kGame), child1},
+       {"child2", MemberType::Class("Child", kGame), child2}}));
   return b.Take();
 }
 
@@ -122,7 +127,8 @@ TEST(NrbfRoundTrip, EveryValueKindSurvives) {
   EXPECT_EQ(root.Date("when").Ticks(), 637'000'000'000'000'000);
   EXPECT_EQ(root.Date("when").GetKind(), DateTime::Kind::Utc);
   int seen = 0;
-  EXPECT_TRUE(ReadDictionary(*out, root.Get("empty"), "System.Boolean", [&](const std::string&, const Value&) { ++seen; }));
+  EXPECT_TRUE(
+      ReadDictionary(*out, root.Get("empty"), "System.Boolean", [&](const std::string&, const Value&) { ++seen; }));
   EXPECT_EQ(seen, 0);
   std::string keys;
   std::string flags;
@@ -133,7 +139,8 @@ TEST(NrbfRoundTrip, EveryValueKindSurvives) {
   EXPECT_EQ(keys, "abcd");
   EXPECT_EQ(flags, "1010");
   std::vector<std::int32_t> statuses;
-  ReadDictionary(*out, root.Get("statuses"), "Status", [&](const std::string&, const Value& v) { statuses.push_back(AsEnum(*out, v, "Status")); });
+  ReadDictionary(*out, root.Get("statuses"), "Status",
+                 [&](const std::string&, const Value& v) { statuses.push_back(AsEnum(*out, v, "Status")); });
   EXPECT_EQ(statuses, (std::vector<std::int32_t>{2, 1}));
   const ClassView c1 = ClassView::Expect(*out, root.Get("child1"), "Child");
   const ClassView c2 = ClassView::Expect(*out, root.Get("child2"), "Child");
@@ -148,7 +155,8 @@ TEST(NrbfRoundTrip, EveryValueKindSurvives) {
 }
 
 TEST(NrbfDictionary, BucketCountFollowsTheRuntimesGrowth) {
-  const std::pair<std::size_t, std::int32_t> cases[] = {{0, 0}, {1, 3}, {3, 3}, {4, 7}, {7, 7}, {8, 17}, {17, 17}, {18, 37}, {38, 89}, {300, 431}};
+  const std::pair<std::size_t, std::int32_t> cases[] = {{0, 0},  {1, 3},   {3, 3},   {4, 7},   {7, 7},
+                                                        {8, 17}, {17, 17}, {18, 37}, {38, 89}, {300, 431}};
   for (const auto& [count, size] : cases) EXPECT_EQ(DictionaryHashSize(count), size) << count;
 }
 
@@ -166,9 +174,9 @@ TEST(NrbfReader, ResolvesForwardReferencesAndUntypedRecords) {
   Bytes b;
   b.Header(1).Library(2, kGame);
   b.U8(3).I32(1).Str("Root").I32(3).Str("later").Str("boxed").Str("nums").I32(2);
-  b.U8(9).I32(5);                      // later: reference forward
-  b.U8(8).U8(8).I32(42);               // boxed: MemberPrimitiveTyped Int32
-  b.U8(9).I32(6);                      // nums: reference forward
+  b.U8(9).I32(5);         // later: reference forward
+  b.U8(8).U8(8).I32(42);  // boxed: MemberPrimitiveTyped Int32
+  b.U8(9).I32(6);         // nums: reference forward
   b.U8(6).I32(5).Str("hello");
   b.U8(15).I32(6).I32(3).U8(8).I32(1).I32(2).I32(3);
   b.End();
@@ -192,7 +200,8 @@ TEST(NrbfReader, NullRunsFillObjectArrays) {
   b.End();
   const auto g = Read(b.s);
   ASSERT_TRUE(g) << g.error();
-  const Object& arr = g->objects[static_cast<std::size_t>(ClassView::Expect(*g, Value::Ref(g->root), "Root").Get("arr").ref)];
+  const Object& arr =
+      g->objects[static_cast<std::size_t>(ClassView::Expect(*g, Value::Ref(g->root), "Root").Get("arr").ref)];
   ASSERT_EQ(arr.values.size(), 300u);
   EXPECT_TRUE(arr.values[298].IsNull());
   EXPECT_EQ(arr.values[299].kind, Value::Kind::Ref);
@@ -222,21 +231,27 @@ TEST(NrbfReader, RefusesMalformedStreams) {
       {"unknown library", "missing library", with_root([](Bytes& b) { b.IntClass(1, "Root", {"a"}, 9).I32(1).End(); })},
       {"object id used twice", "used twice",
        with_root([](Bytes& b) { b.IntClass(1, "Root", {"a"}, 2).I32(1).U8(6).I32(1).Str("x").End(); })},
-      {"class layout used before it is defined", "not defined before use", with_root([](Bytes& b) { b.U8(1).I32(1).I32(40).End(); })},
-      {"string longer than the stream", "ends early", with_root([](Bytes& b) { b.U8(6).I32(1).U8(0xFF).U8(0xFF).U8(0x7F).End(); })},
+      {"class layout used before it is defined", "not defined before use",
+       with_root([](Bytes& b) { b.U8(1).I32(1).I32(40).End(); })},
+      {"string longer than the stream", "ends early",
+       with_root([](Bytes& b) { b.U8(6).I32(1).U8(0xFF).U8(0xFF).U8(0x7F).End(); })},
       {"length prefix of six bytes", "prefix is too long",
        with_root([](Bytes& b) { b.U8(6).I32(1).U8(0x80).U8(0x80).U8(0x80).U8(0x80).U8(0x80).U8(0x01).End(); })},
-      {"member count beyond the stream", "exceeds the stream", with_root([](Bytes& b) { b.U8(5).I32(1).Str("Root").I32(0x7FFFFFFF).End(); })},
+      {"member count beyond the stream", "exceeds the stream",
+       with_root([](Bytes& b) { b.U8(5).I32(1).Str("Root").I32(0x7FFFFFFF).End(); })},
       {"negative member count", "negative", with_root([](Bytes& b) { b.U8(5).I32(1).Str("Root").I32(-1).End(); })},
       {"array larger than any file", "too many", with_root([](Bytes& b) { b.U8(16).I32(1).I32(0x7FFFFFFF).End(); })},
       {"rectangular array overflowing", "too large",
        with_root([](Bytes& b) { b.U8(7).I32(1).U8(2).I32(3).I32(0x10000).I32(0x10000).I32(0x10000).U8(2).End(); })},
-      {"null run past the array", "past the end", with_root([](Bytes& b) { b.U8(16).I32(1).I32(2).U8(13).U8(3).End(); })},
+      {"null run past the array", "past the end",
+       with_root([](Bytes& b) { b.U8(16).I32(1).I32(2).U8(13).U8(3).End(); })},
       {"null run as a member", "outside an array",
        with_root([](Bytes& b) { b.U8(5).I32(1).Str("Root").I32(1).Str("s").U8(2).I32(2).U8(13).U8(1).End(); })},
       {"unknown record", "record type 21", with_root([](Bytes& b) { b.U8(21).End(); })},
-      {"unknown member type", "member type 9", with_root([](Bytes& b) { b.U8(5).I32(1).Str("Root").I32(1).Str("s").U8(9).I32(2).End(); })},
-      {"unknown primitive type", "primitive type 4", with_root([](Bytes& b) { b.U8(5).I32(1).Str("Root").I32(1).Str("s").U8(0).U8(4).I32(2).End(); })},
+      {"unknown member type", "member type 9",
+       with_root([](Bytes& b) { b.U8(5).I32(1).Str("Root").I32(1).Str("s").U8(9).I32(2).End(); })},
+      {"unknown primitive type", "primitive type 4",
+       with_root([](Bytes& b) { b.U8(5).I32(1).Str("Root").I32(1).Str("s").U8(0).U8(4).I32(2).End(); })},
   };
   for (const Case& c : cases) {
     const auto g = Read(c.bytes);
