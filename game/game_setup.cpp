@@ -230,6 +230,13 @@ void RegisterGame(engine::World& world) {
   // The track generator reads the row lanes when it sets a level up; a bad
   // file stops start-up here rather than at the first level.
   RowLaneCollections::Load();
+  {
+    // The sound manager falls back to its built-in settings if the file goes
+    // bad later; a bad value in the shipped file stops start-up here.
+    int pool = 12;
+    float fade_out = 0.25f, fade_in = 1.0f;
+    AudioManager::ReadSettings(pool, fade_out, fade_in);
+  }
   const auto pool = data.pool;
   RegisterManagerTemplate(world, std::move(order), std::move(data));
   RegisterUiTemplates(world);

@@ -51,16 +51,18 @@ void AudioManager::OnCreate() {
   LoadSettings();
 }
 
+void AudioManager::ReadSettings(int& initialPoolSize, float& fadeOut, float& fadeIn) {
+  const std::string file = "audio";
+  const nlohmann::json j = Config::Load(file);
+  // Each pooled source is made at start-up; more than a few dozen never play at once.
+  initialPoolSize = Config::GetOrIn<int>(j, file, "initialPoolSize", initialPoolSize, 0, 256);
+  fadeOut = Config::GetOrIn<float>(j, file, "fadeOutDuration", fadeOut, 0.0f, 60.0f);
+  fadeIn = Config::GetOrIn<float>(j, file, "fadeInDuration", fadeIn, 0.0f, 60.0f);
+}
+
 void AudioManager::LoadSettings() {
   try {
-    const std::string file = "audio";
-    const nlohmann::json j = Config::Load(file);
-    // Each pooled source is made at start-up; more than a few dozen never play at once.
-    InitialPoolSize = Config::GetOrIn<int>(j, file, "initialPoolSize", InitialPoolSize, 0, 256);
-    fadeOutDuration = Config::GetOrIn<float>(j, file, "fadeOutDuration", fadeOutDuration, 0.0f, 60.0f);
-    fadeInDuration = Config::GetOrIn<float>(j, file, "fadeInDuration", fadeInDuration, 0.0f, 60.0f);
-    if (InitialPoolSize < 0) throw ConfigError(file, "initialPoolSize", "is negative");
-    if (!(fadeOutDuration >= 0.0f) || !(fadeInDuration >= 0.0f)) throw ConfigError(file, "fade", "is negative");
+    ReadSettings(InitialPoolSize, fadeOutDuration, fadeInDuration);
   } catch (const ConfigError& e) {
     // Sound is not worth refusing to start over; the defaults are sane.
     engine::Log::ErrorF("AudioManager: {}; using the built-in settings", e.what());

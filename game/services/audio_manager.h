@@ -40,6 +40,11 @@ class AudioManager final : public KESTO_OSTREL_Singleton<AudioManager>, public I
   int InitialPoolSize = 12;
   float fadeOutDuration = 0.25f;
   float fadeInDuration = 1.0f;
+
+  // Reads config/audio.json into the three settings above; a value that does
+  // not fit its field throws a ConfigError naming the file and the field.
+  // Start-up checks the file with it, so a bad value never ships silently.
+  static void ReadSettings(int& initialPoolSize, float& fadeOut, float& fadeIn);
   std::string audioPath = "Audio/";
   // The world's mixer and its groups, set on creation.
   engine::Mixer* masterMixer = nullptr;

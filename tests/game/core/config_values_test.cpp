@@ -49,6 +49,9 @@ const BadValue kBadValues[] = {
     {"difficulty", "/firstLevelColorChangeInterval", "1e308", "firstLevelColorChangeInterval"},
     {"difficulty", "/bonusGameSpeed", "1e308", "bonusGameSpeed"},
     {"difficulty", "/bonusGameSpeed", "-3.5e38", "bonusGameSpeed"},
+    {"audio", "/initialPoolSize", "2000000000", "initialPoolSize"},
+    {"audio", "/initialPoolSize", "-2147483653", "initialPoolSize"},
+    {"audio", "/fadeOutDuration", "1e308", "fadeOutDuration"},
 };
 
 TEST(ConfigValues, OutOfRangeNumbersStopStartUpNamingFileAndField) {
@@ -88,8 +91,9 @@ TEST(ConfigValues, WholeNumbersWrittenAsRealsAreReadWhenTheyFit) {
   }
 }
 
-// Sound is not worth refusing to start over: the audio settings fall back to
-// the built-in ones, with the file and field in the log. (One value per
+// Past start-up's check, the sound manager does not refuse to run over its
+// settings: they fall back to the built-in ones, with the file and field in
+// the log. (One value per
 // process: the manager is made once.)
 class AudioPoolSize : public ::testing::TestWithParam<const char*> {};
 
