@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "app/host.h"
@@ -69,6 +70,12 @@ TEST(DataFolderScenario, AnEmptyDataFolderOptionIsRefused) {
   int exit_code = 0;
   EXPECT_FALSE(app::ParseOptions(4, const_cast<char**>(argv), exit_code));
   EXPECT_NE(exit_code, 0);
+  // Only the empty one: a named folder is taken as given.
+  const char* named[] = {"kesto", "--headless", "--data-dir", "saves"};
+  exit_code = 0;
+  const auto o = app::ParseOptions(4, const_cast<char**>(named), exit_code);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->data_dir, "saves");
 }
 
 TEST(DataFolderScenario, SettingsProblemsReachTheTrace) {
@@ -81,7 +88,17 @@ TEST(DataFolderScenario, SettingsProblemsReachTheTrace) {
   o.data_dir = (dir / "data").string();
   o.trace = (dir / "t.jsonl").string();
   ASSERT_EQ(app::RunHeadless(o), 0);
-  EXPECT_EQ(Lines(Logs(dir / "t.jsonl"), "Settings file"), 1);
+  const auto logs = Logs(dir / "t.jsonl");
+  EXPECT_EQ(Lines(logs, "Settings file"), 1);
+  EXPECT_EQ(Lines(logs, "kept a copy"), 1);
+  // The bad bytes are kept for a look, whatever the game wrote since.
+  std::vector<std::string> kept;
+  for (const auto& e : fs::directory_iterator(dir / "data")) {
+    if (e.path().filename().string().find("settings.json.bad-") != 0) continue;
+    std::ifstream in(e.path());
+    kept.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_EQ(kept, (std::vector<std::string>{"{not json"}));
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ class ConfigDir {
     static int serial = 0;
     dir_ = std::filesystem::temp_directory_path() /
            ("kesto_config_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
+    // A test process killed before its clean-up (a timeout on a busy
+    // machine) leaves its folder behind, and process ids come round again:
+    // what it left must not leak into this test.
+    std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "config");
     for (const auto& e : std::filesystem::directory_iterator(ShippedAssetDir() / "config"))
       std::filesystem::copy_file(e.path(), dir_ / "config" / e.path().filename());

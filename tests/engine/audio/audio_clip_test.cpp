@@ -21,6 +21,7 @@ class AudioClipTest : public ::testing::Test {
     saved_ = AudioClip::SearchPaths();
     root_ = fs::temp_directory_path() / ("kesto_clip_" + std::to_string(::getpid()) + "_" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);  // what a killed run with the same process id left
     fs::create_directories(root_ / "a");
     fs::create_directories(root_ / "b");
     AudioClip::SetSearchPaths({root_ / "a", root_ / "b"});
