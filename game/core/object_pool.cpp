@@ -193,12 +193,22 @@ void ObjectPool::ReturnItemToPool(engine::SceneObject* item, std::function<void(
 void ObjectPool::ResetItem(engine::SceneObject& item) {
   PoolItem* pi = PoolItemOf(item);
   if (pi && pi->idle_) return;
-  std::vector<IResetToDefaults*> targets;
+  // A reset may return further items (a platform its blocks), so each depth
+  // of that has a list of its own; the lists are kept, so resets in play
+  // allocate nothing once they have grown.
+  if (resetDepth_ == resetLists_.size()) resetLists_.emplace_back();
+  std::vector<IResetToDefaults*>& targets = resetLists_[resetDepth_];
+  targets.clear();
   for (auto& c : item.Components())
     if (auto* r = dynamic_cast<IResetToDefaults*>(c.get()); r && c->IsAlive()) targets.push_back(r);
   for (engine::Transform* child : item.GetTransform().Children())
     child->Object().GetComponentsInChildren<IResetToDefaults>(targets);
-  for (IResetToDefaults* r : targets) r->ResetToDefaults();
+  ++resetDepth_;
+  // By index: a deeper reset may grow resetLists_ and move this list.
+  for (std::size_t i = 0; i < resetLists_[resetDepth_ - 1].size(); ++i)
+    resetLists_[resetDepth_ - 1][i]->ResetToDefaults();
+  resetLists_[resetDepth_ - 1].clear();
+  --resetDepth_;
 }
 
 void ObjectPool::RePool(engine::SceneObject& item, std::function<void()> callback) {

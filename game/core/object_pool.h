@@ -116,6 +116,9 @@ class ObjectPool final : public KESTO_OSTREL_Singleton<ObjectPool>, public IInit
   std::unordered_map<const engine::SceneObject*, std::function<void()>> poolReturnActionDict_;
   std::function<void()> initCallBack_;
   bool fill_finished_ = false;
+  // The components ResetItem calls, one list per depth of nested resets.
+  std::vector<std::vector<IResetToDefaults*>> resetLists_;
+  std::size_t resetDepth_ = 0;
 };
 
 }  // namespace game
