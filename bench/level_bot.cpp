@@ -34,6 +34,7 @@
 #include "engine/spline/spline_follower.h"
 #include "game/core/game_levels.h"
 #include "game/core/level_loader.h"
+#include "game/core/object_pool.h"
 #include "game/data/game_data_manager.h"
 #include "game/run/color_block.h"
 #include "game/run/game_manager.h"
@@ -151,10 +152,10 @@ class BotGame {
     host_->Frame(kFrame);
   }
 
-  // Level 1 again with the same seed, into its run.
-  bool Restart() {
+  // A level (1 unless told) again with the same seed, into its run.
+  bool Restart(int level = 1) {
     game::EnvironmentGenerator::Instance().EndGame(true);
-    game::GameDataManager::Instance().GetPlayerData()->Level = 1;
+    game::GameDataManager::Instance().GetPlayerData()->Level = level;
     engine::Random::Seed(1);
     game::LevelLoader::Instance().LoadLevel(game::GameLevels::MainLevel, true, nullptr);
     return ToRunningLevel();
@@ -217,8 +218,12 @@ void BM_LevelBot(benchmark::State& state) {
   double shortCpu = 0.0, tallCpu = 0.0;
   long long shortFrames = 0, tallFrames = 0;
   long long botAllocations = 0;
+  // Copies the pool had to make while a level ran: its start-up fill fell
+  // short of what the levels lay.
+  long long copiesMade = 0;
   bench_alloc::allocations = 0;
   for (auto _ : state) {
+    const std::size_t copiesBefore = game::ObjectPool::Instance().CopyCount();
     const bool counted = game.Running();
     const int stacked = counted ? BotGame::Stacked() : 0;
     const double t0 = CpuSeconds();
@@ -231,6 +236,9 @@ void BM_LevelBot(benchmark::State& state) {
     game.Host().Frame(kFrame);
     bench_alloc::counting.store(false, std::memory_order_relaxed);
     const double t2 = CpuSeconds();
+    if (counted)
+      copiesMade += std::max(
+          0LL, static_cast<long long>(game::ObjectPool::Instance().CopyCount()) - static_cast<long long>(copiesBefore));
     // Frames without a single allocation: the allocations left come in
     // bursts at events (a block taken from the pool, a gate), not every frame.
     if (counted && bench_alloc::allocations.load(std::memory_order_relaxed) == afterBot) ++quiet;
@@ -267,6 +275,7 @@ void BM_LevelBot(benchmark::State& state) {
   state.counters["running_frames"] = static_cast<double>(running);
   state.counters["frames_without_allocs"] =
       running > 0 ? static_cast<double>(quiet) / static_cast<double>(running) : 0.0;
+  state.counters["pool_copies_made_in_play"] = static_cast<double>(copiesMade);
   state.counters["levels_ended"] = static_cast<double>(levels);
   const double shortUs = shortFrames > 0 ? shortCpu * 1e6 / static_cast<double>(shortFrames) : 0.0;
   const double tallUs = tallFrames > 0 ? tallCpu * 1e6 / static_cast<double>(tallFrames) : 0.0;
@@ -278,6 +287,45 @@ void BM_LevelBot(benchmark::State& state) {
 }
 // A level is about 1,700 frames: this plays three and a half of them.
 BENCHMARK(BM_LevelBot)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+
+// Blocks out of the pool at once (laid ahead and held on the stack) while
+// the bot plays levels 1 to 40, the most of any level: the pool's start-up
+// fill of blocks must cover it, or the level makes copies mid-run.
+void BM_BlocksOutByLevel(benchmark::State& state) {
+  bench_alloc::counting = false;
+  BotGame game;
+  if (!game.Ok()) {
+    state.SkipWithError("the level did not start");
+    return;
+  }
+  game::ObjectPool& pool = game::ObjectPool::Instance();
+  const std::string tag = game::ColorBlock::kPoolTag, name = game::ColorBlock::kPoolName;
+  const std::size_t filled = pool.CopyCount(tag, name);
+  std::size_t most = 0;
+  int mostLevel = 1, levels = 0;
+  for (auto _ : state) {
+    for (int level = 1; level <= 40; ++level) {
+      if (level > 1 && !game.Restart(level)) {
+        state.SkipWithError("a level did not start");
+        return;
+      }
+      for (int i = 0; i < 4000 && game.Running(); ++i) {
+        game.Frame();
+        const std::size_t out = pool.CopyCount(tag, name) - pool.IdleCount(tag, name);
+        if (out > most) {
+          most = out;
+          mostLevel = level;
+        }
+      }
+      ++levels;
+    }
+  }
+  state.counters["levels"] = levels;
+  state.counters["most_blocks_out"] = static_cast<double>(most);
+  state.counters["at_level"] = mostLevel;
+  state.counters["start_up_blocks"] = static_cast<double>(filled);
+}
+BENCHMARK(BM_BlocksOutByLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The runner stopped on the track with the stack it had gathered (up to 300
 // pieces): nothing moves, so a frame should cost next to nothing.

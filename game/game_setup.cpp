@@ -73,7 +73,7 @@ std::vector<PoolEntry> LoadPoolList() {
       PoolItemSettings s;
       const std::string pw = where + ".pool";
       // Copies made at start-up, before the first scene.
-      s.minCount = Config::GetOrIn<int>(p, file, "minCount", 1, 0, 256, pw);
+      s.minCount = Config::GetOrIn<int>(p, file, "minCount", 1, 0, 4096, pw);
       s.isSingleUse = Config::GetOr<bool>(p, file, "isSingleUse", false, pw);
       s.isActiveAfterReturn = Config::GetOr<bool>(p, file, "isActiveAfterReturn", false, pw);
       s.forceReturnOnly = Config::GetOr<bool>(p, file, "forceReturnOnly", false, pw);

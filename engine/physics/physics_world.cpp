@@ -253,8 +253,19 @@ BodyNode* PhysicsImpl::FindBody(const Collider& c) const {
 
 // --------------------------------------------------------------- Registry
 
+namespace {
+// Room for the listeners of an object with a few components: the list is
+// made once with the node and kept through its reuse, so contacts of a
+// reused node allocate nothing.
+constexpr std::size_t kListenerRoom = 8;
+}  // namespace
+
 std::unique_ptr<BodyNode> PhysicsImpl::TakeBodyNode() {
-  if (spare_bodies.empty()) return std::make_unique<BodyNode>();
+  if (spare_bodies.empty()) {
+    auto node = std::make_unique<BodyNode>();
+    node->receivers.list.reserve(kListenerRoom);
+    return node;
+  }
   std::unique_ptr<BodyNode> node = std::move(spare_bodies.back());
   spare_bodies.pop_back();
   // A fresh node in the same place, keeping the Bullet body and the lists'
@@ -278,7 +289,11 @@ std::unique_ptr<BodyNode> PhysicsImpl::TakeBodyNode() {
 }
 
 std::unique_ptr<ColliderNode> PhysicsImpl::TakeColliderNode() {
-  if (spare_colliders.empty()) return std::make_unique<ColliderNode>();
+  if (spare_colliders.empty()) {
+    auto node = std::make_unique<ColliderNode>();
+    node->receivers.list.reserve(kListenerRoom);
+    return node;
+  }
   std::unique_ptr<ColliderNode> node = std::move(spare_colliders.back());
   spare_colliders.pop_back();
   std::unique_ptr<btCollisionObject> object = std::move(node->spare_object);

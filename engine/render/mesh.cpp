@@ -117,7 +117,26 @@ void Mesh::SetColors(std::vector<glm::vec4> colors) {
   Touch();
 }
 
+void Mesh::SetGeometry(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& normals,
+                       const std::vector<glm::vec2>& uvs, const std::vector<std::uint32_t>& indices) {
+  // Assignment keeps each list's room: a mesh rebuilt again and again (a
+  // road as the track is laid) allocates only when it grows.
+  positions_ = positions;
+  normals_ = normals;
+  uvs_ = uvs;
+  RecalculateBounds();
+  indices_ = indices;
+  DropBadTriangles(indices_);
+  Touch();
+}
+
 void Mesh::SetIndices(std::vector<std::uint32_t> indices) {
+  DropBadTriangles(indices);
+  indices_ = std::move(indices);
+  Touch();
+}
+
+void Mesh::DropBadTriangles(std::vector<std::uint32_t>& indices) const {
   if (indices.size() % 3 != 0) {
     Log::WarningF("Mesh '{}': {} indices is not a whole number of triangles; the rest is dropped", name_,
                   indices.size());
@@ -139,8 +158,6 @@ void Mesh::SetIndices(std::vector<std::uint32_t> indices) {
     Log::WarningF("Mesh '{}': {} triangles point past its {} vertices and were dropped", name_, bad, n);
     indices.resize(out);
   }
-  indices_ = std::move(indices);
-  Touch();
 }
 
 void Mesh::Clear() {

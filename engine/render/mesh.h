@@ -68,6 +68,9 @@ class Mesh {
   // Indices out of range are dropped with a log line (the triangle they
   // belong to goes with them), so a bad mesh never reaches the GPU.
   void SetIndices(std::vector<std::uint32_t> indices);
+  // All four lists at once, copied into the room the mesh already has.
+  void SetGeometry(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& normals,
+                   const std::vector<glm::vec2>& uvs, const std::vector<std::uint32_t>& indices);
   void Clear();
 
   // In-place editing without reallocation (water waves every frame). Each
@@ -103,6 +106,7 @@ class Mesh {
   static std::shared_ptr<Mesh> Primitive(PrimitiveType type);
 
  private:
+  void DropBadTriangles(std::vector<std::uint32_t>& indices) const;
   void Touch() { ++version_; }
 
   std::string name_;

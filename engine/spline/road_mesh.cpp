@@ -12,8 +12,15 @@ namespace engine {
 
 MeshData BuildRoadMesh(const SplineCurve& curve, int resolution, float width_scale, const glm::mat4& to_mesh_space) {
   MeshData mesh;
+  BuildRoadMesh(curve, resolution, width_scale, to_mesh_space, mesh);
+  return mesh;
+}
+
+void BuildRoadMesh(const SplineCurve& curve, int resolution, float width_scale, const glm::mat4& to_mesh_space,
+                   MeshData& mesh) {
+  mesh.Clear();
   const int segments = curve.SegmentCount();
-  if (segments < 1) return mesh;
+  if (segments < 1) return;
   resolution = std::max(1, resolution);
   const int rings = segments * resolution + 1;
   mesh.positions.reserve(static_cast<std::size_t>(rings) * 2);
@@ -46,7 +53,6 @@ MeshData BuildRoadMesh(const SplineCurve& curve, int resolution, float width_sca
     const std::uint32_t r1 = l0 + 3;
     mesh.indices.insert(mesh.indices.end(), {l0, l1, r0, r0, l1, r1});
   }
-  return mesh;
 }
 
 MeshData BuildRoadMesh(const SplinePath& path, int resolution, float width_scale) {
@@ -95,7 +101,9 @@ void RoadMesh::OnPathRebuilt(SplinePath& /*path*/) { RebuildMesh(); }
 
 void RoadMesh::RebuildMesh() {
   if (const SplinePath* p = path_.Get()) {
-    mesh_ = BuildRoadMesh(*p, resolution_, width_scale_);
+    // Into the mesh's own lists: a road rebuilt as the track is laid and
+    // taken back keeps its room instead of allocating anew.
+    BuildRoadMesh(p->WorldCurve(), resolution_, width_scale_, p->GetTransform().WorldToLocal(), mesh_);
   } else {
     mesh_.Clear();
   }

@@ -40,6 +40,9 @@ struct MeshData {
 // A curve with fewer than two points gives an empty mesh.
 MeshData BuildRoadMesh(const SplineCurve& curve, int resolution, float width_scale,
                        const glm::mat4& to_mesh_space = glm::mat4(1.0f));
+// The same into `out`, whose lists keep their room.
+void BuildRoadMesh(const SplineCurve& curve, int resolution, float width_scale, const glm::mat4& to_mesh_space,
+                   MeshData& out);
 
 // The ribbon of a path, in the local space of the path's object (so it is
 // drawn and collided with that object's transform).

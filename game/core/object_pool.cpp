@@ -31,6 +31,7 @@ engine::Routine ObjectPool::LoadRoutine() {
 }
 
 engine::Routine ObjectPool::FillRoutine() {
+  auto frameStart = std::chrono::steady_clock::now();
   for (const std::string& path : assetPaths) {
     auto it = assetDetailsDict_.find(path);
     if (it == assetDetailsDict_.end() || !it->second.pi) continue;
@@ -39,12 +40,19 @@ engine::Routine ObjectPool::FillRoutine() {
     namePaths_.try_emplace(details.Name, path);
     nameSettings_.try_emplace(details.Name, *details.pi);
     std::vector<engine::Ref<engine::SceneObject>> set;
+    set.reserve(static_cast<std::size_t>(details.pi->minCount));
     for (int i = 0; i < details.pi->minCount; ++i) {
       if (engine::SceneObject* copy = MakeCopy(path, &*details.pi)) {
         set.push_back(copy);
         PoolItemOf(*copy)->idle_ = true;
       }
-      co_await engine::NextFrame{};
+      // Several copies a frame, as many as fit the frame's share: hundreds
+      // of blocks one a frame would hold the splash screen for seconds,
+      // and all of them at once would stall it.
+      if (std::chrono::steady_clock::now() - frameStart >= fillBudgetPerFrame) {
+        co_await engine::NextFrame{};
+        frameStart = std::chrono::steady_clock::now();
+      }
     }
     // A second path with the same name replaces the earlier set; its copies
     // are no longer lent.
@@ -185,12 +193,22 @@ void ObjectPool::ReturnItemToPool(engine::SceneObject* item, std::function<void(
 void ObjectPool::ResetItem(engine::SceneObject& item) {
   PoolItem* pi = PoolItemOf(item);
   if (pi && pi->idle_) return;
-  std::vector<IResetToDefaults*> targets;
+  // A reset may return further items (a platform its blocks), so each depth
+  // of that has a list of its own; the lists are kept, so resets in play
+  // allocate nothing once they have grown.
+  if (resetDepth_ == resetLists_.size()) resetLists_.emplace_back();
+  std::vector<IResetToDefaults*>& targets = resetLists_[resetDepth_];
+  targets.clear();
   for (auto& c : item.Components())
     if (auto* r = dynamic_cast<IResetToDefaults*>(c.get()); r && c->IsAlive()) targets.push_back(r);
   for (engine::Transform* child : item.GetTransform().Children())
     child->Object().GetComponentsInChildren<IResetToDefaults>(targets);
-  for (IResetToDefaults* r : targets) r->ResetToDefaults();
+  ++resetDepth_;
+  // By index: a deeper reset may grow resetLists_ and move this list.
+  for (std::size_t i = 0; i < resetLists_[resetDepth_ - 1].size(); ++i)
+    resetLists_[resetDepth_ - 1][i]->ResetToDefaults();
+  resetLists_[resetDepth_ - 1].clear();
+  --resetDepth_;
 }
 
 void ObjectPool::RePool(engine::SceneObject& item, std::function<void()> callback) {
@@ -247,6 +265,13 @@ std::size_t ObjectPool::IdleCount(const std::string& tag, const std::string& nam
   if (t == itemPool_.end()) return 0;
   auto n = t->second.find(name);
   return n == t->second.end() ? 0 : n->second.size();
+}
+
+std::size_t ObjectPool::CopyCount(const std::string& tag, const std::string& name) const {
+  std::size_t n = 0;
+  for (const auto& r : poolItemReferences_)
+    if (const engine::SceneObject* o = r.Get(); o && o->Name() == name && o->Tag() == tag) ++n;
+  return n;
 }
 
 void ObjectPool::TraceUi(engine::SceneObject& item, bool open) {

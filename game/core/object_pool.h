@@ -1,7 +1,8 @@
 #pragma once
 // Lends copies of pooled templates by tag and name, makes more when none is
 // idle, and takes them back restored. Play creates no objects: the expected
-// copies are made during start-up, one per frame.
+// copies are made during start-up, a few milliseconds' worth per frame.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -75,6 +76,10 @@ class ObjectPool final : public KESTO_OSTREL_Singleton<ObjectPool>, public IInit
   std::vector<AssetDetails> assetDetails;
 
   static inline const glm::vec3 outOfScreenPos{10000.0f, 10000.0f, -10000.0f};
+  // Start-up copies made per frame stop once this much of the frame is
+  // spent; the frame's other work stays well under the 4 ms a start-up
+  // frame may take.
+  std::chrono::microseconds fillBudgetPerFrame{1500};
 
   void Init(std::function<void()> callBack) override;
 
@@ -90,6 +95,7 @@ class ObjectPool final : public KESTO_OSTREL_Singleton<ObjectPool>, public IInit
   bool FillFinished() const { return fill_finished_; }
   std::size_t IdleCount(const std::string& tag, const std::string& name) const;
   std::size_t CopyCount() const { return poolItemReferences_.size(); }
+  std::size_t CopyCount(const std::string& tag, const std::string& name) const;
   bool IsIdle(engine::SceneObject& item);
 
  private:
@@ -110,6 +116,9 @@ class ObjectPool final : public KESTO_OSTREL_Singleton<ObjectPool>, public IInit
   std::unordered_map<const engine::SceneObject*, std::function<void()>> poolReturnActionDict_;
   std::function<void()> initCallBack_;
   bool fill_finished_ = false;
+  // The components ResetItem calls, one list per depth of nested resets.
+  std::vector<std::vector<IResetToDefaults*>> resetLists_;
+  std::size_t resetDepth_ = 0;
 };
 
 }  // namespace game

@@ -23,12 +23,7 @@ void RoadSurface::OnDestroy() {
 
 void RoadSurface::Apply(const engine::MeshData& data) {
   ++rebuilds_;
-  if (mesh_) {
-    mesh_->SetPositions(data.positions);
-    mesh_->SetNormals(data.normals);
-    mesh_->SetUvs(data.uvs);
-    mesh_->SetIndices(data.indices);
-  }
+  if (mesh_) mesh_->SetGeometry(data.positions, data.normals, data.uvs, data.indices);
   if (floor_) floor_->SetMesh(data.positions, data.indices);
 }
 

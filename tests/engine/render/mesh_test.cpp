@@ -133,6 +133,28 @@ TEST(MeshTest, BadIndicesAreDroppedWithALogLine) {
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "Mesh 'broken': 1 triangles point past its 3 vertices"));
 }
 
+// A mesh given its geometry again and again (a road as the track is laid)
+// holds just the latest: fewer vertices leave nothing of the larger one
+// behind, its bounds follow, and bad triangles still go with a log line.
+TEST(MeshTest, GeometrySetAgainReplacesEveryListAndTheBounds) {
+  LogCapture log;
+  Mesh m("road");
+  m.SetGeometry({{0, 0, 0}, {4, 0, 0}, {0, 0, 4}, {4, 0, 4}}, {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}},
+                {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {0, 2, 1, 1, 2, 3});
+  EXPECT_EQ(m.TriangleCount(), 2u);
+  const auto first = m.Version();
+  m.SetGeometry({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}}, {{0, 0}, {1, 0}, {0, 1}},
+                {0, 2, 1, 0, 2, 5});
+  EXPECT_GT(m.Version(), first);
+  EXPECT_EQ(m.VertexCount(), 3u);
+  EXPECT_EQ(m.Normals().size(), 3u);
+  EXPECT_EQ(m.Uvs().size(), 3u);
+  EXPECT_EQ(m.Indices(), (std::vector<std::uint32_t>{0, 2, 1}));
+  EXPECT_NEAR(m.GetBounds().center.x, 0.5f, 1e-5f);
+  EXPECT_NEAR(m.GetBounds().extents.z, 0.5f, 1e-5f);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Mesh 'road': 1 triangles point past its 3 vertices"));
+}
+
 TEST(MeshTest, TransformedBoundsEncloseRotatedBox) {
   const Bounds b{{0, 0, 0}, {1, 0.5f, 0.5f}};
   const glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(10, 0, 0)) *

@@ -2,6 +2,9 @@
 // before scene loads.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/world.h"
 #include "game/core/object_pool.h"
 #include "game/core/ui_splash_screen.h"
@@ -67,6 +70,8 @@ class PoolTest : public WorldTest {
 };
 
 TEST_F(PoolTest, FillMakesOneCopyPerFrameAsInactiveChildren) {
+  // No time to spare in a frame: each copy takes a frame of its own.
+  pool->fillBudgetPerFrame = std::chrono::microseconds{0};
   pool->Init([this] { called_back = world.GetTime().frame_count; });
   EXPECT_EQ(pool->CopyCount(), 1u);  // the first copy is made inside Init
   Step();
@@ -82,6 +87,45 @@ TEST_F(PoolTest, FillMakesOneCopyPerFrameAsInactiveChildren) {
   }
   EXPECT_GT(called_back, 0);
 }
+
+// Copies per frame follow the time the frame has left for them: a copy that
+// overruns the share waits for the next frame after it; with time to spare
+// the whole fill (every set) happens inside Init, and so does the callback.
+struct FillShare {
+  std::chrono::milliseconds budget;
+  std::size_t afterInit;  // copies made inside Init, of 10
+};
+class PoolFillShareTest : public PoolTest, public ::testing::WithParamInterface<FillShare> {};
+
+TEST_P(PoolFillShareTest, FillMakesAsManyCopiesAFrameAsItsShareOfTheFrameAllows) {
+  // The fast copies fit any share; each slow one overruns the short share.
+  world.RegisterTemplate("Prefabs/Slow", [](engine::SceneObject& r) {
+    r.SetTag("EnvBlock");
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  });
+  Add("Prefabs/Slow", "Slow", "EnvBlock", {3, false, false, false});
+  pool->fillBudgetPerFrame = GetParam().budget;
+  const long long start = Frame();
+  pool->Init([this] { called_back = Frame(); });
+  EXPECT_EQ(pool->CopyCount(), GetParam().afterInit);
+  EXPECT_EQ(pool->FillFinished(), GetParam().afterInit == 10u);
+  Step(3);
+  EXPECT_EQ(pool->CopyCount(), 10u);
+  EXPECT_EQ(pool->IdleCount("EnvBlock", "Block"), 3u);
+  EXPECT_EQ(pool->IdleCount("EnvBlock", "Slow"), 3u);
+  ASSERT_TRUE(pool->FillFinished());
+  if (GetParam().afterInit == 10u) {
+    EXPECT_EQ(called_back, start);
+  }
+}
+// The short share: the seven fast copies and the first slow one, then one
+// slow copy a frame.
+INSTANTIATE_TEST_SUITE_P(Shares, PoolFillShareTest,
+                         ::testing::Values(FillShare{std::chrono::milliseconds{30}, 8u},
+                                           FillShare{std::chrono::hours{1}, 10u}),
+                         [](const ::testing::TestParamInfo<FillShare>& i) {
+                           return i.param.afterInit == 10u ? std::string("TimeToSpare") : std::string("ShortShare");
+                         });
 
 TEST_F(PoolTest, LendingBeyondTheIdleCopiesMakesMoreThatReturnToTheSameSet) {
   Fill();
