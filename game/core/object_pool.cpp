@@ -31,7 +31,7 @@ engine::Routine ObjectPool::LoadRoutine() {
 }
 
 engine::Routine ObjectPool::FillRoutine() {
-  auto frameStart = std::chrono::steady_clock::now();
+  int madeThisFrame = 0;
   for (const std::string& path : assetPaths) {
     auto it = assetDetailsDict_.find(path);
     if (it == assetDetailsDict_.end() || !it->second.pi) continue;
@@ -46,12 +46,11 @@ engine::Routine ObjectPool::FillRoutine() {
         set.push_back(copy);
         PoolItemOf(*copy)->idle_ = true;
       }
-      // Several copies a frame, as many as fit the frame's share: hundreds
-      // of blocks one a frame would hold the splash screen for seconds,
-      // and all of them at once would stall it.
-      if (std::chrono::steady_clock::now() - frameStart >= fillBudgetPerFrame) {
+      // Several copies a frame: hundreds of blocks one a frame would hold
+      // the splash screen for seconds, and all of them at once would stall it.
+      if (++madeThisFrame >= fillCopiesPerFrame) {
         co_await engine::NextFrame{};
-        frameStart = std::chrono::steady_clock::now();
+        madeThisFrame = 0;
       }
     }
     // A second path with the same name replaces the earlier set; its copies

@@ -2,7 +2,6 @@
 // Lends copies of pooled templates by tag and name, makes more when none is
 // idle, and takes them back restored. Play creates no objects: the expected
 // copies are made during start-up, a few milliseconds' worth per frame.
-#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -76,10 +75,11 @@ class ObjectPool final : public KESTO_OSTREL_Singleton<ObjectPool>, public IInit
   std::vector<AssetDetails> assetDetails;
 
   static inline const glm::vec3 outOfScreenPos{10000.0f, 10000.0f, -10000.0f};
-  // Start-up copies made per frame stop once this much of the frame is
-  // spent; the frame's other work stays well under the 4 ms a start-up
-  // frame may take.
-  std::chrono::microseconds fillBudgetPerFrame{1500};
+  // Start-up copies made per frame. A count, not a time share, so a seeded
+  // headless run reaches the main scene on the same frame on any machine.
+  // A block copy costs about 40 us here, so 32 of them stay well under the
+  // 4 ms a start-up frame may take.
+  int fillCopiesPerFrame = 32;
 
   void Init(std::function<void()> callBack) override;
 

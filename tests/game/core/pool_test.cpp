@@ -2,9 +2,6 @@
 // before scene loads.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/core/world.h"
 #include "game/core/object_pool.h"
 #include "game/core/ui_splash_screen.h"
@@ -71,7 +68,7 @@ class PoolTest : public WorldTest {
 
 TEST_F(PoolTest, FillMakesOneCopyPerFrameAsInactiveChildren) {
   // No time to spare in a frame: each copy takes a frame of its own.
-  pool->fillBudgetPerFrame = std::chrono::microseconds{0};
+  pool->fillCopiesPerFrame = 1;
   pool->Init([this] { called_back = world.GetTime().frame_count; });
   EXPECT_EQ(pool->CopyCount(), 1u);  // the first copy is made inside Init
   Step();
@@ -88,23 +85,19 @@ TEST_F(PoolTest, FillMakesOneCopyPerFrameAsInactiveChildren) {
   EXPECT_GT(called_back, 0);
 }
 
-// Copies per frame follow the time the frame has left for them: a copy that
-// overruns the share waits for the next frame after it; with time to spare
+// Copies per frame follow the pool's share: once a frame's share is made
+// the next copy waits for the next frame; with a share larger than the fill
 // the whole fill (every set) happens inside Init, and so does the callback.
 struct FillShare {
-  std::chrono::milliseconds budget;
+  int copiesPerFrame;
   std::size_t afterInit;  // copies made inside Init, of 10
 };
 class PoolFillShareTest : public PoolTest, public ::testing::WithParamInterface<FillShare> {};
 
 TEST_P(PoolFillShareTest, FillMakesAsManyCopiesAFrameAsItsShareOfTheFrameAllows) {
-  // The fast copies fit any share; each slow one overruns the short share.
-  world.RegisterTemplate("Prefabs/Slow", [](engine::SceneObject& r) {
-    r.SetTag("EnvBlock");
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  });
+  world.RegisterTemplate("Prefabs/Slow", [](engine::SceneObject& r) { r.SetTag("EnvBlock"); });
   Add("Prefabs/Slow", "Slow", "EnvBlock", {3, false, false, false});
-  pool->fillBudgetPerFrame = GetParam().budget;
+  pool->fillCopiesPerFrame = GetParam().copiesPerFrame;
   const long long start = Frame();
   pool->Init([this] { called_back = Frame(); });
   EXPECT_EQ(pool->CopyCount(), GetParam().afterInit);
@@ -118,11 +111,8 @@ TEST_P(PoolFillShareTest, FillMakesAsManyCopiesAFrameAsItsShareOfTheFrameAllows)
     EXPECT_EQ(called_back, start);
   }
 }
-// The short share: the seven fast copies and the first slow one, then one
-// slow copy a frame.
-INSTANTIATE_TEST_SUITE_P(Shares, PoolFillShareTest,
-                         ::testing::Values(FillShare{std::chrono::milliseconds{30}, 8u},
-                                           FillShare{std::chrono::hours{1}, 10u}),
+// The short share: eight copies inside Init, the other two on the next frame.
+INSTANTIATE_TEST_SUITE_P(Shares, PoolFillShareTest, ::testing::Values(FillShare{8, 8u}, FillShare{1000, 10u}),
                          [](const ::testing::TestParamInfo<FillShare>& i) {
                            return i.param.afterInit == 10u ? std::string("TimeToSpare") : std::string("ShortShare");
                          });
