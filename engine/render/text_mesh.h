@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/text_anchor.h"
 #include "engine/core/world.h"
 #include "engine/render/registry.h"
 
@@ -20,17 +21,7 @@ namespace engine {
 class TextMesh final : public Component {
  public:
   // Which point of the text block sits at the object's position.
-  enum class Anchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-  };
+  using Anchor = TextAnchor;
   // How lines of different widths line up inside the block.
   enum class Alignment { Left, Center, Right };
 

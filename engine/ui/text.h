@@ -6,21 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/text_anchor.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
-
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight,
-};
 
 enum class FontStyle { Normal, Bold, Italic, BoldItalic };
 
