@@ -150,7 +150,7 @@ void PushItem::OnClick(bool isHandleClick) {
 engine::Routine PushItem::Fetch(std::string link, unsigned generation) {
   download_ = platform::http::StartDownload(link, downloadLimits);
   std::shared_ptr<platform::http::PendingDownload> pending = download_;
-  co_await engine::Until{[pending] { return pending->Done(); }};
+  while (!pending->Done()) co_await engine::NextFrame{};
   if (generation != generation_) co_return;  // the item moved on meanwhile
   download_.reset();
   Fetched(link, pending->Result(), false);
