@@ -8,10 +8,10 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "game/core/config.h"
-#include "game/services/ostrel_managers.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/data/character_data_manager.h"
 #include "game/data/save_file.h"
+#include "game/services/ostrel_managers.h"
 
 namespace game {
 namespace {

@@ -20,7 +20,8 @@ void Brindle::OnGameFinished(bool levelComplete, float score, const std::string&
 }
 
 void Brindle::TrackCustomEvent(const std::string& eventName, const nlohmann::json& params,
-                               const std::optional<std::string>& type, const std::optional<std::vector<int>>& providers) {
+                               const std::optional<std::string>& type,
+                               const std::optional<std::vector<int>>& providers) {
   PublisherSdk::TrackCustomEvent(eventName, params, type, providers);
 }
 

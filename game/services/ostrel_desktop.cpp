@@ -105,7 +105,9 @@ void TjDesktop::StartLevel(const std::string& level) { Statistic("startLevel", {
 void TjDesktop::FinishLevel(const std::string& level, const std::string& score) {
   Statistic("finishLevel", {level, score});
 }
-void TjDesktop::FailLevel(const std::string& level, const std::string& score) { Statistic("failLevel", {level, score}); }
+void TjDesktop::FailLevel(const std::string& level, const std::string& score) {
+  Statistic("failLevel", {level, score});
+}
 
 // ----------------------------------------------------------------- Tool
 

@@ -58,7 +58,8 @@ class MonoSingleton : public engine::Component, public SingletonInterface {
     if (!found->mInterface) {
       RegisterDesktopImplementations();
       auto& table = Implementations<V>();
-      if (auto it = table.find("Ostrel." + found->mTag + "Desktop"); it != table.end()) found->mInterface = it->second();
+      if (auto it = table.find("Ostrel." + found->mTag + "Desktop"); it != table.end())
+        found->mInterface = it->second();
     }
     found->init();
     found->Object().SetPersistent();

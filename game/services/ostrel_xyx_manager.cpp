@@ -35,9 +35,9 @@ bool ParsePushData(const std::string& text, std::map<std::string, std::vector<XY
     for (pugi::xml_node item = root.child(key).first_child(); item; item = item.next_sibling()) {
       if (item.type() != pugi::node_element) continue;
       XYXItem x;
-      for (auto [name, field] : {std::pair{"icon", &x.icon}, std::pair{"image", &x.image},
-                                 std::pair{"linkUrl", &x.linkUrl}, std::pair{"open", &x.open},
-                                 std::pair{"param", &x.param}}) {
+      for (auto [name, field] :
+           {std::pair{"icon", &x.icon}, std::pair{"image", &x.image}, std::pair{"linkUrl", &x.linkUrl},
+            std::pair{"open", &x.open}, std::pair{"param", &x.param}}) {
         const pugi::xml_attribute a = item.attribute(name);
         if (!a) return error = std::string(key) + " item " + std::to_string(n) + " has no \"" + name + "\"", false;
         *field = a.value();

@@ -18,12 +18,12 @@ void VibrationManager::Init(std::function<void()> callBack) {
   if (subscriptions_.Empty()) {
     subscriptions_.Add(UISettingsMenuEvents::EventOnVibrationChange(), this,
                        [this](bool enabled) { m_CanVibrate = enabled; });
-    subscriptions_.Add(PlayerController::onWrongStackPieceHit(), this,
-                       [this] { HapticVibrate(HapticTypes::Failure); });
+    subscriptions_.Add(PlayerController::onWrongStackPieceHit(), this, [this] { HapticVibrate(HapticTypes::Failure); });
     subscriptions_.Add(ColorChanger::onChangeColor(), this,
                        [this](BlockColor, int) { HapticVibrate(HapticTypes::Success); });
     subscriptions_.Add(GameManager::onGameStart(), this, [this] { HapticVibrate(HapticTypes::Success); });
-    subscriptions_.Add(UITapTapSliderEvents::onTapTap(), this, [this](float) { HapticVibrate(HapticTypes::LightImpact); });
+    subscriptions_.Add(UITapTapSliderEvents::onTapTap(), this,
+                       [this](float) { HapticVibrate(HapticTypes::LightImpact); });
     subscriptions_.Add(MultiplierWallEvents::EventOnBreak(), this, [this](int) { Vibrate(); });
     subscriptions_.Add(PowerUpEvents::onPowerUpTaken(), this, [this](const PowerUpData&) { Vibrate(); });
   }

@@ -24,7 +24,8 @@ UIAdOverlay& UIAdOverlay::Open(engine::World& world, const std::string& adName) 
   auto& count = ui::Element(root, "Countdown", {0.5f, 0.28f}, {0, 0}, {900, 100});
   auto& close = ui::Element(root, "Close", {0.88f, 0.93f}, {0, 0}, {200, 110});
   ui::AddImage(close, {0.9f, 0.9f, 0.9f, 1.0f});
-  auto& label = ui::AddText(ui::Element(close, "Label", {0.5f, 0.5f}, {0, 0}, {200, 110}), "", 44, {0.1f, 0.1f, 0.1f, 1});
+  auto& label =
+      ui::AddText(ui::Element(close, "Label", {0.5f, 0.5f}, {0, 0}, {200, 110}), "", 44, {0.1f, 0.1f, 0.1f, 1});
 
   auto* overlay = root.AddComponent<UIAdOverlay>();
   overlay->adName_ = adName;

@@ -22,7 +22,8 @@ class PublisherSdk {
   static void OnGameFinished(bool levelComplete, float score, const std::string& level,
                              const std::optional<nlohmann::json>& params);
   static void TrackCustomEvent(const std::string& name, const nlohmann::json& params,
-                               const std::optional<std::string>& type, const std::optional<std::vector<int>>& providers);
+                               const std::optional<std::string>& type,
+                               const std::optional<std::vector<int>>& providers);
 
   static void ShowCrossPromo();
   static void HideCrossPromo();

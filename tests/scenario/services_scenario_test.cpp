@@ -62,8 +62,8 @@ class ServicesScenario : public ::testing::Test {
   static bool Has(const std::vector<nlohmann::json>& events, const std::string& field, const std::string& value,
                   const nlohmann::json& args = nullptr) {
     for (const auto& e : events)
-      if (e.value(field, "") == value && (args.is_null() || e.value("args", nlohmann::json()) == args ||
-                                          e.value("params", nlohmann::json()) == args))
+      if (e.value(field, "") == value &&
+          (args.is_null() || e.value("args", nlohmann::json()) == args || e.value("params", nlohmann::json()) == args))
         return true;
     return false;
   }

@@ -98,8 +98,7 @@ class LocalHttpServer {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (stopping_) return;
     const std::string head = "HTTP/1.1 " + std::to_string(r.status) + (r.status == 200 ? " OK" : " Error") +
-                             "\r\nContent-Length: " + std::to_string(r.body.size()) +
-                             "\r\nConnection: close\r\n\r\n";
+                             "\r\nContent-Length: " + std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n";
     Send(c, head);
     Send(c, r.body);
   }

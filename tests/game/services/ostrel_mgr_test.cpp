@@ -181,10 +181,10 @@ TEST_F(OstrelMgrTest, TheChannelIsTheHostsAnswerReadOnce) {
   EXPECT_EQ(game::OSTRELMgr::channel(), game::OSTRELMgr::Channel::oppo);
   DesktopHost::SetChannel("vivo");
   EXPECT_EQ(game::OSTRELMgr::channel(), game::OSTRELMgr::Channel::oppo);
-  for (auto [text, c] : {std::pair{"huawei", game::OSTRELMgr::Channel::huawei},
-                         std::pair{"vivo", game::OSTRELMgr::Channel::vivo}, std::pair{"", game::OSTRELMgr::Channel::common},
-                         std::pair{"taptap", game::OSTRELMgr::Channel::common},
-                         std::pair{"OPPO", game::OSTRELMgr::Channel::common}})
+  for (auto [text, c] :
+       {std::pair{"huawei", game::OSTRELMgr::Channel::huawei}, std::pair{"vivo", game::OSTRELMgr::Channel::vivo},
+        std::pair{"", game::OSTRELMgr::Channel::common}, std::pair{"taptap", game::OSTRELMgr::Channel::common},
+        std::pair{"OPPO", game::OSTRELMgr::Channel::common}})
     EXPECT_EQ(game::OSTRELMgr::ChannelFromText(text), c) << text;
 }
 

@@ -99,8 +99,8 @@ TEST_F(PushItemTest, APushListIsReadOrRefusedWhole) {
       {"no videolist", "<root><adlist/><extraparam><adShow/><adClick/></extraparam></root>", false, 0, 0},
       {"no extraparam", "<root><adlist/><videolist/></root>", false, 0, 0},
       {"no click report", "<root><adlist/><videolist/><extraparam><adShow/></extraparam></root>", false, 0, 0},
-      {"an item without param",
-       PushXml("<item icon=\"a\" image=\"i.png\" linkUrl=\"l\" open=\"url\"/>", ""), false, 0, 0},
+      {"an item without param", PushXml("<item icon=\"a\" image=\"i.png\" linkUrl=\"l\" open=\"url\"/>", ""), false, 0,
+       0},
       {"not XML", "<root><adlist>", false, 0, 0},
   };
   for (const Case& c : cases) {

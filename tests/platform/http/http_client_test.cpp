@@ -20,10 +20,14 @@ TEST(HttpClient, OnlyAbsoluteHttpAndHttpsLinksAreDownloadLinks) {
     bool ok;
   };
   const Case cases[] = {
-      {"http://example.invalid/a.png", true}, {"HTTPS://example.invalid/a.mp4", true},
-      {"file:///etc/passwd", false},          {"ftp://example.invalid/a.png", false},
-      {"/tmp/a.png", false},                  {"http://", false},
-      {"", false},                            {"javascript:alert(1)", false},
+      {"http://example.invalid/a.png", true},
+      {"HTTPS://example.invalid/a.mp4", true},
+      {"file:///etc/passwd", false},
+      {"ftp://example.invalid/a.png", false},
+      {"/tmp/a.png", false},
+      {"http://", false},
+      {"", false},
+      {"javascript:alert(1)", false},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::http::IsHttpUrl(c.url), c.ok) << c.url;
   // A refused link is never fetched.
