@@ -5,6 +5,7 @@
 
 #include "engine/core/messages.h"
 #include "engine/core/world_serial.h"
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "game/services/ostrel_mgr.h"
 
@@ -78,6 +79,27 @@ void ADManager::CloseAd(const std::string& name) {
   if (OSTRELMgr::commonPackage) return;
   engine::Log::Info("ADManger CloseAd : " + name);
   Interface().CloseAd(name);
+}
+
+void ADManager::OpenNativeAd(engine::RectTransform& rect, const std::string& name) {
+  if (OSTRELMgr::commonPackage) return;
+  engine::Canvas* canvas = rect.Object().GetComponentInParent<engine::Canvas>(true);
+  if (!canvas) return;
+  // Canvas space has its origin at the lower-left corner; the host measures
+  // from the top-left one.
+  const engine::UiRect target = rect.CanvasBounds();
+  const glm::vec2 win = engine::CanvasRootRect(canvas->RootCanvas()).Size();
+  const float width = target.Width(), height = target.Height();
+  const float x = target.min.x, y = win.y - target.max.y;
+  engine::Log::Info(
+      fmt::format("width:{} height:{} x:{} y:{} winWidth:{} winHeight:{}", width, height, x, y, win.x, win.y));
+  const glm::vec4 vp = engine::Input::Of(GetWorld()).Viewport();
+  const float fx = vp.z / win.x, fy = vp.w / win.y;
+  engine::Log::Info(fmt::format("winSizeW:{} winSizeH:{}", vp.z, vp.w));
+  const int w = static_cast<int>(width * fx), h = static_cast<int>(height * fy);
+  const int px = static_cast<int>(x * fx), py = static_cast<int>(y * fy);
+  engine::Log::Info(fmt::format(" w: {}  h:{}  x:{}  y:{}, {},{}", w, h, px, py, fx, fy));
+  Interface().OpenNativeAd(name, w, h, px, py);
 }
 
 namespace {

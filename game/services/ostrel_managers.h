@@ -10,6 +10,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/ref.h"
+#include "engine/ui/rect_transform.h"
 #include "game/services/ostrel_bases.h"
 #include "game/services/ostrel_mono_singleton.h"
 
@@ -39,6 +40,9 @@ class ADManager final : public Extend::MonoSingleton<ADManager, ADBase> {
   // Without a callback nothing waits for the answer and nothing is muted.
   void OpenAd(const std::string& name, std::function<void(bool)> callback);
   void CloseAd(const std::string& name);
+  // A native advertisement over a rectangle of the UI, placed by the host
+  // in screen pixels from the top-left corner.
+  void OpenNativeAd(engine::RectTransform& rect, const std::string& name);
   // Host messages.
   void VideoCallBack(const std::string& message);
   void AdClicked(const std::string& name);

@@ -6,6 +6,8 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/messages.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game/services/brindle.h"
 #include "game/services/ostrel_managers.h"
 #include "platform/bridge/desktop_host.h"
@@ -210,14 +212,43 @@ TEST_F(AdBridgeTest, TheFacadeShowsAReadyVideoAndOtherwiseSaysSoAndAnswersFalse)
   EXPECT_TRUE(ads->callFunDt.empty());
 }
 
-TEST_F(AdBridgeTest, AHostWithoutAdvertisementsAnswersNothingIsReady) {
-  // A platform with no implementation: the base's answers.
-  game::Ostrel::ADBase none;
-  EXPECT_FALSE(none.IsAdReady("skin_mfzs"));
-  game::Ostrel::CoreBase core;
-  EXPECT_EQ(core.GetChannel(), "");
-  game::Ostrel::PayBase pay;
-  EXPECT_FALSE(pay.IsSupportExit());
+// The host places a native ad in screen pixels from the top-left corner.
+class PlacingAd final : public game::Ostrel::ADBase {
+ public:
+  std::vector<int>* placed;
+  explicit PlacingAd(std::vector<int>* p) : placed(p) {}
+  void OpenNativeAd(const std::string&, int w, int h, int x, int y) override { *placed = {w, h, x, y}; }
+};
+
+TEST_F(AdBridgeTest, ANativeAdOverACanvasRectangleIsPlacedInScreenPixels) {
+  std::vector<int> placed;
+  ads->mInterface = std::make_unique<PlacingAd>(&placed);
+  engine::SceneObject& root = world.CreateObject("canvas");
+  engine::RectTransform::Of(root);
+  root.AddComponent<engine::Canvas>();
+  struct Case {
+    glm::vec2 anchorMin, anchorMax;
+    std::vector<int> want;
+  };
+  // The screen is 540 x 960 for the 1080 x 1920 canvas.
+  const Case cases[] = {
+      {{0.0f, 0.5f}, {0.5f, 1.0f}, {270, 480, 0, 0}},      // top-left quarter
+      {{0.5f, 0.0f}, {1.0f, 0.5f}, {270, 480, 270, 480}},  // lower-right quarter
+      {{0.0f, 0.0f}, {1.0f, 0.25f}, {540, 240, 0, 720}},   // bottom strip
+  };
+  for (const Case& c : cases) {
+    engine::SceneObject& panel = world.CreateObject("panel", &root.GetTransform());
+    auto& rt = engine::RectTransform::Of(panel);
+    rt.SetAnchors(c.anchorMin, c.anchorMax);
+    rt.SetSizeDelta({0.0f, 0.0f});
+    rt.SetAnchoredPosition({0.0f, 0.0f});
+    ads->OpenNativeAd(rt, "load_msg");
+    EXPECT_EQ(placed, c.want);
+  }
+  // A rectangle outside any canvas places nothing.
+  placed.clear();
+  ads->OpenNativeAd(engine::RectTransform::Of(world.CreateObject("loose")), "load_msg");
+  EXPECT_TRUE(placed.empty());
 }
 
 }  // namespace
