@@ -251,4 +251,22 @@ TEST_F(AdBridgeTest, ANativeAdOverACanvasRectangleIsPlacedInScreenPixels) {
   EXPECT_TRUE(placed.empty());
 }
 
+TEST_F(AdBridgeTest, TheHostsOtherMessagesReachTheirManagers) {
+  std::vector<std::string> clicked;
+  ads->adClickFun = [&clicked](const std::string& name) { clicked.push_back(name); };
+  EXPECT_TRUE(engine::Messages::Of(world).Send("ADManager", "AdClicked", "banner"));
+  EXPECT_EQ(clicked, std::vector<std::string>{"banner"});
+
+  engine::SceneObject& canvas = world.CreateObject("Settle");
+  canvas.AddComponent<engine::Canvas>();
+  engine::SceneObject& panel = world.CreateObject("ExitPanel", &canvas.GetTransform());
+  panel.SetActive(false);
+  ASSERT_NE(game::Ostrel::PayManager::Instance(), nullptr);
+  EXPECT_TRUE(engine::Messages::Of(world).Send("PayManager", "ShowExitPanel", ""));
+  EXPECT_TRUE(panel.ActiveSelf());
+  // A message nobody handles is a warning, nothing more.
+  EXPECT_FALSE(engine::Messages::Of(world).Send("ADManager", "NoSuchCall", "x"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "nothing on ADManager handles NoSuchCall"));
+}
+
 }  // namespace
