@@ -84,9 +84,9 @@ class MonoSingleton : public engine::Component, public SingletonInterface {
 
   // The class name without the namespaces ("ADManager").
   static std::string ClassName() {
-    std::string full = FullTypeName<T>();
-    const auto dot = full.rfind('.');
-    return dot == std::string::npos ? full : full.substr(dot + 1);
+    const std::string_view full = RawTypeName<T>();
+    const auto colons = full.rfind("::");
+    return std::string(colons == std::string_view::npos ? full : full.substr(colons + 2));
   }
 
  protected:
