@@ -16,7 +16,7 @@
 #include "game/core/config.h"
 #include "game/core/kesto_utilities.h"
 #include "game/game_setup.h"
-#include "game/services/ostrel_mgr.h"
+#include "platform/bridge/desktop_host.h"
 #include "platform/sdk/publisher_sdk.h"
 
 namespace app {
@@ -116,8 +116,8 @@ bool Host::Start() {
   else
     game::KESTO_Utilities::UnseedShuffles();
   platform::sdk::PublisherSdk::SetCohort(options_.cohort);
-  game::OSTRELMgr::setChannel(game::OSTRELMgr::ChannelFromText(options_.channel));
   if (!options_.script.empty() && !script_.Load(options_.script)) return false;
+  SetUpDesktopHost();
   engine::Input::Of(*world_);
   engine::UiSystem::Of(*world_);
   world_->sceneLoaded.Add(this, [](const std::string& name) { engine::Trace::Emit("scene", {{"name", name}}); });
@@ -130,6 +130,24 @@ bool Host::Start() {
   world_->LoadSceneNow("SplashScreen");
   if (options_.autoplay) EnableAutoplay();
   return true;
+}
+
+void Host::SetUpDesktopHost() {
+  using platform::bridge::AdAnswer;
+  using platform::bridge::DesktopHost;
+  DesktopHost::Reset();
+  // The store channel is the host's answer; the game asks for it.
+  DesktopHost::SetChannel(options_.channel);
+  if (!engine::WritesOff()) DesktopHost::SetDataDir(game::Config::DataDir());
+  platform::bridge::AdPlan plan;
+  plan.ready = options_.ads_ready;
+  plan.delayFrames = options_.ads_delay_frames;
+  if (options_.ads_answer == "true") plan.answer = AdAnswer::True;
+  if (options_.ads_answer == "false") plan.answer = AdAnswer::False;
+  if (options_.ads_answer == "none") plan.answer = AdAnswer::Withheld;
+  plan = script_.Ads().Over(plan);
+  DesktopHost::SetAdDefaults(plan);
+  for (const auto& [name, settings] : script_.PlacementAds()) DesktopHost::SetAdPlan(name, settings.Over(plan));
 }
 
 AutoPlayer& Host::EnableAutoplay(const AutoPlayer::Settings& settings) {

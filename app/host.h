@@ -44,6 +44,10 @@ class Host {
   AutoPlayer* Autoplay() { return autoplay_.get(); }
 
  private:
+  // The desktop stand-in for the store application: channel, data folder,
+  // advertisement answers (command line, then the script).
+  void SetUpDesktopHost();
+
   Options options_;
   std::unique_ptr<engine::World> world_;
   Script script_;

@@ -63,6 +63,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exit_code) {
   cli.add_option("--assets", o.asset_dir, "Folder of the game's assets");
   cli.add_option("--cohort", o.cohort, "The player's A/B cohort name");
   cli.add_option("--channel", o.channel, "Store channel: common, huawei, oppo, vivo");
+  cli.add_option("--ads-ready", o.ads_ready, "Advertisements are ready (true) or none is (false)");
+  cli.add_option("--ads-answer", o.ads_answer, "Who answers an advertisement: player (the overlay), true, false, none")
+      ->check(CLI::IsMember({"player", "true", "false", "none"}));
+  cli.add_option("--ads-delay", o.ads_delay_frames, "Frames before a scripted advertisement answer")
+      ->check(WholeIn(1, 100000));
   cli.add_option("--script", o.script, "JSON file of timed inputs");
   cli.add_option("--trace", o.trace, "Write a JSON-lines trace of the run");
   cli.add_flag("--autoplay", o.autoplay, "Let a test bot play");

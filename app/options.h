@@ -16,6 +16,12 @@ struct Options {
   std::string asset_dir;
   std::string cohort;
   std::string channel = "common";
+  // The desktop host's advertisements: every placement ready or none, and
+  // who answers ("player": the overlay; "true", "false"; "none": never),
+  // after how many frames.
+  bool ads_ready = true;
+  std::string ads_answer = "player";
+  int ads_delay_frames = 30;
   std::string script;
   std::string trace;
   bool autoplay = false;

@@ -55,10 +55,61 @@ bool Position(const nlohmann::json& v, glm::vec2& out) {
   return true;
 }
 
+constexpr long long kLongestAdDelay = 100'000;
+
+// "ready", "answer" and "delay_frames" of one ads object.
+bool ParseAdSettings(const nlohmann::json& j, const std::string& where, Script::AdSettings& out, std::string& error) {
+  using platform::bridge::AdAnswer;
+  if (j.contains("ready")) {
+    if (!j["ready"].is_boolean()) return error = where + ".ready must be true or false", false;
+    out.ready = j["ready"].get<bool>();
+  }
+  if (j.contains("answer")) {
+    const auto& a = j["answer"];
+    if (a.is_boolean())
+      out.answer = a.get<bool>() ? AdAnswer::True : AdAnswer::False;
+    else if (a.is_null())
+      out.answer = AdAnswer::Withheld;
+    else if (a == "player")
+      out.answer = AdAnswer::Player;
+    else
+      return error = where + ".answer must be true, false, null (never answered) or \"player\"", false;
+  }
+  if (j.contains("delay_frames")) {
+    long long d = 0;
+    if (!WholeNumberIn(j["delay_frames"], 1, kLongestAdDelay, d))
+      return error = where + ".delay_frames must be a whole number from 1 to " + std::to_string(kLongestAdDelay), false;
+    out.delayFrames = static_cast<int>(d);
+  }
+  return true;
+}
+
 }  // namespace
+
+platform::bridge::AdPlan Script::AdSettings::Over(platform::bridge::AdPlan base) const {
+  if (ready) base.ready = *ready;
+  if (answer) base.answer = *answer;
+  if (delayFrames) base.delayFrames = *delayFrames;
+  return base;
+}
 
 bool Script::Parse(const nlohmann::json& j, std::string& error) {
   steps_.clear();
+  ads_ = {};
+  placementAds_.clear();
+  if (j.is_object() && j.contains("ads")) {
+    const auto& a = j["ads"];
+    if (!a.is_object()) return error = "\"ads\" must be an object", false;
+    if (!ParseAdSettings(a, "ads", ads_, error)) return false;
+    if (a.contains("placements")) {
+      if (!a["placements"].is_object()) return error = "ads.placements must be an object of placement names", false;
+      for (const auto& [name, p] : a["placements"].items()) {
+        const std::string where = "ads.placements." + name;
+        if (!p.is_object()) return error = where + " must be an object", false;
+        if (!ParseAdSettings(p, where, placementAds_[name], error)) return false;
+      }
+    }
+  }
   if (!j.is_object() || !j.contains("steps") || !j["steps"].is_array()) {
     error = "\"steps\" must be a list";
     return false;

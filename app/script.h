@@ -5,8 +5,12 @@
 #include <glm/vec2.hpp>
 #include <nlohmann/json.hpp>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/bridge/desktop_host.h"
 
 namespace engine {
 class World;
@@ -22,6 +26,18 @@ class Script {
   // Pushes this frame's inputs; returns whether a snapshot is asked for.
   bool Apply(engine::World& world, long long frame);
 
+  // The script's "ads": what the desktop host does with advertisements,
+  // for all of them and per placement name. A field left out keeps the
+  // value from the command line (or, for a placement, from "ads").
+  struct AdSettings {
+    std::optional<bool> ready;
+    std::optional<platform::bridge::AdAnswer> answer;
+    std::optional<int> delayFrames;
+    platform::bridge::AdPlan Over(platform::bridge::AdPlan base) const;
+  };
+  const AdSettings& Ads() const { return ads_; }
+  const std::map<std::string, AdSettings>& PlacementAds() const { return placementAds_; }
+
  private:
   struct Step {
     long long frame = 0;
@@ -32,6 +48,8 @@ class Script {
     bool flag = false;
   };
   std::vector<Step> steps_;
+  AdSettings ads_;
+  std::map<std::string, AdSettings> placementAds_;
 };
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sdl_host.h"
 #include "engine/ui/ui_renderer.h"
+#include "platform/bridge/desktop_host.h"
 
 namespace app {
 
@@ -40,6 +41,8 @@ int RunWindowed(const Options& options) {
     return 2;
   }
   engine::World& world = host.World();
+  // A vibration of the phone is a rumble where a game controller has one.
+  platform::bridge::DesktopHost::SetRumble([&window] { window.Rumble(100); });
   bool screenshot_written = false;
   engine::FramePacer pacer;
   const auto clock_start = std::chrono::steady_clock::now();
@@ -62,6 +65,7 @@ int RunWindowed(const Options& options) {
     if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
   const int game_exit = world.ExitCode();
+  platform::bridge::DesktopHost::SetRumble(nullptr);
   engine::ShutdownUi();
   host.Shutdown();
   window.Close();

@@ -28,8 +28,12 @@
 #include "game/run/runner_templates.h"
 #include "game/run/scoring_system.h"
 #include "game/services/ab_test_manager.h"
+#include "game/services/analytics_manager.h"
 #include "game/services/audio_manager.h"
+#include "game/services/kesto_ad_manager.h"
 #include "game/services/ostrel_mgr.h"
+#include "game/services/push_item.h"
+#include "game/services/vibration_manager.h"
 #include "game/track/environment.h"
 #include "game/track/environment_generator.h"
 #include "game/track/gate_row_check.h"
@@ -215,6 +219,9 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<EnvironmentGenerator>(),
       Factory<GameManager>(),
       Factory<ScoringSystem>(),
+      Factory<AnalyticsManager>(),
+      Factory<KESTO_AdManager>(),
+      Factory<VibrationManager>(),
   };
   return factories;
 }
@@ -240,6 +247,7 @@ void RegisterGame(engine::World& world) {
   const auto pool = data.pool;
   RegisterManagerTemplate(world, std::move(order), std::move(data));
   RegisterUiTemplates(world);
+  PushItem::RegisterTemplate(world);
   engine::MaterialLibrary::LoadFromJson(Config::Load("materials"), "config/materials.json");
   RegisterTrackTemplates(world);
   TrackGeneratorData::Load();  // checked now: a bad file stops start-up

@@ -103,6 +103,9 @@ class SdlHost {
   // at a quarter second so a stall does not fling the game forward.
   double FrameSeconds();
   bool IsGles() const;
+  // A short rumble of the first game controller that offers one; nothing
+  // without a controller. The controller subsystem starts on first use.
+  void Rumble(int milliseconds);
 
   // ---- For the renderer
   // Binds the game's framebuffer (re-sized to the drawable when the window

@@ -54,6 +54,8 @@ struct SdlHost::Impl {
   bool has_focus = true;
   bool paused = false;
   std::uint64_t last_counter = 0;
+  SDL_GameController* controller = nullptr;
+  bool controllers_started = false;
 
   void DeleteTargets() {
     if (resolve_fbo && resolve_fbo != draw_fbo) glDeleteFramebuffers(1, &resolve_fbo);
@@ -198,8 +200,32 @@ bool SdlHost::Open(const WindowOptions& options) {
   return true;
 }
 
+void SdlHost::Rumble(int milliseconds) {
+  Impl& m = *impl_;
+  if (!m.controllers_started) {
+    m.controllers_started = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+  }
+  if (m.controller && !SDL_GameControllerGetAttached(m.controller)) {
+    SDL_GameControllerClose(m.controller);
+    m.controller = nullptr;
+  }
+  for (int i = 0; !m.controller && i < SDL_NumJoysticks(); ++i)
+    if (SDL_IsGameController(i)) m.controller = SDL_GameControllerOpen(i);
+  if (m.controller)
+    SDL_GameControllerRumble(m.controller, 0xC000, 0xC000, static_cast<Uint32>(std::max(0, milliseconds)));
+}
+
 void SdlHost::Close() {
   Impl& m = *impl_;
+  if (m.controller) {
+    SDL_GameControllerClose(m.controller);
+    m.controller = nullptr;
+  }
+  if (m.controllers_started) {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    m.controllers_started = false;
+  }
   if (m.context) {
     SDL_GL_MakeCurrent(m.window, m.context);
     m.DeleteTargets();

@@ -11,6 +11,7 @@
 #include "game/core/ui_splash_screen.h"
 #include "game/data/character_data_manager.h"
 #include "game/data/save_file.h"
+#include "game/services/ostrel_managers.h"
 
 namespace game {
 namespace {
@@ -59,7 +60,7 @@ engine::Event<>& GameDataManager::gameSaveUpdated() {
 
 std::function<void(const std::string&)>& GameDataManager::CharacterBoughtSink() {
   static std::function<void(const std::string&)> sink = [](const std::string& id) {
-    engine::Log::InfoF("TJCustomEvent {}", id);
+    if (Ostrel::TjManager* tj = Ostrel::TjManager::Instance()) tj->TJCustomEvent(id);
   };
   return sink;
 }

@@ -28,8 +28,8 @@ class GameDataManager final : public KESTO_OSTREL_Singleton<GameDataManager>, pu
 
   static engine::Event<>& gameSaved();
   static engine::Event<>& gameSaveUpdated();
-  // Where a bought character is reported as a statistics event. The SDK
-  // bridge plugs its custom-event call in here; until then it is logged.
+  // Where a bought character is reported as a statistics event: the
+  // bridge's statistics service by default; tests plug in their own.
   static std::function<void(const std::string&)>& CharacterBoughtSink();
 
   void Init(std::function<void()> callBack) override;

@@ -31,9 +31,12 @@
 #include "game/run/sky_manager.h"
 #include "game/run/spline_follower_helper.h"
 #include "game/services/ab_test_manager.h"
+#include "game/services/analytics_manager.h"
 #include "game/services/audio_manager.h"
 #include "game/services/brindle.h"
 #include "game/services/crash_reporter.h"
+#include "game/services/ostrel_managers.h"
+#include "game/services/vibration_manager.h"
 #include "game/track/color_changer.h"
 #include "game/track/environment_generator.h"
 #include "game/track/finish_block.h"
@@ -124,8 +127,7 @@ void GameManager::Init(std::function<void()> callBack) {
   if (engine::Prefs::GetInt("FirstBoot", 0) == 0) engine::Prefs::SetInt("FirstBoot", 1);
   isQuitting = false;
   const std::string cohort = Brindle::GetPlayerCohort();
-  engine::Trace::Emit("analytics",
-                      {{"event", cohort.empty() ? "Control" : cohort}, {"params", nlohmann::json::object()}});
+  AnalyticsManager::Instance().SendEvent(cohort.empty() ? "Control" : cohort);
   engine::Application::SetTargetFrameRate(FrameRate::kTargetFrameRate);
   if (subscriptions_.Empty()) {
     subscriptions_.Add(GetWorld().sceneLoaded, this, &GameManager::OnSceneLoaded);
@@ -307,9 +309,8 @@ void GameManager::StartGame() {
   CrashReporter::SetKey("GameStarted", std::to_string(engine::Time::TimeSinceStart()));
   char padded[16];
   std::snprintf(padded, sizeof padded, "%05d", CurrentGame::level);
-  engine::Trace::Emit("analytics", {{"event", "GameStarted"}, {"params", {{"level", padded}}}});
-  engine::Trace::Emit(
-      "bridge", {{"service", "TjManager"}, {"call", "StartLevel"}, {"args", {std::to_string(CurrentGame::level)}}});
+  Brindle::OnGameStarted(padded);
+  if (Ostrel::TjManager* tj = Ostrel::TjManager::Instance()) tj->StartLevel(std::to_string(CurrentGame::level));
   EnvironmentGenerator::Instance().StartGame();
   if (PlayerController* pc = LocalPlayerController()) pc->StartGame();
   mainGameUI = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_MainGame");
@@ -366,6 +367,7 @@ void GameManager::OnChangeSky(const glm::vec4& color) { ChangeLandscapeColor(col
 void GameManager::CheckForEndOrContinue(float delay) {
   if (iswaitingForContinue) return;
   iswaitingForContinue = true;
+  if (VibrationManager* v = VibrationManager::Existing()) v->HapticVibrate(HapticTypes::Failure);
   engine::Trace::Emit("run", {{"event", "lost"}, {"restartPercent", m_reviveSplinePercent}, {"delay", delay}});
   // The revive offer needs the rewarded video, which the game does not
   // have yet: the run ends as it does when no video is ready.
@@ -404,10 +406,20 @@ void GameManager::LostRunStep() {
   if (engine::SceneObject* ui = mainGameUI.Get()) ObjectPool::Instance().ReturnItemToPool(ui);
   mainGameUI = nullptr;
   engine::Trace::Emit("run", {{"event", "ended"}, {"score", kept}, {"level", CurrentGame::level}});
+  {
+    char padded[16];
+    std::snprintf(padded, sizeof padded, "%05d", CurrentGame::level);
+    Brindle::OnGameFinished(false, static_cast<float>(kept), padded);
+    if (Ostrel::TjManager* tj = Ostrel::TjManager::Instance())
+      tj->FailLevel(std::to_string(CurrentGame::level), std::to_string(kept));
+  }
   engine::Log::InfoF("Run lost with {} points: the settle screen and the level reload are not built yet", kept);
 }
 
-void GameManager::StackKicked() { engine::Time::SetTimeScale(1.0f); }
+void GameManager::StackKicked() {
+  engine::Time::SetTimeScale(1.0f);
+  if (VibrationManager* v = VibrationManager::Existing()) v->HapticVibrate(HapticTypes::Success);
+}
 
 void GameManager::StartEndGame() {
   currEndGameAmt = 0.2f;
@@ -442,8 +454,9 @@ void GameManager::LevelFinished() {
   CrashReporter::SetKey("GameFinished", std::to_string(engine::Time::TimeSinceStart()));
   char padded[16];
   std::snprintf(padded, sizeof padded, "%05d", level);
-  engine::Trace::Emit(
-      "analytics", {{"event", "GameFinished"}, {"params", {{"success", true}, {"score", score}, {"level", padded}}}});
+  Brindle::OnGameFinished(true, static_cast<float>(score), padded);
+  if (Ostrel::TjManager* tj = Ostrel::TjManager::Instance())
+    tj->FinishLevel(std::to_string(level), std::to_string(score));
   // The listeners see the level just won; the stage moves on after them.
   onLevelFinished().Raise(level);
   StageManager::Instance().OnLevelComplete();

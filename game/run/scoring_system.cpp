@@ -10,6 +10,7 @@
 #include "game/data/game_statistics.h"
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
+#include "game/services/analytics_manager.h"
 #include "game/services/audio_manager.h"
 
 namespace game {
@@ -84,7 +85,9 @@ void ScoringSystem::IncreaseScore(int amt, bool _Show, bool isPerfect) {
     const int last = static_cast<int>(m_ComboScoreData.m_ComboScoreValue.size()) - 1;
     combo = std::min(combo + 1, std::max(0, last));
     m_CurrentMultiplier = LadderValue(combo);
-    engine::Trace::Emit("analytics", {{"event", "ComboScore"}, {"params", {{"ComboScoreValue", m_CurrentMultiplier}}}});
+    AnalyticsManager& analytics = AnalyticsManager::Instance();
+    analytics.AddNewEvent("ComboScoreValue", m_CurrentMultiplier);
+    analytics.SendEvent("ComboScore");
     onPerfectScore().Raise(m_CurrentMultiplier, _Show);
   }
   onScoreUpdated().Raise();

@@ -1,5 +1,9 @@
 #include "platform/sdk/publisher_sdk.h"
 
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "platform/bridge/desktop_host.h"
+
 namespace platform::sdk {
 namespace {
 std::string& CohortStore() {
@@ -10,5 +14,43 @@ std::string& CohortStore() {
 
 const std::string& PublisherSdk::Cohort() { return CohortStore(); }
 void PublisherSdk::SetCohort(std::string cohort) { CohortStore() = std::move(cohort); }
+
+void PublisherSdk::Event(const std::string& name, nlohmann::json params, nlohmann::json extra) {
+  engine::Trace::Emit("analytics", {{"event", name}, {"params", params}});
+  nlohmann::json line = {{"kind", "analytics"}, {"event", name}, {"params", std::move(params)}};
+  for (auto& [k, v] : extra.items()) line[k] = v;
+  bridge::DesktopHost::AppendEventLog(line);
+}
+
+void PublisherSdk::OnGameStarted(const std::string& level) { Event("GameStarted", {{"level", level}}); }
+
+void PublisherSdk::OnGameFinished(bool levelComplete, float score, const std::string& level,
+                                  const std::optional<nlohmann::json>& params) {
+  nlohmann::json p = {{"success", levelComplete}, {"score", score}, {"level", level}};
+  if (params && params->is_object())
+    for (auto& [k, v] : params->items()) p[k] = v;
+  Event("GameFinished", std::move(p));
+}
+
+void PublisherSdk::TrackCustomEvent(const std::string& name, const nlohmann::json& params,
+                                    const std::optional<std::string>& type,
+                                    const std::optional<std::vector<int>>& providers) {
+  nlohmann::json extra = nlohmann::json::object();
+  if (type) extra["type"] = *type;
+  if (providers) extra["providers"] = *providers;
+  Event(name, params.is_null() ? nlohmann::json::object() : params, std::move(extra));
+}
+
+void PublisherSdk::ShowCrossPromo() { engine::Log::Info("Publisher SDK: cross-promotion shown"); }
+void PublisherSdk::HideCrossPromo() { engine::Log::Info("Publisher SDK: cross-promotion hidden"); }
+void PublisherSdk::ShowGDPRBanner() { engine::Log::Info("Publisher SDK: privacy banner"); }
+void PublisherSdk::ShowGDPRSettings(const std::function<void()>& onClosed) {
+  engine::Log::Info("Publisher SDK: privacy settings");
+  if (onClosed) onClosed();
+}
+void PublisherSdk::RequestGdprApplicability(const std::function<void(bool)>& answer) {
+  if (answer) answer(false);
+}
+void PublisherSdk::ShowCohortDebugMenu() { engine::Log::Info("Publisher SDK: cohort debug screen"); }
 
 }  // namespace platform::sdk
