@@ -21,6 +21,7 @@
 #include "game/data/game_data_manager.h"
 #include "game/data/game_statistics.h"
 #include "game/data/virtual_storage.h"
+#include "game/fabric/fabric_tailor.h"
 #include "game/run/color_block.h"
 #include "game/run/frame_rate.h"
 #include "game/run/game_difficulty_manager.h"
@@ -186,6 +187,7 @@ void BuildSplashScene(engine::World& world) {
   splash->huaweilogo = &huawei;
   world.CreateObject("OSTRELMgr").AddComponent<OSTRELMgr>();
   world.CreateObject("FrameRate").AddComponent<FrameRate>();
+  world.CreateObject("FabricTailor").AddComponent<FabricTailor>();
   world.Instantiate(kManagerTemplate);
 }
 
