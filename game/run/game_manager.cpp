@@ -20,6 +20,7 @@
 #include "game/core/track_links.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/data/game_data_manager.h"
+#include "game/data/virtual_storage.h"
 #include "game/run/camera_follow.h"
 #include "game/run/color_block.h"
 #include "game/run/frame_rate.h"
@@ -301,6 +302,10 @@ void GameManager::SpawnPlayer() {
 float GameManager::GetPlayerStackHeight() const {
   const PlayerController* pc = LocalPlayerController();
   return pc ? pc->GetCurrentStackHeightValue() : 0.0f;
+}
+
+void GameManager::GiveVirtualCurrency(int amt) {
+  KESTOVirtualStorage::VirtualStorage::GiveItem(KESTOVirtualStorage::VirtualAssets::GEMS_ITEM_ID, amt);
 }
 
 void GameManager::StartGame() {

@@ -95,6 +95,8 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   void Init(std::function<void()> callBack) override;
 
   void StartGame();
+  // Gems for the player (the gem reward pop-up pays with it).
+  static void GiveVirtualCurrency(int amt);
   void ChangePlayerCharacter(const std::string& newCharacterid);
   std::string GetLevelText() const;
   // Zone, landscape and path colours.

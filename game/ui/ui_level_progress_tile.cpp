@@ -1,0 +1,172 @@
+#include "game/ui/ui_level_progress_tile.h"
+
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/tween/tweens.h"
+#include "game/core/constants.h"
+#include "game/run/game_manager_events.h"
+#include "game/services/ab_test_manager.h"
+#include "game/ui/ui_build.h"
+
+namespace game {
+
+bool LevelBarStagesOn() {
+  const ABTestManager* ab = ABTestManager::Existing();
+  return ab && ab->Stages();
+}
+
+void UILevelProgressTile::OnEnable() {
+  subscriptions_.Add(GameManagerEvents::onLevelFinished(), this, &UILevelProgressTile::OnLevelFinished);
+}
+
+void UILevelProgressTile::OnDisable() {
+  subscriptions_.Clear();
+  // A tile parked before its step came must not take it in its next use.
+  engine::Tweens::Of(GetWorld()).KillTarget(&Object());
+}
+
+void UILevelProgressTile::Init(const LevelProgressTileDetails& details) {
+  lptd = details;
+  level = details.levelId;
+  if (details.isEndTile) GetTransform().SetLocalScale(GetTransform().LocalScale() * kEndTileScale);
+  const bool stages = LevelBarStagesOn();
+  if (MainText) {
+    if (stages) MainText->Object().SetActive(details.isEndTile);
+    MainText->SetText(std::to_string(details.levelId));
+  }
+  SetTextColor();
+  SetBackground();
+  if (CurrLevelIndicator) CurrLevelIndicator->SetEnabled(details.isCurrent);
+  // The boss step, then the bonus step: only a bonus tile hides its number.
+  if (MainText) MainText->SetEnabled(!details.isBoss);
+  if (BossLevelImg) BossLevelImg->SetEnabled(details.isBoss);
+  if (MainText) MainText->SetEnabled(!details.isBonus);
+  if (BonusLevelImg) BonusLevelImg->SetEnabled(details.isBonus);
+}
+
+void UILevelProgressTile::SetTextColor() {
+  if (!MainText) return;
+  const bool white = LevelBarStagesOn() || lptd.isCurrent || lptd.isComplete;
+  MainText->SetColor(white ? glm::vec4(1.0f) : defTextColor);
+}
+
+void UILevelProgressTile::SetBackground() {
+  if (LevelBarStagesOn()) {
+    if (BG) BG->SetColor(lptd.isComplete ? m_BackgroundCompletedColor : m_BackgroundColor);
+    if (m_ShadowBackground)
+      m_ShadowBackground->SetEffectColor(lptd.isComplete ? m_BackgroundCompletedShadowColor : m_BackgroundShadowColor);
+    return;
+  }
+  if (BG) BG->SetColor(lptd.isComplete ? completeBGColor : glm::vec4(1.0f));
+}
+
+void UILevelProgressTile::OnLevelFinished(int finished) {
+  auto& tw = engine::Tweens::Of(GetWorld());
+  engine::Ref<UILevelProgressTile> self(this);
+  if (level == finished) {
+    tw.DelayedCall(kCompleteDelay,
+                   [self] {
+                     if (!self) return;
+                     self->lptd.isCurrent = false;
+                     if (self->CurrLevelIndicator) self->CurrLevelIndicator->SetEnabled(false);
+                     self->lptd.isComplete = true;
+                     self->SetBackground();
+                     if (self->LevelCompleteFX) self->LevelCompleteFX->Play(true);
+                   })
+        .SetTarget(&Object());
+  } else if (level == finished + 1) {
+    tw.DelayedCall(kNextCurrentDelay,
+                   [self] {
+                     if (!self) return;
+                     self->lptd.isCurrent = true;
+                     if (self->CurrLevelIndicator) self->CurrLevelIndicator->SetEnabled(true);
+                     self->SetTextColor();
+                   })
+        .SetTarget(&Object());
+  }
+}
+
+namespace {
+
+// Shared by both tile looks: the ring of the current level around the tile,
+// the sparks of a finished level.
+void BuildCommon(engine::SceneObject& root, UILevelProgressTile& tile, float size) {
+  auto& indicator = ui::Element(root, "CurrLevelIndicator", {0.5f, 0.5f}, {0, 0}, {size * 1.36f, size * 1.36f});
+  auto& ring = ui::AddImage(indicator, {1.0f, 0.84f, 0.20f, 1.0f}, "ring");
+  ring.SetRaycastTarget(false);
+  indicator.GetTransform().SetSiblingIndex(0);
+  auto& fx = ui::Element(root, "LevelCompleteFX", {0.5f, 0.5f}, {0, 0}, {10, 10});
+  UIBurstFX& burst = UIBurstFX::Build(fx, 10, "star", {1.0f, 0.95f, 0.55f, 1.0f}, 26);
+  burst.radius = size * 1.1f;
+  burst.lifetime = 0.7f;
+  tile.CurrLevelIndicator = &ring;
+  tile.LevelCompleteFX = &burst;
+}
+
+}  // namespace
+
+void RegisterLevelProgressTileTemplates(engine::World& world) {
+  // Plain bar: a white disc with the level's number, green once finished; a
+  // boss tile carries a crown-like mark above its number, a bonus tile a
+  // chest in place of it.
+  world.RegisterTemplate(std::string("Prefabs/_UI/") + Constants::Pooling::UI::c_LEVEL_PROGRESS_TILE,
+                         [](engine::SceneObject& root) {
+                           root.SetTag("UI");
+                           const float size = 84.0f;
+                           engine::RectTransform::Of(root).SetSizeDelta({size, size});
+                           auto* tile = root.AddComponent<UILevelProgressTile>();
+                           auto& bg = ui::Element(root, "BG", {0.5f, 0.5f}, {0, 0}, {size, size});
+                           auto& disc = ui::AddImage(bg, {1, 1, 1, 1}, "circle");
+                           auto& number = ui::Element(root, "MainText", {0.5f, 0.5f}, {0, 0}, {size, size});
+                           auto& text = ui::AddText(number, "1", 40, tile->defTextColor);
+                           text.SetStyle(engine::FontStyle::Bold);
+                           auto& boss = ui::Element(root, "BossLevelImg", {0.5f, 1.0f}, {0, 14}, {54, 54});
+                           auto& bossImg = ui::AddImage(boss, {0.90f, 0.22f, 0.22f, 1.0f}, "boss");
+                           bossImg.SetPreserveAspect(true);
+                           auto& bonus = ui::Element(root, "BonusLevelImg", {0.5f, 0.5f}, {0, 0}, {58, 58});
+                           auto& bonusImg = ui::AddImage(bonus, {0.95f, 0.62f, 0.12f, 1.0f}, "bonus");
+                           bonusImg.SetPreserveAspect(true);
+                           tile->BG = &disc;
+                           tile->MainText = &text;
+                           tile->BossLevelImg = &bossImg;
+                           tile->BonusLevelImg = &bonusImg;
+                           BuildCommon(root, *tile, size);
+                         });
+  // Stages bar: small rounded stones with a drop shadow; the two end tiles
+  // (stages) are larger and show their number.
+  world.RegisterTemplate(std::string("Prefabs/_UI/") + Constants::Pooling::UI::c_STAGES_LEVEL_PROGRESS_TILE,
+                         [](engine::SceneObject& root) {
+                           root.SetTag("UI");
+                           const float size = 60.0f;
+                           engine::RectTransform::Of(root).SetSizeDelta({size, size});
+                           auto* tile = root.AddComponent<UILevelProgressTile>();
+                           tile->m_BackgroundColor = {0.86f, 0.87f, 0.92f, 1.0f};
+                           tile->m_BackgroundShadowColor = {0.50f, 0.52f, 0.62f, 1.0f};
+                           tile->m_BackgroundCompletedColor = {1.0f, 0.76f, 0.20f, 1.0f};
+                           tile->m_BackgroundCompletedShadowColor = {0.80f, 0.45f, 0.10f, 1.0f};
+                           auto& bg = ui::Element(root, "BG", {0.5f, 0.5f}, {0, 0}, {size, size});
+                           auto& stone = ui::AddImage(bg, tile->m_BackgroundColor, "rounded");
+                           stone.SetType(engine::Image::Type::Sliced);
+                           auto* shadow = bg.AddComponent<engine::Shadow>();
+                           shadow->SetEffectDistance({0.0f, -6.0f});
+                           shadow->SetUseGraphicAlpha(true);
+                           auto& number = ui::Element(root, "MainText", {0.5f, 0.5f}, {0, 0}, {size, size});
+                           auto& text = ui::AddText(number, "1", 34, {1, 1, 1, 1});
+                           text.SetStyle(engine::FontStyle::Bold);
+                           auto& boss = ui::Element(root, "BossLevelImg", {0.5f, 0.5f}, {0, 0}, {40, 40});
+                           auto& bossImg = ui::AddImage(boss, {0.90f, 0.22f, 0.22f, 1.0f}, "boss");
+                           bossImg.SetPreserveAspect(true);
+                           auto& bonus = ui::Element(root, "BonusLevelImg", {0.5f, 0.5f}, {0, 0}, {40, 40});
+                           auto& bonusImg = ui::AddImage(bonus, {0.95f, 0.62f, 0.12f, 1.0f}, "bonus");
+                           bonusImg.SetPreserveAspect(true);
+                           tile->BG = &stone;
+                           tile->m_ShadowBackground = shadow;
+                           tile->MainText = &text;
+                           tile->BossLevelImg = &bossImg;
+                           tile->BonusLevelImg = &bonusImg;
+                           BuildCommon(root, *tile, size);
+                         });
+}
+
+}  // namespace game
