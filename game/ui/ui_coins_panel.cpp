@@ -1,5 +1,7 @@
 #include "game/ui/ui_coins_panel.h"
 
+#include <string>
+
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
@@ -119,10 +121,15 @@ void UICoinsPanel::OnDisable() {
 void UICoinsPanel::BuildLayout(engine::SceneObject& root, UICoinsPanel& panel) {
   auto& card = ui::Element(root, "Card", {0.5f, 0.5f}, {0, 40}, {920, 820});
   ui::AddImage(card, {0.16f, 0.20f, 0.36f, 0.94f}, "rounded").SetType(engine::Image::Type::Sliced);
-  auto& ribbon = ui::Element(card, "Ribbon", {0.5f, 1.0f}, {0, -10}, {700, 130});
+  // A ribbon across the card's top edge with three stars.
+  auto& ribbon = ui::Element(card, "Ribbon", {0.5f, 1.0f}, {0, 20}, {620, 120});
   ui::AddImage(ribbon, {1.0f, 0.62f, 0.18f, 1.0f}, "rounded").SetType(engine::Image::Type::Sliced);
-
-  auto& score = ui::Element(root, "ScoreText", {0.5f, 0.5f}, {0, 300}, {860, 260});
+  for (int i = -1; i <= 1; ++i) {
+    auto& star = ui::Element(ribbon, "Star" + std::to_string(i + 1), {0.5f, 0.5f}, {i * 130.0f, i == 0 ? 8.0f : 0.0f},
+                             i == 0 ? glm::vec2(110, 110) : glm::vec2(86, 86));
+    ui::AddImage(star, {1.0f, 0.95f, 0.55f, 1.0f}, "star").SetPreserveAspect(true);
+  }
+  auto& score = ui::Element(root, "ScoreText", {0.5f, 0.5f}, {0, 250}, {860, 260});
   auto& scoreText = ui::AddText(score, "", 84, {1, 1, 1, 1});
   scoreText.SetLineSpacing(1.1f);
 

@@ -91,16 +91,20 @@ namespace {
 
 // Shared by both tile looks: the ring of the current level around the tile,
 // the sparks of a finished level.
-void BuildCommon(engine::SceneObject& root, UILevelProgressTile& tile, float size) {
-  auto& indicator = ui::Element(root, "CurrLevelIndicator", {0.5f, 0.5f}, {0, 0}, {size * 1.36f, size * 1.36f});
-  auto& ring = ui::AddImage(indicator, {1.0f, 0.84f, 0.20f, 1.0f}, "ring");
-  ring.SetRaycastTarget(false);
-  indicator.GetTransform().SetSiblingIndex(0);
+void BuildCommon(engine::SceneObject& root, UILevelProgressTile& tile, float size, bool stagesLook) {
+  // The current level: a ring on a stone, an amber disc over the plain tile
+  // (its number turns white then, so the disc keeps it readable).
+  auto& indicator = ui::Element(root, "CurrLevelIndicator", {0.5f, 0.5f}, {0, 0},
+                                stagesLook ? glm::vec2(size * 1.36f) : glm::vec2(size * 1.12f));
+  auto& mark = ui::AddImage(indicator, {1.0f, 0.72f, 0.12f, 1.0f}, stagesLook ? "ring" : "circle");
+  mark.SetRaycastTarget(false);
+  // Above the background, below the number and the marks.
+  indicator.GetTransform().SetSiblingIndex(stagesLook ? 0 : 1);
   auto& fx = ui::Element(root, "LevelCompleteFX", {0.5f, 0.5f}, {0, 0}, {10, 10});
   UIBurstFX& burst = UIBurstFX::Build(fx, 10, "star", {1.0f, 0.95f, 0.55f, 1.0f}, 26);
   burst.radius = size * 1.1f;
   burst.lifetime = 0.7f;
-  tile.CurrLevelIndicator = &ring;
+  tile.CurrLevelIndicator = &mark;
   tile.LevelCompleteFX = &burst;
 }
 
@@ -131,7 +135,7 @@ void RegisterLevelProgressTileTemplates(engine::World& world) {
                            tile->MainText = &text;
                            tile->BossLevelImg = &bossImg;
                            tile->BonusLevelImg = &bonusImg;
-                           BuildCommon(root, *tile, size);
+                           BuildCommon(root, *tile, size, false);
                          });
   // Stages bar: small rounded stones with a drop shadow; the two end tiles
   // (stages) are larger and show their number.
@@ -141,8 +145,8 @@ void RegisterLevelProgressTileTemplates(engine::World& world) {
                            const float size = 60.0f;
                            engine::RectTransform::Of(root).SetSizeDelta({size, size});
                            auto* tile = root.AddComponent<UILevelProgressTile>();
-                           tile->m_BackgroundColor = {0.86f, 0.87f, 0.92f, 1.0f};
-                           tile->m_BackgroundShadowColor = {0.50f, 0.52f, 0.62f, 1.0f};
+                           tile->m_BackgroundColor = {0.52f, 0.58f, 0.76f, 1.0f};
+                           tile->m_BackgroundShadowColor = {0.30f, 0.34f, 0.50f, 1.0f};
                            tile->m_BackgroundCompletedColor = {1.0f, 0.76f, 0.20f, 1.0f};
                            tile->m_BackgroundCompletedShadowColor = {0.80f, 0.45f, 0.10f, 1.0f};
                            auto& bg = ui::Element(root, "BG", {0.5f, 0.5f}, {0, 0}, {size, size});
@@ -165,7 +169,7 @@ void RegisterLevelProgressTileTemplates(engine::World& world) {
                            tile->MainText = &text;
                            tile->BossLevelImg = &bossImg;
                            tile->BonusLevelImg = &bonusImg;
-                           BuildCommon(root, *tile, size);
+                           BuildCommon(root, *tile, size, true);
                          });
 }
 
