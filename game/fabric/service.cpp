@@ -10,15 +10,9 @@ void Service::SetIsRunning(bool running) {
 
 void Service::Initialize(FabricRetailer& retailer) {
   disposed = false;
-  awaiter_.Reset();
-  awaiter_.onArrived = [this, &retailer](IViewModel& vm) { OnViewModelAdded(retailer, vm); };
-  awaiter_.onAllReady = nullptr;
+  awaiter_.Begin([this, &retailer](IViewModel& vm) { OnViewModelAdded(retailer, vm); });
   OnInitialize(retailer);
-  if (awaiter_.Count() == 0) {
-    OnInitializationComplete();
-    return;
-  }
-  awaiter_.onAllReady = [this] { OnInitializationComplete(); };
+  if (awaiter_.End([this] { OnInitializationComplete(); })) OnInitializationComplete();
 }
 
 void Service::Dispose() {

@@ -21,9 +21,7 @@ void View::Initialize(FabricRetailer& retailer) {
   timer = std::make_unique<Timer>();
   timer->Ticked.Add(this, &View::OnTimerTicked);
   timer->Stopped.Add(this, &View::OnTimerStopped);
-  awaiter_.Reset();
-  awaiter_.onArrived = [this](IViewModel& vm) { OnViewModelAdded(vm); };
-  awaiter_.onAllReady = nullptr;
+  awaiter_.Begin([this](IViewModel& vm) { OnViewModelAdded(vm); });
   OnInitialization(retailer);
   // A start value mid-fade has no fade to finish: it counts as its end.
   if (visibility == game::Visibility::FadingIn || visibility == game::Visibility::Visible) {
@@ -34,11 +32,7 @@ void View::Initialize(FabricRetailer& retailer) {
     SetAlpha(0.0f);
     Object().SetActive(false);
   }
-  if (awaiter_.Count() == 0) {
-    OnViewModelsReady();
-    return;
-  }
-  awaiter_.onAllReady = [this] { OnViewModelsReady(); };
+  if (awaiter_.End([this] { OnViewModelsReady(); })) OnViewModelsReady();
 }
 
 void View::Dispose() {

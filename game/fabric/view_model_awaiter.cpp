@@ -8,6 +8,18 @@
 
 namespace game {
 
+void ViewModelAwaiter::Begin(std::function<void(IViewModel&)> arrived) {
+  Reset();
+  onArrived = std::move(arrived);
+  onAllReady = nullptr;
+}
+
+bool ViewModelAwaiter::End(std::function<void()> allReady) {
+  if (count_ == 0) return true;
+  onAllReady = std::move(allReady);
+  return false;
+}
+
 IViewModel* ViewModelAwaiter::Wait(FabricRetailer& retailer, std::type_index type) {
   IViewModel* vm = retailer.GetViewModel(type);
   if (!vm) {

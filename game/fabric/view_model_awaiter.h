@@ -26,6 +26,12 @@ class ViewModelAwaiter final {
   // The last awaited view model became ready.
   std::function<void()> onAllReady;
 
+  // Before the owner asks for its view models: a fresh count.
+  void Begin(std::function<void(IViewModel&)> arrived);
+  // After it asked: true when nothing is awaited (the owner completes now);
+  // otherwise allReady is called once the last awaited one is ready.
+  bool End(std::function<void()> allReady);
+
   // The registered view model of exactly that type. None yet: counted and
   // null. Not ready: counted and followed. Ready: returned.
   IViewModel* Wait(FabricRetailer& retailer, std::type_index type);

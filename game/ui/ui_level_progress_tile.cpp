@@ -89,88 +89,67 @@ void UILevelProgressTile::OnLevelFinished(int finished) {
 
 namespace {
 
-// Shared by both tile looks: the ring of the current level around the tile,
-// the sparks of a finished level.
-void BuildCommon(engine::SceneObject& root, UILevelProgressTile& tile, float size, bool stagesLook) {
-  // The current level: a ring on a stone, an amber disc over the plain tile
-  // (its number turns white then, so the disc keeps it readable).
-  auto& indicator = ui::Element(root, "CurrLevelIndicator", {0.5f, 0.5f}, {0, 0},
-                                stagesLook ? glm::vec2(size * 1.36f) : glm::vec2(size * 1.12f));
+// Plain bar: a white disc with the level's number, green once finished and
+// amber while current; a boss tile carries its mark above the number, a
+// bonus tile a gift in place of it. Stages bar: small slate stones with a
+// drop shadow, amber once finished, a ring around the current one; the two
+// end tiles (stages) are larger and show their number.
+void BuildTile(engine::SceneObject& root, bool stagesLook) {
+  root.SetTag("UI");
+  const float size = stagesLook ? 60.0f : 84.0f;
+  engine::RectTransform::Of(root).SetSizeDelta({size, size});
+  auto* tile = root.AddComponent<UILevelProgressTile>();
+  if (stagesLook) {
+    tile->m_BackgroundColor = {0.52f, 0.58f, 0.76f, 1.0f};
+    tile->m_BackgroundShadowColor = {0.30f, 0.34f, 0.50f, 1.0f};
+    tile->m_BackgroundCompletedColor = {1.0f, 0.76f, 0.20f, 1.0f};
+    tile->m_BackgroundCompletedShadowColor = {0.80f, 0.45f, 0.10f, 1.0f};
+  }
+  auto& bg = ui::Element(root, "BG", {0.5f, 0.5f}, {0, 0}, {size, size});
+  auto& back = ui::AddImage(bg, stagesLook ? tile->m_BackgroundColor : glm::vec4(1.0f), stagesLook ? "rounded" : "circle");
+  if (stagesLook) {
+    back.SetType(engine::Image::Type::Sliced);
+    auto* shadow = bg.AddComponent<engine::Shadow>();
+    shadow->SetEffectDistance({0.0f, -6.0f});
+    tile->m_ShadowBackground = shadow;
+  }
+  // The current level's mark, above the background and below the number
+  // (the plain tile's number turns white then: the amber disc keeps it
+  // readable).
+  auto& indicator =
+      ui::Element(root, "CurrLevelIndicator", {0.5f, 0.5f}, {0, 0}, glm::vec2(size * (stagesLook ? 1.36f : 1.12f)));
   auto& mark = ui::AddImage(indicator, {1.0f, 0.72f, 0.12f, 1.0f}, stagesLook ? "ring" : "circle");
   mark.SetRaycastTarget(false);
-  // Above the background, below the number and the marks.
-  indicator.GetTransform().SetSiblingIndex(stagesLook ? 0 : 1);
+  if (stagesLook) indicator.GetTransform().SetSiblingIndex(0);
+  auto& number = ui::Element(root, "MainText", {0.5f, 0.5f}, {0, 0}, {size, size});
+  auto& text = ui::AddText(number, "1", stagesLook ? 34.0f : 40.0f, stagesLook ? glm::vec4(1.0f) : tile->defTextColor);
+  text.SetStyle(engine::FontStyle::Bold);
+  auto& boss = stagesLook ? ui::Element(root, "BossLevelImg", {0.5f, 0.5f}, {0, 0}, {40, 40})
+                          : ui::Element(root, "BossLevelImg", {0.5f, 1.0f}, {0, 14}, {54, 54});
+  auto& bossImg = ui::AddImage(boss, {0.90f, 0.22f, 0.22f, 1.0f}, "boss");
+  bossImg.SetPreserveAspect(true);
+  auto& bonus = ui::Element(root, "BonusLevelImg", {0.5f, 0.5f}, {0, 0}, glm::vec2(stagesLook ? 40.0f : 58.0f));
+  auto& bonusImg = ui::AddImage(bonus, {0.95f, 0.62f, 0.12f, 1.0f}, "bonus");
+  bonusImg.SetPreserveAspect(true);
   auto& fx = ui::Element(root, "LevelCompleteFX", {0.5f, 0.5f}, {0, 0}, {10, 10});
   UIBurstFX& burst = UIBurstFX::Build(fx, 10, "star", {1.0f, 0.95f, 0.55f, 1.0f}, 26);
   burst.radius = size * 1.1f;
   burst.lifetime = 0.7f;
-  tile.CurrLevelIndicator = &mark;
-  tile.LevelCompleteFX = &burst;
+  tile->BG = &back;
+  tile->CurrLevelIndicator = &mark;
+  tile->MainText = &text;
+  tile->BossLevelImg = &bossImg;
+  tile->BonusLevelImg = &bonusImg;
+  tile->LevelCompleteFX = &burst;
 }
 
 }  // namespace
 
 void RegisterLevelProgressTileTemplates(engine::World& world) {
-  // Plain bar: a white disc with the level's number, green once finished; a
-  // boss tile carries a crown-like mark above its number, a bonus tile a
-  // chest in place of it.
   world.RegisterTemplate(std::string("Prefabs/_UI/") + Constants::Pooling::UI::c_LEVEL_PROGRESS_TILE,
-                         [](engine::SceneObject& root) {
-                           root.SetTag("UI");
-                           const float size = 84.0f;
-                           engine::RectTransform::Of(root).SetSizeDelta({size, size});
-                           auto* tile = root.AddComponent<UILevelProgressTile>();
-                           auto& bg = ui::Element(root, "BG", {0.5f, 0.5f}, {0, 0}, {size, size});
-                           auto& disc = ui::AddImage(bg, {1, 1, 1, 1}, "circle");
-                           auto& number = ui::Element(root, "MainText", {0.5f, 0.5f}, {0, 0}, {size, size});
-                           auto& text = ui::AddText(number, "1", 40, tile->defTextColor);
-                           text.SetStyle(engine::FontStyle::Bold);
-                           auto& boss = ui::Element(root, "BossLevelImg", {0.5f, 1.0f}, {0, 14}, {54, 54});
-                           auto& bossImg = ui::AddImage(boss, {0.90f, 0.22f, 0.22f, 1.0f}, "boss");
-                           bossImg.SetPreserveAspect(true);
-                           auto& bonus = ui::Element(root, "BonusLevelImg", {0.5f, 0.5f}, {0, 0}, {58, 58});
-                           auto& bonusImg = ui::AddImage(bonus, {0.95f, 0.62f, 0.12f, 1.0f}, "bonus");
-                           bonusImg.SetPreserveAspect(true);
-                           tile->BG = &disc;
-                           tile->MainText = &text;
-                           tile->BossLevelImg = &bossImg;
-                           tile->BonusLevelImg = &bonusImg;
-                           BuildCommon(root, *tile, size, false);
-                         });
-  // Stages bar: small rounded stones with a drop shadow; the two end tiles
-  // (stages) are larger and show their number.
+                         [](engine::SceneObject& root) { BuildTile(root, false); });
   world.RegisterTemplate(std::string("Prefabs/_UI/") + Constants::Pooling::UI::c_STAGES_LEVEL_PROGRESS_TILE,
-                         [](engine::SceneObject& root) {
-                           root.SetTag("UI");
-                           const float size = 60.0f;
-                           engine::RectTransform::Of(root).SetSizeDelta({size, size});
-                           auto* tile = root.AddComponent<UILevelProgressTile>();
-                           tile->m_BackgroundColor = {0.52f, 0.58f, 0.76f, 1.0f};
-                           tile->m_BackgroundShadowColor = {0.30f, 0.34f, 0.50f, 1.0f};
-                           tile->m_BackgroundCompletedColor = {1.0f, 0.76f, 0.20f, 1.0f};
-                           tile->m_BackgroundCompletedShadowColor = {0.80f, 0.45f, 0.10f, 1.0f};
-                           auto& bg = ui::Element(root, "BG", {0.5f, 0.5f}, {0, 0}, {size, size});
-                           auto& stone = ui::AddImage(bg, tile->m_BackgroundColor, "rounded");
-                           stone.SetType(engine::Image::Type::Sliced);
-                           auto* shadow = bg.AddComponent<engine::Shadow>();
-                           shadow->SetEffectDistance({0.0f, -6.0f});
-                           shadow->SetUseGraphicAlpha(true);
-                           auto& number = ui::Element(root, "MainText", {0.5f, 0.5f}, {0, 0}, {size, size});
-                           auto& text = ui::AddText(number, "1", 34, {1, 1, 1, 1});
-                           text.SetStyle(engine::FontStyle::Bold);
-                           auto& boss = ui::Element(root, "BossLevelImg", {0.5f, 0.5f}, {0, 0}, {40, 40});
-                           auto& bossImg = ui::AddImage(boss, {0.90f, 0.22f, 0.22f, 1.0f}, "boss");
-                           bossImg.SetPreserveAspect(true);
-                           auto& bonus = ui::Element(root, "BonusLevelImg", {0.5f, 0.5f}, {0, 0}, {40, 40});
-                           auto& bonusImg = ui::AddImage(bonus, {0.95f, 0.62f, 0.12f, 1.0f}, "bonus");
-                           bonusImg.SetPreserveAspect(true);
-                           tile->BG = &stone;
-                           tile->m_ShadowBackground = shadow;
-                           tile->MainText = &text;
-                           tile->BossLevelImg = &bossImg;
-                           tile->BonusLevelImg = &bonusImg;
-                           BuildCommon(root, *tile, size, true);
-                         });
+                         [](engine::SceneObject& root) { BuildTile(root, true); });
 }
 
 }  // namespace game
