@@ -1,8 +1,12 @@
 #include "game/ui/ui_templates.h"
 
+#include "game/ui/ui_confirm_menu.h"
+#include "game/ui/ui_dynamic_text_rich.h"
+#include "game/ui/ui_float_text.h"
 #include "game/ui/ui_level_loading.h"
 #include "game/ui/ui_main_game.h"
 #include "game/ui/ui_main_menu.h"
+#include "game/ui/ui_notification.h"
 
 namespace game {
 
@@ -10,6 +14,10 @@ void RegisterUiTemplates(engine::World& world) {
   RegisterLevelLoadingTemplate(world);
   RegisterMainMenuTemplate(world);
   RegisterMainGameTemplate(world);
+  RegisterNotificationTemplates(world);
+  RegisterConfirmMenuTemplate(world);
+  RegisterFloatTextTemplate(world);
+  RegisterDynamicTextTemplates(world);
 }
 
 }  // namespace game
