@@ -1,5 +1,6 @@
 #include "game/ui/ui_templates.h"
 
+#include "game/ui/ui_coin_dynamic.h"
 #include "game/ui/ui_confirm_menu.h"
 #include "game/ui/ui_dynamic_text_rich.h"
 #include "game/ui/ui_float_text.h"
@@ -7,6 +8,9 @@
 #include "game/ui/ui_main_game.h"
 #include "game/ui/ui_main_menu.h"
 #include "game/ui/ui_notification.h"
+#include "game/ui/ui_pickup_word_processor_basic.h"
+#include "game/ui/ui_power_up.h"
+#include "game/ui/ui_quit_game.h"
 
 namespace game {
 
@@ -18,6 +22,10 @@ void RegisterUiTemplates(engine::World& world) {
   RegisterConfirmMenuTemplate(world);
   RegisterFloatTextTemplate(world);
   RegisterDynamicTextTemplates(world);
+  RegisterCoinDynamicTemplate(world);
+  RegisterPowerUpTemplate(world);
+  RegisterPickupWordStatusTemplate(world);
+  RegisterQuitGameTemplate(world);
 }
 
 }  // namespace game
