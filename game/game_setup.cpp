@@ -40,7 +40,9 @@
 #include "game/track/stage_manager.h"
 #include "game/track/track_generator_data.h"
 #include "game/track/track_templates.h"
+#include "game/ui/sprites_manager.h"
 #include "game/ui/ui_build.h"
+#include "game/ui/ui_system.h"
 #include "game/ui/ui_templates.h"
 
 namespace game {
@@ -204,6 +206,8 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<ABTestManager>(),
       Factory<LevelLoader>(),
       Factory<ObjectPool>(),
+      Factory<UISystem>(),
+      Factory<SpritesManager>(),
       Factory<AudioManager>(),
       Factory<KESTO_LocalNotificationsManager>(),
       Factory<CharacterDataManager>(),

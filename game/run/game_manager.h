@@ -89,6 +89,11 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   // The seven default zones.
   static std::vector<ZoneColor> DefaultZoneColors();
   static FeverModeParams GetFeverModeParams();
+  // The fever meter's fill, 0 to 1 (always 0 in an endless run).
+  float GetCurrFeverModeProgress() const;
+  // The word whose letters the run collects; an index past the list goes
+  // back to the first word (and is saved).
+  std::string GetCurrentPickupWord();
 
   void OnCreate() override;
   void OnDestroy() override;

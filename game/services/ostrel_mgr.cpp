@@ -1,7 +1,9 @@
 #include "game/services/ostrel_mgr.h"
 
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "game/services/audio_manager.h"
+#include "game/ui/ui_quit_game.h"
 
 namespace game {
 namespace {
@@ -22,6 +24,10 @@ OSTRELMgr::Channel OSTRELMgr::ChannelFromText(const std::string& text) {
 }
 
 void OSTRELMgr::OnCreate() { Object().SetPersistent(); }
+
+void OSTRELMgr::OnUpdate() {
+  if (engine::Input::Of(GetWorld()).KeyDown(engine::Key::Back)) UIQuitGame::OpenFromBackKey();
+}
 
 void OSTRELMgr::OnFocus(bool has_focus) {
   engine::Time::SetTimeScale(has_focus ? 1.0f : 0.0f);

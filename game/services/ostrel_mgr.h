@@ -17,7 +17,12 @@ class OSTRELMgr final : public engine::Component {
   // Maps the host's channel text: "oppo", "vivo", "huawei", else common.
   static Channel ChannelFromText(const std::string& text);
 
+  // The quit dialog is open.
+  static inline bool showQuitGame = false;
+
   void OnCreate() override;
+  // The back key (Escape in the window) opens the quit dialog.
+  void OnUpdate() override;
   // Away from the window the game stands still and is silent; back, it runs
   // at normal speed whatever the time scale was before.
   void OnFocus(bool has_focus) override;

@@ -22,20 +22,25 @@ void UIComponentEnterAnimator::OnEnable() {
 void UIComponentEnterAnimator::AnimEnter() {
   auto& tw = engine::Tweens::Of(GetWorld());
   // A new showing replaces one still running.
-  tw.KillTarget(&Object());
+  for (engine::Tween& t : tweens_) t.Kill(false);
+  tweens_.clear();
   if (CG) CG->SetAlpha(0.0f);
   if (animDelay == 0.0f) {
     ExecuteAnim();
     return;
   }
   engine::Ref<UIComponentEnterAnimator> self(this);
-  tw.DelayedCall(
-        animDelay,
-        [self] {
-          if (self) self->ExecuteAnim();
-        },
-        true)
-      .SetTarget(&Object());
+  Keep(tw.DelayedCall(
+      animDelay,
+      [self] {
+        if (self) self->ExecuteAnim();
+      },
+      true));
+}
+
+engine::Tween UIComponentEnterAnimator::Keep(engine::Tween t) {
+  tweens_.push_back(t);
+  return t;
 }
 
 void UIComponentEnterAnimator::EndStep() {
@@ -61,27 +66,23 @@ void UIComponentEnterAnimator::ExecuteAnim() {
   auto fade = [&](float from, float to, float d) -> engine::Tween {
     if (!g) return {};
     g->SetAlpha(from);
-    return tw
-        .To([g] { return g ? g->Alpha() : 0.0f; },
-            [g](float a) {
-              if (g) g->SetAlpha(a);
-            },
-            to, d)
-        .SetEase(easeType)
-        .SetUnscaled()
-        .SetTarget(&Object());
+    return Keep(tw.To([g] { return g ? g->Alpha() : 0.0f; },
+                      [g](float a) {
+                        if (g) g->SetAlpha(a);
+                      },
+                      to, d)
+                    .SetEase(easeType)
+                    .SetUnscaled());
   };
   auto move = [&](const glm::vec3& to, float d) -> engine::Tween {
-    return tw
-        .To([box] { return box ? box->AnchoredPosition3D() : glm::vec3(0.0f); },
-            [box](const glm::vec3& p) {
-              if (box) box->SetAnchoredPosition3D(p);
-            },
-            to, d)
-        .SetEase(easeType)
-        .SetUnscaled()
-        .SetTarget(&Object())
-        .SetLink(box);
+    return Keep(tw.To([box] { return box ? box->AnchoredPosition3D() : glm::vec3(0.0f); },
+                      [box](const glm::vec3& p) {
+                        if (box) box->SetAnchoredPosition3D(p);
+                      },
+                      to, d)
+                    .SetEase(easeType)
+                    .SetUnscaled()
+                    .SetLink(box));
   };
   const glm::vec3 p = rt->AnchoredPosition3D();
   const glm::vec3 up{0.0f, fadeMoveValues.y, 0.0f};
@@ -91,7 +92,7 @@ void UIComponentEnterAnimator::ExecuteAnim() {
     case AnimType::SmallToNormal: {
       const float from = animType == AnimType::BigToNormal ? bigScale : smallScale;
       GetTransform().SetLocalScale(glm::vec3(from));
-      tw.Scale(Object(), 1.0f, t4).SetEase(easeType).SetUnscaled().OnComplete(end);
+      Keep(tw.Scale(Object(), 1.0f, t4).SetEase(easeType).SetUnscaled().OnComplete(end));
       fade(0.0f, 1.0f, t4);
       break;
     }
@@ -138,18 +139,17 @@ void UIComponentEnterAnimator::ExecuteAnim() {
           if (self->isAutoReturnToPoolAfterAnim) self->ReturnToPool();
           return;
         }
-        engine::Tweens::Of(self->GetWorld())
-            .To([g] { return g ? g->Alpha() : 0.0f; },
-                [g](float a) {
-                  if (g) g->SetAlpha(a);
-                },
-                0.0f, 0.25f)
-            .SetEase(self->easeType)
-            .SetUnscaled()
-            .SetTarget(&self->Object())
-            .OnComplete([self] {
-              if (self && self->isAutoReturnToPoolAfterAnim) self->ReturnToPool();
-            });
+        self->Keep(engine::Tweens::Of(self->GetWorld())
+                       .To([g] { return g ? g->Alpha() : 0.0f; },
+                           [g](float a) {
+                             if (g) g->SetAlpha(a);
+                           },
+                           0.0f, 0.25f)
+                       .SetEase(self->easeType)
+                       .SetUnscaled()
+                       .OnComplete([self] {
+                         if (self && self->isAutoReturnToPoolAfterAnim) self->ReturnToPool();
+                       }));
       });
       break;
     }

@@ -4,9 +4,12 @@
 // back to the pool when it is done.
 #include <glm/glm.hpp>
 
+#include <vector>
+
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/tween/ease.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 
@@ -60,6 +63,10 @@ class UIComponentEnterAnimator final : public engine::Component {
  private:
   void EndStep();
   void ReturnToPool();
+  engine::Tween Keep(engine::Tween t);
+  // Its own tweens only: the element's owner may run tweens of its own on
+  // the same object (a badge's timer).
+  std::vector<engine::Tween> tweens_;
 };
 
 }  // namespace game
