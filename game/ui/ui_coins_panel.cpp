@@ -107,8 +107,8 @@ void UICoinsPanel::ShowRewardedVideoOption() {
       });
 }
 
-void UICoinsPanel::OnRVLoaded(bool) {
-  if (cd_ && !cd_->canShowRV) cd_->canShowRV = true;
+void UICoinsPanel::OnRVLoaded(bool loaded) {
+  if (cd_ && !cd_->canShowRV) cd_->canShowRV = loaded;
 }
 
 void UICoinsPanel::OnDisable() {
