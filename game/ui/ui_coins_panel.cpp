@@ -133,7 +133,7 @@ void UICoinsPanel::BuildLayout(engine::SceneObject& root, UICoinsPanel& panel) {
   auto& scoreText = ui::AddText(score, "", 84, {1, 1, 1, 1});
   scoreText.SetLineSpacing(1.1f);
 
-  auto& coinIcon = ui::Element(root, "CoinIcon", {0.5f, 0.5f}, {-230, -20}, {150, 150});
+  auto& coinIcon = ui::Element(root, "CoinIcon", {0.5f, 0.5f}, {-262, -20}, {150, 150});
   ui::AddImage(coinIcon, {1.0f, 0.80f, 0.18f, 1.0f}, "coin").SetPreserveAspect(true);
   auto& coins = ui::Element(root, "CoinsText", {0.5f, 0.5f}, {60, -20}, {460, 170});
   auto& coinsText = ui::AddText(coins, "", 120, {1.0f, 0.86f, 0.30f, 1.0f}, engine::TextAnchor::MiddleLeft);
