@@ -21,6 +21,7 @@
 #include "game/data/game_data_manager.h"
 #include "game/data/game_statistics.h"
 #include "game/data/virtual_storage.h"
+#include "game/fabric/fabric_tailor.h"
 #include "game/run/color_block.h"
 #include "game/run/frame_rate.h"
 #include "game/run/game_difficulty_manager.h"
@@ -43,7 +44,9 @@
 #include "game/track/stage_manager.h"
 #include "game/track/track_generator_data.h"
 #include "game/track/track_templates.h"
+#include "game/ui/sprites_manager.h"
 #include "game/ui/ui_build.h"
+#include "game/ui/ui_system.h"
 #include "game/ui/ui_templates.h"
 
 namespace game {
@@ -190,6 +193,7 @@ void BuildSplashScene(engine::World& world) {
   splash->huaweilogo = &huawei;
   world.CreateObject("OSTRELMgr").AddComponent<OSTRELMgr>();
   world.CreateObject("FrameRate").AddComponent<FrameRate>();
+  world.CreateObject("FabricTailor").AddComponent<FabricTailor>();
   world.Instantiate(kManagerTemplate);
 }
 
@@ -206,6 +210,8 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<ABTestManager>(),
       Factory<LevelLoader>(),
       Factory<ObjectPool>(),
+      Factory<UISystem>(),
+      Factory<SpritesManager>(),
       Factory<AudioManager>(),
       Factory<KESTO_LocalNotificationsManager>(),
       Factory<CharacterDataManager>(),

@@ -114,7 +114,11 @@ engine::SceneObject* ObjectPool::GetItemFromPool(const std::string& tag, const s
     idle.pop_back();
   }
   if (copy) {
-    if (PoolItem* pi = PoolItemOf(*copy)) pi->idle_ = false;
+    if (PoolItem* pi = PoolItemOf(*copy)) {
+      pi->idle_ = false;
+      pi->leaving_ = false;
+      ++pi->lends_;
+    }
     copy->SetActive(true);
   } else {
     auto path = namePaths_.find(name);
@@ -125,6 +129,7 @@ engine::SceneObject* ObjectPool::GetItemFromPool(const std::string& tag, const s
     auto settings = nameSettings_.find(name);
     copy = MakeCopy(path->second, settings == nameSettings_.end() ? nullptr : &settings->second);
     if (!copy) return nullptr;
+    if (PoolItem* pi = PoolItemOf(*copy)) ++pi->lends_;
     copy->SetActive(true);
   }
   if (actionOnReturn) poolReturnActionDict_[copy] = std::move(actionOnReturn);
@@ -135,6 +140,11 @@ engine::SceneObject* ObjectPool::GetItemFromPool(const std::string& tag, const s
 bool ObjectPool::IsIdle(engine::SceneObject& item) {
   PoolItem* pi = PoolItemOf(item);
   return pi && pi->idle_;
+}
+
+bool ObjectPool::IsLeaving(engine::SceneObject& item) {
+  PoolItem* pi = PoolItemOf(item);
+  return pi && pi->leaving_;
 }
 
 void ObjectPool::ReturnItemToPool(engine::SceneObject* item, std::function<void()> callback) {
@@ -159,6 +169,10 @@ void ObjectPool::ReturnItemToPool(engine::SceneObject* item, std::function<void(
     return;
   }
   if (item->Tag() == kUiTag && !pi->idle_) {
+    // A second return while the exit plays (a scene load during a toast's
+    // exit) would replay the exit, and its end would park whatever the copy
+    // has become by then: it is ignored.
+    if (pi->leaving_) return;
     std::vector<IPoolComponentAnimator*> parts;
     for (auto& c : item->Components())
       if (auto* a = dynamic_cast<IPoolComponentAnimator*>(c.get()); a && c->IsActiveAndEnabled()) parts.push_back(a);
@@ -174,9 +188,15 @@ void ObjectPool::ReturnItemToPool(engine::SceneObject* item, std::function<void(
     if (screen) {
       engine::Ref<engine::SceneObject> handle(item);
       engine::Ref<ObjectPool> self(this);
+      engine::Ref<PoolItem> record(pi);
+      const unsigned lend = pi->lends_;
+      pi->leaving_ = true;
       screen->ExecuteExitAnim(
-          [self, handle, screen, callback] {
-            if (!self || !handle) return;
+          [self, handle, record, lend, screen, callback] {
+            if (!self || !handle || !record) return;
+            if (record->lends_ != lend || record->idle_) return;
+            record->leaving_ = false;
+            self->ReturnLentChildren(*handle);
             self->ResetItem(*handle);
             self->RePool(*handle, callback);
             screen->UIElementReturnedBack();
@@ -185,8 +205,42 @@ void ObjectPool::ReturnItemToPool(engine::SceneObject* item, std::function<void(
       return;
     }
   }
+  if (item->Tag() == kUiTag) ReturnLentChildren(*item);
   ResetItem(*item);
   RePool(*item, std::move(callback));
+}
+
+void ObjectPool::ReturnLentChildren(engine::SceneObject& item) {
+  // Floating texts, flying coins and badges hang under the screen that
+  // placed them; parked with it they would come back in its next use.
+  std::vector<engine::Ref<engine::SceneObject>> lent;
+  std::vector<engine::Transform*> stack(item.GetTransform().Children().begin(), item.GetTransform().Children().end());
+  while (!stack.empty()) {
+    engine::Transform* t = stack.back();
+    stack.pop_back();
+    engine::SceneObject& o = t->Object();
+    PoolItem* pi = o.GetComponent<PoolItem>();
+    if (pi && pi->ours_ && !pi->idle_) {
+      lent.emplace_back(&o);
+      continue;  // its own children go with it
+    }
+    stack.insert(stack.end(), t->Children().begin(), t->Children().end());
+  }
+  for (auto& ref : lent) {
+    engine::SceneObject* o = ref.Get();
+    if (!o) continue;
+    PoolItem* pi = PoolItemOf(*o);
+    if (!pi || pi->idle_) continue;
+    // At once, without an exit: the parent is going away now.
+    pi->leaving_ = false;
+    if (pi->isSingleUse) {
+      ReturnItemToPool(o);
+      continue;
+    }
+    if (o->Tag() == kUiTag) ReturnLentChildren(*o);
+    ResetItem(*o);
+    RePool(*o, nullptr);
+  }
 }
 
 void ObjectPool::ResetItem(engine::SceneObject& item) {

@@ -42,8 +42,12 @@ class PoolItem final : public engine::Component {
 
  private:
   friend class ObjectPool;
-  bool idle_ = false;  // in its idle set
-  bool ours_ = false;  // made by the pool
+  bool idle_ = false;     // in its idle set
+  bool ours_ = false;     // made by the pool
+  bool leaving_ = false;  // a screen playing its exit before it is parked
+  // Times lent: an exit that ends after its copy was parked and lent again
+  // leaves the new use alone.
+  unsigned lends_ = 0;
 };
 
 // One per pooled template: its PoolItem values (none: the path is skipped),
@@ -97,6 +101,8 @@ class ObjectPool final : public KESTO_OSTREL_Singleton<ObjectPool>, public IInit
   std::size_t CopyCount() const { return poolItemReferences_.size(); }
   std::size_t CopyCount(const std::string& tag, const std::string& name) const;
   bool IsIdle(engine::SceneObject& item);
+  // A screen between its return and its parking.
+  bool IsLeaving(engine::SceneObject& item);
 
  private:
   engine::Routine LoadRoutine();
@@ -105,6 +111,8 @@ class ObjectPool final : public KESTO_OSTREL_Singleton<ObjectPool>, public IInit
   PoolItem* PoolItemOf(engine::SceneObject& item);
   void ResetItem(engine::SceneObject& item);
   void RePool(engine::SceneObject& item, std::function<void()> callback);
+  // Parks at once the copies lent below a screen that is being parked.
+  void ReturnLentChildren(engine::SceneObject& item);
   void TraceUi(engine::SceneObject& item, bool open);
 
   std::map<std::string, AssetDetails> assetDetailsDict_;

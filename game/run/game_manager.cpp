@@ -20,6 +20,7 @@
 #include "game/core/track_links.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/data/game_data_manager.h"
+#include "game/data/virtual_storage.h"
 #include "game/run/camera_follow.h"
 #include "game/run/color_block.h"
 #include "game/run/frame_rate.h"
@@ -44,6 +45,7 @@
 #include "game/track/stage_manager.h"
 #include "game/ui/shop_button.h"
 #include "game/ui/ui_in_game_item.h"
+#include "game/ui/ui_main_game.h"
 
 namespace game {
 namespace {
@@ -100,6 +102,23 @@ std::vector<ZoneColor> GameManager::DefaultZoneColors() {
 }
 
 FeverModeParams GameManager::GetFeverModeParams() { return FeverModeParams{}; }
+
+float GameManager::GetCurrFeverModeProgress() const {
+  if (battleType == BattleType::endless) return 0.0f;
+  return currFeverModeValue / static_cast<float>(GetFeverModeParams().totalPiecesRequired);
+}
+
+std::string GameManager::GetCurrentPickupWord() {
+  if (PickupWordsList.empty()) return "";
+  GameDataManager& data = GameDataManager::Instance();
+  auto words = data.GetPickupWordsData();
+  if (!words) return PickupWordsList.front();
+  if (words->currentWordIndex < 0 || words->currentWordIndex >= static_cast<int>(PickupWordsList.size())) {
+    words->currentWordIndex = 0;
+    data.SetPickUpWordsData(words);
+  }
+  return PickupWordsList[static_cast<std::size_t>(words->currentWordIndex)];
+}
 
 int GameManager::ZoneIndexForLevel(int level, int zones) {
   if (zones <= 0) return 0;
@@ -305,6 +324,10 @@ float GameManager::GetPlayerStackHeight() const {
   return pc ? pc->GetCurrentStackHeightValue() : 0.0f;
 }
 
+void GameManager::GiveVirtualCurrency(int amt) {
+  KESTOVirtualStorage::VirtualStorage::GiveItem(KESTOVirtualStorage::VirtualAssets::GEMS_ITEM_ID, amt);
+}
+
 void GameManager::StartGame() {
   CrashReporter::SetKey("GameStarted", std::to_string(engine::Time::TimeSinceStart()));
   char padded[16];
@@ -316,6 +339,7 @@ void GameManager::StartGame() {
   mainGameUI = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_MainGame");
   isGameInProgress = true;
   ResetParams();
+  if (UIMainGame* display = mainGameUI ? mainGameUI->GetComponent<UIMainGame>() : nullptr) display->Initialize();
   engine::Trace::Emit("run", {{"event", "start"}, {"level", CurrentGame::level}});
   onGameStart().Raise();
 }
@@ -338,16 +362,20 @@ void GameManager::ChangePlayerCharacter(const std::string& newCharacterid) {
 }
 
 void GameManager::ShowUIText(const std::string& msg, float fontSize, const glm::vec2& offset) {
-  // The in-run display's floating text shows it once the display exists;
-  // the trace records it meanwhile.
-  if (!mainGameUI || !engine::Trace::Enabled()) return;
-  engine::Trace::Emit("text", {{"text", msg}, {"fontSize", fontSize}, {"offset", {offset.x, offset.y}}});
+  UIMainGame* display = mainGameUI ? mainGameUI->GetComponent<UIMainGame>() : nullptr;
+  if (!display) return;
+  display->ShowGenericText(msg, fontSize, offset);
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("text", {{"text", msg}, {"fontSize", fontSize}, {"offset", {offset.x, offset.y}}});
 }
 
 void GameManager::ShowStyledUIText(const std::string& msg, float fontSize, const glm::vec2& offset) {
-  if (!mainGameUI || !engine::Trace::Enabled()) return;
-  engine::Trace::Emit("text",
-                      {{"text", msg}, {"fontSize", fontSize}, {"offset", {offset.x, offset.y}}, {"style", "styled"}});
+  UIMainGame* display = mainGameUI ? mainGameUI->GetComponent<UIMainGame>() : nullptr;
+  if (!display) return;
+  display->ShowStyledText(msg, fontSize, offset);
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("text",
+                        {{"text", msg}, {"fontSize", fontSize}, {"offset", {offset.x, offset.y}}, {"style", "styled"}});
 }
 
 void GameManager::OnItemSelected(const std::string& id, InGameItem::ItemType type) {

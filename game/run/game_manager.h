@@ -89,12 +89,19 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   // The seven default zones.
   static std::vector<ZoneColor> DefaultZoneColors();
   static FeverModeParams GetFeverModeParams();
+  // The fever meter's fill, 0 to 1 (always 0 in an endless run).
+  float GetCurrFeverModeProgress() const;
+  // The word whose letters the run collects; an index past the list goes
+  // back to the first word (and is saved).
+  std::string GetCurrentPickupWord();
 
   void OnCreate() override;
   void OnDestroy() override;
   void Init(std::function<void()> callBack) override;
 
   void StartGame();
+  // Gems for the player (the gem reward pop-up pays with it).
+  static void GiveVirtualCurrency(int amt);
   void ChangePlayerCharacter(const std::string& newCharacterid);
   std::string GetLevelText() const;
   // Zone, landscape and path colours.

@@ -3,13 +3,13 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "game/core/object_pool.h"
 #include "game/data/game_data_manager.h"
 #include "game/services/audio_manager.h"
 #include "game/services/ostrel_managers.h"
 #include "game/services/ostrel_video_str.h"
 #include "game/services/ostrel_xyx_manager.h"
 #include "game/services/push_item.h"
+#include "game/ui/ui_quit_game.h"
 
 namespace game {
 namespace {
@@ -76,16 +76,7 @@ void OSTRELMgr::OnBackKey() {
     return;
   }
   if (showQuitGame) return;
-  const float before = engine::Time::TimeScale();
-  engine::Time::SetTimeScale(0.0f);
-  showQuitGame = true;
-  if (!ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_QuitGame")) {
-    // No dialog to close again: a stopped game behind nothing would be
-    // stuck for good.
-    engine::Log::Warning("No quit dialog to show; the game goes on");
-    showQuitGame = false;
-    engine::Time::SetTimeScale(before);
-  }
+  UIQuitGame::OpenFromBackKey();
 }
 
 void OSTRELMgr::OnFocus(bool has_focus) {

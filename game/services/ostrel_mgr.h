@@ -29,7 +29,7 @@ class OSTRELMgr final : public engine::Component {
   // Interstitials and the settle screen's video offer only above this level.
   static inline int showPlaque = 4;
   static inline int state = OstrelState::normal;
-  // The quit dialog is open; its cancel clears it.
+  // The quit dialog is open; cleared when the dialog goes back to the pool.
   static inline bool showQuitGame = false;
   static inline engine::Ref<PushItem> pushItem;
 
@@ -45,6 +45,7 @@ class OSTRELMgr final : public engine::Component {
   static void ShowPushItem(bool visible);
 
   void OnCreate() override;
+  // The back key (Escape in the window).
   void OnUpdate() override;
   // Away from the window the game stands still and is silent; back, it
   // runs at the speed it had (still stopped while the quit dialog is open).

@@ -1,11 +1,11 @@
 #include "game/ui/ui_level_loading.h"
 
-#include <algorithm>
-
-#include "engine/core/time.h"
-#include "engine/core/world.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/image.h"
 #include "game/core/level_loader.h"
 #include "game/ui/ui_build.h"
+#include "game/ui/ui_component_animator.h"
+#include "game/ui/ui_style.h"
 
 namespace game {
 
@@ -15,40 +15,50 @@ void UILevelLoading::ShowLoading(std::function<void()> callback) {
   // A fade-out in progress gives way; the fade-in starts from what is shown.
   const float from = Showing() && group ? group->Alpha() : 0.0f;
   Object().SetActive(true);
-  StopRoutine(fade_);
+  if (group) group->SetAlpha(from);
   fading_in_ = true;
-  fade_ = StartRoutine(Fade(from, 1.0f, kFadeInSeconds, false));
+  engine::Ref<UILevelLoading> self(this);
+  Fade(1.0f, kFadeInSeconds, [self] {
+    if (!self) return;
+    self->fading_in_ = false;
+    // A callback may start the next load, which shows the overlay again:
+    // the list is taken first.
+    auto callbacks = std::move(self->waiting_);
+    self->waiting_.clear();
+    for (auto& cb : callbacks) cb();
+  });
 }
 
 void UILevelLoading::HideLoading() {
   if (!Showing() || fading_in_) return;
-  StopRoutine(fade_);
-  const float from = group ? group->Alpha() : 1.0f;
-  fade_ = StartRoutine(Fade(from, 0.0f, kFadeOutSeconds, true));
+  engine::Ref<UILevelLoading> self(this);
+  Fade(0.0f, kFadeOutSeconds, [self] {
+    if (self) self->Object().SetActive(false);
+  });
 }
 
-void UILevelLoading::OnDisable() { fading_in_ = false; }
+void UILevelLoading::Fade(float to, float seconds, std::function<void()> done) {
+  auto& tw = engine::Tweens::Of(GetWorld());
+  tw.KillTarget(this);
+  engine::Ref<engine::CanvasGroup> g = group;
+  if (!g) {
+    tw.DelayedCall(seconds, std::move(done), true).SetTarget(this);
+    return;
+  }
+  tw.To([g] { return g ? g->Alpha() : 0.0f; },
+        [g](float a) {
+          if (g) g->SetAlpha(a);
+        },
+        to, seconds)
+      .SetEase(engine::Ease::Linear)
+      .SetUnscaled()
+      .SetTarget(this)
+      .OnComplete(std::move(done));
+}
 
-engine::Routine UILevelLoading::Fade(float from, float to, float seconds, bool deactivate) {
-  // Unscaled: the overlay must move while the game's time stands still.
-  float t = 0.0f;
-  if (group) group->SetAlpha(from);
-  while (t < seconds) {
-    co_await engine::NextFrame{};
-    t += engine::Time::UnscaledDeltaTime();
-    if (group) group->SetAlpha(from + (to - from) * std::min(1.0f, t / seconds));
-  }
-  if (deactivate) {
-    Object().SetActive(false);
-    co_return;
-  }
+void UILevelLoading::OnDisable() {
+  engine::Tweens::Of(GetWorld()).KillTarget(this);
   fading_in_ = false;
-  // A callback may start the next load, which shows the overlay again; that
-  // must start a fade of its own, not stop this routine while it runs them.
-  fade_.Reset();
-  auto callbacks = std::move(waiting_);
-  waiting_.clear();
-  for (auto& cb : callbacks) cb();
 }
 
 void RegisterLevelLoadingTemplate(engine::World& world) {
@@ -57,9 +67,17 @@ void RegisterLevelLoadingTemplate(engine::World& world) {
     ui::MakeCanvas(root, 1000);
     auto* group = root.AddComponent<engine::CanvasGroup>();
     auto& backdrop = ui::Stretched(root, "Backdrop");
-    ui::AddImage(backdrop, {0.10f, 0.12f, 0.20f, 1.0f});
-    auto& label = ui::Element(root, "Label", {0.5f, 0.5f}, {0, 0}, {800, 120});
-    ui::AddText(label, "加载中...", 64, {1, 1, 1, 1});
+    ui::AddImage(backdrop, {0.16f, 0.18f, 0.30f, 1.0f});
+    // A turning ring over the title, so a long load still looks alive.
+    auto& ring = ui::Element(root, "Spinner", {0.5f, 0.5f}, {0, 120}, {200, 200});
+    ui::AddImage(ring, ui::colors::kGold, "ring");
+    auto* spin = ring.AddComponent<UIComponentAnimator>();
+    spin->animType = UIComponentAnimator::AnimType::Continuous;
+    spin->contAnimType = UIComponentAnimator::ContinuousAnimType::RotateRight;
+    auto& dot = ui::Element(ring, "Dot", {0.5f, 1.0f}, {0, -14}, {44, 44});
+    ui::AddImage(dot, ui::colors::kWhite, "circle");
+    auto& label = ui::Element(root, "Label", {0.5f, 0.5f}, {0, -100}, {800, 120});
+    ui::OutlinedText(label, "加载中...", 64, ui::colors::kWhite);
     root.AddComponent<UILevelLoading>()->group = group;
   });
 }

@@ -1,10 +1,9 @@
 #pragma once
 // The loading overlay: fades in over the screen before a scene load and out
-// after it. A plain overlay until the UI service provides the full one.
+// after it. Not pooled: the scene loader makes it once and keeps it.
 #include <functional>
 #include <vector>
 
-#include "engine/core/routine.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas_group.h"
 
@@ -28,8 +27,8 @@ class UILevelLoading final : public engine::Component {
   void OnDisable() override;
 
  private:
-  engine::Routine Fade(float from, float to, float seconds, bool deactivate);
-  engine::RoutineHandle fade_;
+  // Real time: the overlay must move while the game's time stands still.
+  void Fade(float to, float seconds, std::function<void()> done);
   std::vector<std::function<void()>> waiting_;
   bool fading_in_ = false;
 };

@@ -1,0 +1,59 @@
+#include "game/ui/ui_style.h"
+
+#include "engine/ui/image.h"
+#include "engine/ui/shadow.h"
+#include "game/ui/ui_build.h"
+#include "game/ui/ui_button.h"
+
+namespace game::ui {
+
+engine::SceneObject& Backdrop(engine::SceneObject& root) {
+  auto& b = Stretched(root, "Backdrop");
+  AddImage(b, colors::kBackdrop);
+  return b;
+}
+
+engine::SceneObject& Panel(engine::SceneObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
+                           const glm::vec4& color) {
+  auto& p = Element(parent, name, {0.5f, 0.5f}, position, size);
+  auto& image = AddImage(p, color, "rounded");
+  image.SetType(engine::Image::Type::Sliced);
+  return p;
+}
+
+engine::Button& PressableButton(engine::SceneObject& parent, const std::string& name, glm::vec2 position,
+                                glm::vec2 size, const std::string& caption, const glm::vec4& color, float fontSize) {
+  auto& b = Element(parent, name, {0.5f, 0.5f}, position, size);
+  // A darker lip under the face makes it read as something to press.
+  auto& lip = Element(b, "Lip", {0.5f, 0.5f}, {0, -10}, size);
+  auto& lipImage = AddImage(lip, glm::vec4(glm::vec3(color) * 0.62f, 1.0f), "rounded");
+  lipImage.SetType(engine::Image::Type::Sliced);
+  lipImage.SetRaycastTarget(false);
+  auto& face = AddImage(b, color, "rounded");
+  face.SetType(engine::Image::Type::Sliced);
+  // The face draws over the lip: the lip is the first child, the face's own
+  // image draws before its children, so the face is a child too.
+  face.SetColor({0, 0, 0, 0});
+  auto& top = Element(b, "Face", {0.5f, 0.5f}, {0, 0}, size);
+  auto& topImage = AddImage(top, color, "rounded");
+  topImage.SetType(engine::Image::Type::Sliced);
+  topImage.SetRaycastTarget(false);
+  auto& label = Element(top, "Label", {0.5f, 0.5f}, {0, 0}, size - glm::vec2(20, 10));
+  OutlinedText(label, caption, fontSize, colors::kWhite).SetRaycastTarget(false);
+  auto* button = b.AddComponent<engine::Button>();
+  button->SetTargetGraphic(&topImage);
+  b.AddComponent<UIButton>();
+  b.AddComponent<UIPlayClickSound>();
+  return *button;
+}
+
+engine::Text& OutlinedText(engine::SceneObject& object, const std::string& text, float size, const glm::vec4& color,
+                           engine::TextAnchor align) {
+  engine::Text& t = AddText(object, text, size, color, align);
+  auto* outline = object.AddComponent<engine::Outline>();
+  outline->SetEffectColor(colors::kTextShadow);
+  outline->SetEffectDistance({3, -3});
+  return t;
+}
+
+}  // namespace game::ui
