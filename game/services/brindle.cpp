@@ -1,9 +1,9 @@
 #include "game/services/brindle.h"
 
 #include "engine/core/log.h"
-#include "engine/ui/text.h"
 #include "game/core/object_pool.h"
 #include "game/services/ostrel_managers.h"
+#include "game/ui/ui_float_text.h"
 #include "platform/sdk/publisher_sdk.h"
 
 namespace game {
@@ -32,10 +32,9 @@ void Brindle::ShowRewardedVideo(std::function<void(bool)> completion, const std:
     return;
   }
   engine::Log::Info("没有视频 " + rewardedType);
-  // The floating message shows the text; a template without a text (or no
-  // template at all, which the pool reports) leaves only the log line.
+  // No template (which the pool reports) leaves only the log line.
   if (engine::SceneObject* toast = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_FloatText"))
-    if (auto* text = toast->GetComponentInChildren<engine::Text>()) text->SetText(kNoVideoText);
+    if (auto* floating = toast->GetComponent<UIFloatText>()) floating->Init(kNoVideoText);
   if (completion) completion(false);
 }
 

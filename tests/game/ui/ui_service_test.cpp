@@ -4,17 +4,20 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "engine/core/clock.h"
 #include "engine/core/time.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
+#include "game/services/brindle.h"
 #include "game/ui/sprites_manager.h"
 #include "game/ui/ui_confirm_menu.h"
 #include "game/ui/ui_dynamic_text_rich.h"
 #include "game/ui/ui_float_text.h"
 #include "game/ui/ui_notification.h"
 #include "game/ui/ui_system.h"
+#include "platform/bridge/desktop_host.h"
 #include "tests/game/ui/screen_fixture.h"
 
 namespace {
@@ -142,6 +145,21 @@ TEST_F(ServiceTest, TheFloatingMessageRisesForTwoSecondsThenGoesAndComesBackClea
   EXPECT_TRUE(pool->IsIdle(f->Object()));
   EXPECT_EQ(f->realTxt->GetText(), "");
   EXPECT_EQ(rt.AnchoredPosition(), glm::vec2(0, -50));
+}
+
+TEST_F(ServiceTest, AVideoThatIsNotReadySaysSoInTheFloatingMessage) {
+  platform::bridge::DesktopHost::Reset();
+  platform::bridge::DesktopHost::SetAdPlan("dj_mfzs",
+                                           platform::bridge::AdPlan{false, platform::bridge::AdAnswer::True, 1});
+  std::optional<bool> answer;
+  game::Brindle::ShowRewardedVideo([&](bool ok) { answer = ok; }, "dj_mfzs");
+  EXPECT_EQ(answer, std::optional<bool>(false));
+  game::UIFloatText* shown = nullptr;
+  for (engine::Transform* t : pool->GetTransform().Children())
+    if (auto* f = t->Object().GetComponent<game::UIFloatText>(); f && !pool->IsIdle(t->Object())) shown = f;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->realTxt->GetText(), "视频暂未准备好,请稍后重试");
+  platform::bridge::DesktopHost::Reset();
 }
 
 TEST_F(ServiceTest, InRunTextsRiseFadeAndGoBackByThemselvesUnlessToldToStay) {
