@@ -7,7 +7,9 @@
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "game/core/current_game.h"
+#include "engine/input/input.h"
 #include "game/run/camera_follow.h"
+#include "game/run/camera_helpers.h"
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
 #include "game/run/obstacle.h"
@@ -233,6 +235,52 @@ TEST_F(CameraRigTest, TheRigShakesSidewaysAndKeepsFollowing) {
   EXPECT_FALSE(shake->IsShaking());
   // It followed the runner's move all along.
   EXPECT_NEAR(rig->GetTransform().Position().x, 17.0f, 0.5f);
+}
+
+TEST_F(CameraRigTest, AZFollowerKeepsItsDistanceToTheCamera) {
+  for (const float variation : {0.0f, 30.0f}) {
+    SCOPED_TRACE(variation);
+    rig->GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
+    cam->GetTransform().SetLocalPosition(glm::vec3(0.0f));
+    auto& o = world.CreateObject("clouds");
+    o.GetTransform().SetPosition({2.0f, 30.0f, 20.0f});
+    auto* f = o.AddComponent<game::CameraZFollower>();
+    f->xVariation = variation;
+    EXPECT_EQ(f->followCam.Get(), cam);
+    EXPECT_FLOAT_EQ(f->defDistance, 20.0f);
+    rig->GetTransform().SetPosition({10.0f, 5.0f, 50.0f});
+    Step();
+    const glm::vec3 p = o.GetTransform().Position();
+    EXPECT_FLOAT_EQ(p.x, variation > 0.0f ? 7.0f : 2.0f);
+    EXPECT_FLOAT_EQ(p.y, 30.0f);
+    EXPECT_FLOAT_EQ(p.z, 70.0f);
+    world.Destroy(o);
+    Step();
+  }
+}
+
+TEST_F(CameraRigTest, TheSpaceKeyBlendsBetweenTheOrthographicAndThePerspectiveLens) {
+  auto& o = world.CreateObject("switch");
+  o.AddComponent<game::MatrixBlender>();
+  auto* sw = o.AddComponent<game::CameraPerspectiveSwitcher>();
+  Step();
+  ASSERT_TRUE(sw->orthoOn);
+  EXPECT_EQ(cam->ProjectionMatrix(), sw->ortho);
+  auto& in = engine::Input::Of(world);
+  for (const bool toPerspective : {true, false}) {
+    SCOPED_TRACE(toPerspective);
+    const glm::mat4 from = toPerspective ? sw->ortho : sw->perspective;
+    const glm::mat4 to = toPerspective ? sw->perspective : sw->ortho;
+    in.PushKey(engine::Key::Space, true);
+    Step();
+    in.PushKey(engine::Key::Space, false);
+    EXPECT_EQ(sw->orthoOn, !toPerspective);
+    StepSeconds(0.5);
+    // Halfway, element by element.
+    EXPECT_NEAR(cam->ProjectionMatrix()[0][0], (from[0][0] + to[0][0]) * 0.5f, std::fabs(to[0][0] - from[0][0]) * 0.1f);
+    StepSeconds(0.6);
+    EXPECT_EQ(cam->ProjectionMatrix(), to);
+  }
 }
 
 }  // namespace
