@@ -7,12 +7,22 @@
 // Counters: frames and steps (physics steps) from the kick to the
 // multiplier; frame_ms and frame_ms_p90, the main thread's CPU per frame;
 // ms_per_step, that CPU per physics step; allocs_per_frame (target: 0,
-// counted by the replaced global operator new, -1 in sanitizer builds);
+// counted by the replaced global operator new, -1 in sanitizer builds) and
+// allocating_frames, the frames that allocated at all (the first block in
+// the end area raises the saved maximum-multiplier level, and that save
+// writes the save file: one frame's worth);
 // pieces, the pieces kicked; lit, the tiles they lit; mult, the multiplier.
+//
+// KESTO_ALLOC_TRACE=1 prints where the counted allocations come from, as in
+// bench_level_bot.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -31,6 +41,65 @@
 
 namespace {
 
+// ---- Allocation sites, for KESTO_ALLOC_TRACE. Fixed tables: the tracer must
+// not allocate itself.
+constexpr int kDepth = 12;
+constexpr int kSites = 4096;
+struct Site {
+  void* frames[kDepth];
+  int depth;
+  long long count;
+};
+Site g_sites[kSites];
+int g_site_count = 0;
+long long g_unrecorded = 0;  // allocations past a full table
+bool g_tracing = false;
+thread_local bool t_in_tracer = false;
+
+void RecordSite() {
+  if (t_in_tracer) return;
+  t_in_tracer = true;
+  void* frames[kDepth + 2];
+  const int n = backtrace(frames, kDepth + 2);
+  // Skip this function and the counting allocator.
+  void** f = frames + 2;
+  const int depth = std::max(0, n - 2);
+  for (int i = 0; i < g_site_count; ++i) {
+    Site& s = g_sites[i];
+    if (s.depth == depth && std::equal(f, f + depth, s.frames)) {
+      ++s.count;
+      t_in_tracer = false;
+      return;
+    }
+  }
+  if (g_site_count < kSites) {
+    Site& s = g_sites[g_site_count++];
+    std::copy(f, f + depth, s.frames);
+    s.depth = depth;
+    s.count = 1;
+  } else {
+    ++g_unrecorded;
+  }
+  t_in_tracer = false;
+}
+
+void PrintSites() {
+  std::sort(g_sites, g_sites + g_site_count, [](const Site& a, const Site& b) { return a.count > b.count; });
+  std::fprintf(stderr, "Allocation sites while the level runs (offsets into the program), %lld not recorded:\n",
+               g_unrecorded);
+  for (int i = 0; i < g_site_count; ++i) {
+    const Site& s = g_sites[i];
+    std::fprintf(stderr, "%lld allocations:", s.count);
+    for (int j = 0; j < s.depth; ++j) {
+      Dl_info info{};
+      if (dladdr(s.frames[j], &info) && info.dli_fbase)
+        std::fprintf(stderr, " %#lx",
+                     static_cast<unsigned long>(static_cast<char*>(s.frames[j]) - static_cast<char*>(info.dli_fbase)));
+    }
+    std::fprintf(stderr, "\n");
+  }
+}
+
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kStack = 344;
 constexpr float kKickForce = 1.5f;
@@ -45,6 +114,7 @@ struct KickRun {
   std::vector<double> frame_ms;
   long long steps = 0;
   long long allocations = 0;
+  int allocating_frames = 0;
   int pieces = 0;
   int lit = 0;
   float mult = 0.0f;
@@ -89,6 +159,9 @@ class ZoneGame {
       pc->StartKick(kKickForce);
     });
     game::PlayerController::onStackKicked().Add(this, [&](int n) { run.pieces = n; });
+    // The kicked stack is the one laid: the runner collects nothing on the
+    // way and loses nothing.
+    if (engine::SceneObject* collector = pc->MainPiecesColliderObj.Get()) collector->SetActive(false);
     pc->m_shieldActive = true;
     pc->levelZmove = 60.0f;
     pc->SetZMove(60.0f);
@@ -100,13 +173,19 @@ class ZoneGame {
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(host_->World());
     const long long steps = physics ? physics->StepCount() : 0;
     const long long allocs = bench_alloc::allocations.load();
+    g_tracing = std::getenv("KESTO_ALLOC_TRACE") != nullptr;
+    if (g_tracing) bench_alloc::on_allocation = RecordSite;
     bench_alloc::counting = true;
     for (int i = 0; i < 60 * 60 && gm.LastScoreMult() == 0.0f; ++i) {
+      const long long before = bench_alloc::allocations.load();
       const double t0 = ThreadCpuSeconds();
       Frame();
       run.frame_ms.push_back((ThreadCpuSeconds() - t0) * 1000.0);
+      run.allocating_frames += bench_alloc::allocations.load() != before;
     }
     bench_alloc::counting = false;
+    bench_alloc::on_allocation = nullptr;
+    if (g_tracing) PrintSites();
     run.allocations = bench_alloc::allocations.load() - allocs;
     run.steps = physics ? physics->StepCount() - steps : 0;
     run.mult = gm.LastScoreMult();
@@ -153,6 +232,7 @@ void BM_KickIntoZone(benchmark::State& state) {
   state.counters["ms_per_step"] = run.steps > 0 ? total / static_cast<double>(run.steps) : 0.0;
   state.counters["allocs_per_frame"] =
       bench_alloc::kAvailable && frames > 0 ? static_cast<double>(run.allocations) / frames : -1.0;
+  state.counters["allocating_frames"] = bench_alloc::kAvailable ? run.allocating_frames : -1;
   state.counters["pieces"] = run.pieces;
   state.counters["lit"] = run.lit;
   state.counters["mult"] = run.mult;

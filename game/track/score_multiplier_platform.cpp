@@ -31,7 +31,7 @@ void Tint(engine::MeshRenderer* mr, const glm::vec4& rgb, float alpha) {
 void ScoreMultiplierBase::OnCollisionEnter(const engine::Collision& collision) {
   if (hasCollided || !collision.collider || !IsBlock(collision.collider->Object())) return;
   hasCollided = true;
-  if (colFX) colFX->Play();
+  if (colFX) colFX->Play(false);
 }
 
 // ------------------------------------------------------------------ Tile
@@ -91,7 +91,7 @@ void ScoreMultiplierPlatform::Init(const ScoreMultPlatformDetails& details) {
   SetColors(details.inactiveCol);
   if (FX) {
     FX->SetStartColor(glm::vec4(1.0f));
-    FX->Stop();
+    FX->Stop(false);
   }
   SetActive(false);
   finalChosen = false;
@@ -157,7 +157,7 @@ engine::Routine ScoreMultiplierPlatform::FinalBlink() {
 void ScoreMultiplierPlatform::ShowFinalActivated() {
   StopAllRoutines();
   if (Object().ActiveInHierarchy()) StartRoutine(FinalBlink());
-  if (FX) FX->Play();
+  if (FX) FX->Play(false);
   onScoreMultPlatformAcitvated().Raise(true, &Object(), true);
   onFinalScoreMultChosen().Raise();
 }
@@ -235,7 +235,7 @@ void ScoreMultiplierEnd::OnTriggerEnter(engine::Collider& other) {
     }
     gm.AddFinalLv = true;
   }
-  if (impactFX) impactFX->Play();
+  if (impactFX) impactFX->Play(false);
   if (!endReached) {
     endReached = true;
     onScoreMultEndReached().Raise();
