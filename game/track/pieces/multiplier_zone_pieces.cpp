@@ -15,8 +15,8 @@ namespace {
 
 constexpr float kFloorDepth = 0.3f;
 constexpr float kTileWallHeight = 1.2f;
-constexpr float kTextFontSize = 72.0f;
-constexpr float kTextCharacterSize = 0.45f;
+constexpr float kTextFontSize = 48.0f;
+constexpr float kTextCharacterSize = 0.4f;
 constexpr float kEndTriggerHeight = 12.0f;
 constexpr float kWallHeight = 6.0f;
 constexpr float kWallThickness = 1.0f;
