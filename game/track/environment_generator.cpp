@@ -633,15 +633,21 @@ Chunk* EnvironmentGenerator::CurrentChunk() const { return m_CurrentChunk.Get();
 void EnvironmentGenerator::ResetChunks() {
   auto chunks = std::move(m_MultiplierChunks);
   m_MultiplierChunks.clear();
+  ObjectPool& pool = ObjectPool::Instance();
   for (auto& c : chunks)
-    if (c) c->Reset();
+    if (c) {
+      c->Reset();
+      if (!pool.IsIdle(c->Object())) pool.ReturnItemToPool(&c->Object());
+    }
   m_CurrentChunk = nullptr;
   CurrentChunkIndex = 0;
   zoneLaid_ = false;
   if (engine::SceneObject* root = zoneRoot_.Get()) {
     // Chunks still being built when the level ended sit below the root.
-    for (Chunk* c : root->GetComponentsInChildren<Chunk>(true)) c->Reset();
-    ObjectPool& pool = ObjectPool::Instance();
+    for (Chunk* c : root->GetComponentsInChildren<Chunk>(true)) {
+      c->Reset();
+      if (!pool.IsIdle(c->Object())) pool.ReturnItemToPool(&c->Object());
+    }
     if (!pool.IsIdle(*root)) pool.ReturnItemToPool(root);
   }
   zoneRoot_ = nullptr;

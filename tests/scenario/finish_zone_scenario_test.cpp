@@ -109,6 +109,7 @@ TEST_F(FinishZoneScenario, AZoneLaidBeforeTheRunStartsIsStillThereForTheKick) {
   Gen().EndGame(true);
   EXPECT_TRUE(Gen().MultiplierChunks().empty());
   EXPECT_TRUE(c->smps.empty());
+  EXPECT_TRUE(game::ObjectPool::Instance().IsIdle(c->Object()));
 }
 
 TEST_F(FinishZoneScenario, AStackSettlingWithNoTileEndsTheLevelAtMultiplierOne) {
