@@ -33,7 +33,7 @@ void RegisterPickupWordStatusTemplate(engine::World& world) {
     root.SetTag("UI");
     ui::MakeCanvas(root, 40);
     root.AddComponent<engine::CanvasGroup>()->SetBlocksRaycasts(false);
-    auto& panel = ui::Panel(root, "Container", {0, 260}, {640, 300}, {0.10f, 0.10f, 0.18f, 0.82f});
+    auto& panel = ui::Panel(root, "Container", {0, 80}, {640, 300}, {0.10f, 0.10f, 0.18f, 0.82f});
     auto& word = ui::Element(panel, "Word", {0.5f, 0.5f}, {0, 50}, {600, 140});
     auto& wordText = ui::OutlinedText(word, "", 110, ui::colors::kWhite);
     auto& bar = ui::Element(panel, "RewardBar", {0.5f, 0.5f}, {-40, -80}, {380, 36});
