@@ -43,7 +43,9 @@ void UIComponentAnimator::SlideInAfterExit() {
 
 void UIComponentAnimator::OnDisable() {
   engine::Tweens::Of(GetWorld()).KillTarget(&Object());
-  if (animType != AnimType::Continuous && rt) GetTransform().SetLocalPosition(offScreenPos);
+  // Parked off screen by its anchored position, which is what the slides
+  // move: the local one differs from it for an element anchored to an edge.
+  if (animType != AnimType::Continuous && rt) rt->SetAnchoredPosition3D(offScreenPos);
 }
 
 void UIComponentAnimator::DecideOffScreenPos() {
