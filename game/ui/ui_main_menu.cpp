@@ -7,7 +7,6 @@
 #include "game/core/object_pool.h"
 #include "game/run/game_manager.h"
 #include "game/services/audio_manager.h"
-#include "game/ui/ui_animator.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_component_animator.h"
 #include "game/ui/ui_style.h"
@@ -71,13 +70,11 @@ void RegisterMainMenuTemplate(engine::World& world) {
     pulse->animType = UIComponentAnimator::AnimType::Continuous;
     pulse->contAnimType = UIComponentAnimator::ContinuousAnimType::SinScale;
     pulse->ScaleFactor = 1.08f;
+    // No panel animator: the placeholder takes the tap from its first frame,
+    // as the start of the run expects.
     auto* start = root.AddComponent<PlaceholderMenuStart>();
     start->button = button;
     start->levelText = &levelText;
-    auto* anim = root.AddComponent<UIAnimator>();
-    anim->openType = UIAnimator::OpenType::Fade;
-    anim->fadeInSpeed = 0.3f;
-    anim->fadeOutSpeed = 0.15f;
   });
 }
 
