@@ -330,6 +330,9 @@ std::size_t ObjectPool::CopyCount(const std::string& tag, const std::string& nam
 }
 
 void ObjectPool::TraceUi(engine::SceneObject& item, bool open) {
+  // Screens' texts and coins come and go all run long: no event is built
+  // unless a trace is written.
+  if (!engine::Trace::Enabled()) return;
   engine::Trace::Emit("ui", {{"name", item.Name()}, {"open", open}});
 }
 
