@@ -38,7 +38,11 @@ glm::vec2 CanvasPoint(engine::SceneObject& o) {
 
 }  // namespace
 
-bool UIMainGame::Endless() const { return GameManager::Instance().battleType == BattleType::endless; }
+bool UIMainGame::Endless() const {
+  // The pool's start-up copy is enabled once before the controller starts.
+  const GameManager* gm = GameManager::Existing();
+  return gm && gm->battleType == BattleType::endless;
+}
 
 void UIMainGame::OnEnable() {
   subscriptions_.Add(ScoringSystem::onNormalScore(), this, &UIMainGame::OnNormalScore);

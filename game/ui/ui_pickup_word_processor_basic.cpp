@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/canvas_group.h"
+#include "game/core/object_pool.h"
 #include "game/data/game_data_manager.h"
 #include "game/run/game_manager.h"
 #include "game/ui/ui_animator.h"
@@ -10,6 +11,13 @@
 #include "game/ui/ui_style.h"
 
 namespace game {
+
+void UIPickupWordProcessorBasic::OnEnable() {
+  // A copy the pool is still making (enabled once as it is built, before the
+  // saved words are read) shows nothing: reading the word may save it.
+  if (!GetComponent<PoolItem>()) return;
+  ProcessWord();
+}
 
 void UIPickupWordProcessorBasic::ProcessWord() {
   GameManager* gm = GameManager::Existing();
