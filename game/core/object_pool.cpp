@@ -210,22 +210,24 @@ void ObjectPool::ReturnItemToPool(engine::SceneObject* item, std::function<void(
   RePool(*item, std::move(callback));
 }
 
+// Allocates only when it finds one, so the texts and coins that come back
+// many times a run cost nothing here.
+void ObjectPool::CollectLent(engine::Transform& t, std::vector<engine::Ref<engine::SceneObject>>& out) {
+  for (engine::Transform* child : t.Children()) {
+    engine::SceneObject& o = child->Object();
+    const PoolItem* pi = o.GetComponent<PoolItem>();
+    if (pi && pi->ours_ && !pi->idle_)
+      out.emplace_back(&o);
+    else
+      CollectLent(*child, out);
+  }
+}
+
 void ObjectPool::ReturnLentChildren(engine::SceneObject& item) {
   // Floating texts, flying coins and badges hang under the screen that
   // placed them; parked with it they would come back in its next use.
   std::vector<engine::Ref<engine::SceneObject>> lent;
-  std::vector<engine::Transform*> stack(item.GetTransform().Children().begin(), item.GetTransform().Children().end());
-  while (!stack.empty()) {
-    engine::Transform* t = stack.back();
-    stack.pop_back();
-    engine::SceneObject& o = t->Object();
-    PoolItem* pi = o.GetComponent<PoolItem>();
-    if (pi && pi->ours_ && !pi->idle_) {
-      lent.emplace_back(&o);
-      continue;  // its own children go with it
-    }
-    stack.insert(stack.end(), t->Children().begin(), t->Children().end());
-  }
+  CollectLent(item.GetTransform(), lent);
   for (auto& ref : lent) {
     engine::SceneObject* o = ref.Get();
     if (!o) continue;
@@ -328,6 +330,9 @@ std::size_t ObjectPool::CopyCount(const std::string& tag, const std::string& nam
 }
 
 void ObjectPool::TraceUi(engine::SceneObject& item, bool open) {
+  // Screens' texts and coins come and go all run long: no event is built
+  // unless a trace is written.
+  if (!engine::Trace::Enabled()) return;
   engine::Trace::Emit("ui", {{"name", item.Name()}, {"open", open}});
 }
 

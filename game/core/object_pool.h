@@ -113,6 +113,8 @@ class ObjectPool final : public KESTO_OSTREL_Singleton<ObjectPool>, public IInit
   void RePool(engine::SceneObject& item, std::function<void()> callback);
   // Parks at once the copies lent below a screen that is being parked.
   void ReturnLentChildren(engine::SceneObject& item);
+  // The lent copies below t (not below those: they go with their own).
+  static void CollectLent(engine::Transform& t, std::vector<engine::Ref<engine::SceneObject>>& out);
   void TraceUi(engine::SceneObject& item, bool open);
 
   std::map<std::string, AssetDetails> assetDetailsDict_;

@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/tween/tweens.h"
+#include "game/ui/ui_tweens.h"
 
 namespace game {
 
@@ -67,10 +68,6 @@ glm::vec3 UIAnimator::ContainerPos() const {
   return MainUIContainer ? MainUIContainer->AnchoredPosition3D() : glm::vec3(0.0f);
 }
 
-void UIAnimator::SetContainerPos(const glm::vec3& p) {
-  if (MainUIContainer) MainUIContainer->SetAnchoredPosition3D(p);
-}
-
 void UIAnimator::DecideOffScreenPos() {
   const glm::vec3 p = defContainerPos;
   switch (animType) {
@@ -100,50 +97,10 @@ engine::Tween UIAnimator::Keep(engine::Tween t) {
 void UIAnimator::ExecuteEnterAnim() {
   leaving_ = false;
   StopOwnTweens();
-  auto& tw = engine::Tweens::Of(GetWorld());
   engine::Ref<UIAnimator> self(this);
-  auto done = [self] {
+  Play(true, animSpeed, smoothingCurveType, [self] {
     if (self) self->AnimComplete();
-  };
-  engine::Ref<engine::CanvasGroup> group = cg;
-  auto getAlpha = [group] { return group ? group->Alpha() : 0.0f; };
-  auto setAlpha = [group](float a) {
-    if (group) group->SetAlpha(a);
-  };
-  if (openType == OpenType::Fade) {
-    Keep(
-        tw.To(getAlpha, setAlpha, 1.0f, fadeInSpeed).SetEase(smoothingCurveType).SetTarget(&Object()).OnComplete(done));
-    return;
-  }
-  engine::Ref<engine::Image> bg = focusBG;
-  if (bg)
-    Keep(tw.Color([bg] { return bg ? bg->Color() : glm::vec4(0.0f); },
-                  [bg](const glm::vec4& c) {
-                    if (bg) bg->SetColor(c);
-                  },
-                  normalColor, animSpeed)
-             .SetEase(smoothingCurveType)
-             .SetTarget(bg.Get()));
-  engine::Ref<engine::RectTransform> box = MainUIContainer;
-  if (animType == AnimationType::ScaleSmalToBig) {
-    Keep(tw.To(getAlpha, setAlpha, 1.0f, animSpeed).SetEase(smoothingCurveType).SetTarget(&Object()).OnComplete(done));
-    if (box) Keep(tw.Scale(*box, 1.0f, animSpeed).SetEase(smoothingCurveType));
-    return;
-  }
-  if (!box) {
-    // Nothing to move: the screen has entered.
-    Keep(tw.DelayedCall(animSpeed, done, true));
-    return;
-  }
-  Keep(tw.To([box] { return box ? box->AnchoredPosition3D() : glm::vec3(0.0f); },
-             [box](const glm::vec3& p) {
-               if (box) box->SetAnchoredPosition3D(p);
-             },
-             defContainerPos, animSpeed)
-           .SetEase(smoothingCurveType)
-           .SetTarget(box.Get())
-           .SetLink(box)
-           .OnComplete(done));
+  });
 }
 
 void UIAnimator::ExecuteExitAnim(std::function<void()> callBack, float speed, float /*delay*/) {
@@ -154,53 +111,38 @@ void UIAnimator::ExecuteExitAnim(std::function<void()> callBack, float speed, fl
 void UIAnimator::Exit(std::function<void()> callBack, float speed) {
   StopOwnTweens();
   if (cg) cg->SetInteractable(false);
-  auto& tw = engine::Tweens::Of(GetWorld());
-  engine::Ref<engine::CanvasGroup> group = cg;
-  auto getAlpha = [group] { return group ? group->Alpha() : 0.0f; };
-  auto setAlpha = [group](float a) {
-    if (group) group->SetAlpha(a);
-  };
-  auto done = [cb = std::move(callBack)] {
+  Play(false, speed, exitSmoothingCurve, [cb = std::move(callBack)] {
     if (cb) cb();
-  };
+  });
+}
+
+void UIAnimator::Play(bool in, float seconds, engine::Ease ease, std::function<void()> done) {
+  engine::World& world = GetWorld();
+  auto& tw = engine::Tweens::Of(world);
   if (openType == OpenType::Fade) {
-    Keep(tw.To(getAlpha, setAlpha, 0.0f, fadeOutSpeed)
-             .SetEase(exitSmoothingCurve)
-             .SetTarget(&Object())
-             .OnComplete(done));
+    Keep(ui::TweenAlpha(world, cg, in ? 1.0f : 0.0f, in ? fadeInSpeed : fadeOutSpeed).SetEase(ease).OnComplete(done));
     return;
   }
-  engine::Ref<engine::Image> bg = focusBG;
-  if (bg)
-    Keep(tw.Color([bg] { return bg ? bg->Color() : glm::vec4(0.0f); },
-                  [bg](const glm::vec4& c) {
-                    if (bg) bg->SetColor(c);
-                  },
-                  zeroAlpha, speed)
-             .SetEase(exitSmoothingCurve)
-             .SetTarget(bg.Get()));
+  if (focusBG) Keep(ui::TweenColor(world, focusBG, in ? normalColor : zeroAlpha, seconds).SetEase(ease));
   engine::Ref<engine::RectTransform> box = MainUIContainer;
   if (animType == AnimationType::ScaleSmalToBig) {
-    Keep(tw.To(getAlpha, setAlpha, 0.0f, speed).SetEase(exitSmoothingCurve).SetTarget(&Object()));
-    if (box)
-      Keep(tw.Scale(*box, 0.0f, speed).SetEase(exitSmoothingCurve).OnComplete(done));
+    engine::Tween fade = Keep(ui::TweenAlpha(world, cg, in ? 1.0f : 0.0f, seconds).SetEase(ease));
+    engine::Tween grow = box ? Keep(tw.Scale(*box, in ? 1.0f : 0.0f, seconds).SetEase(ease)) : engine::Tween{};
+    // The entry ends with its fade, the exit with its shrink.
+    if (in)
+      fade.OnComplete(std::move(done));
+    else if (grow)
+      grow.OnComplete(std::move(done));
     else
-      Keep(tw.DelayedCall(speed, done, true));
+      Keep(tw.DelayedCall(seconds, std::move(done), true));
     return;
   }
   if (!box) {
-    Keep(tw.DelayedCall(speed, done, true));
+    // Nothing to move: the time passes all the same.
+    Keep(tw.DelayedCall(seconds, std::move(done), true));
     return;
   }
-  Keep(tw.To([box] { return box ? box->AnchoredPosition3D() : glm::vec3(0.0f); },
-             [box](const glm::vec3& p) {
-               if (box) box->SetAnchoredPosition3D(p);
-             },
-             offScreenPos, speed)
-           .SetEase(exitSmoothingCurve)
-           .SetTarget(box.Get())
-           .SetLink(box)
-           .OnComplete(done));
+  Keep(ui::TweenAnchored(world, box, in ? defContainerPos : offScreenPos, seconds).SetEase(ease).OnComplete(done));
 }
 
 void UIAnimator::AnimComplete() {

@@ -63,8 +63,9 @@ class UIAnimator final : public engine::Component, public IPoolScreenAnimator {
   // completion making the leaving screen interactable again.
   void StopOwnTweens();
   void Exit(std::function<void()> callBack, float speed);
+  // The entry (in) or the exit over seconds; done when it ends.
+  void Play(bool in, float seconds, engine::Ease ease, std::function<void()> done);
   engine::Tween Keep(engine::Tween t);
-  void SetContainerPos(const glm::vec3& p);
   glm::vec3 ContainerPos() const;
 
   std::vector<engine::Tween> tweens_;

@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/tween/tweens.h"
+#include "game/ui/ui_tweens.h"
 
 namespace game {
 namespace {
@@ -43,7 +44,9 @@ void UIComponentAnimator::SlideInAfterExit() {
 
 void UIComponentAnimator::OnDisable() {
   engine::Tweens::Of(GetWorld()).KillTarget(&Object());
-  if (animType != AnimType::Continuous && rt) GetTransform().SetLocalPosition(offScreenPos);
+  // Parked off screen by its anchored position, which is what the slides
+  // move: the local one differs from it for an element anchored to an edge.
+  if (animType != AnimType::Continuous && rt) rt->SetAnchoredPosition3D(offScreenPos);
 }
 
 void UIComponentAnimator::DecideOffScreenPos() {
@@ -68,18 +71,10 @@ void UIComponentAnimator::ResetOutOfScreen() {
 void UIComponentAnimator::ExecuteAnimExit(std::function<void()> callback, float animTime) {
   if (animType == AnimType::Continuous) return;
   if (!rt) rt = &engine::RectTransform::Of(Object());
-  auto& tw = engine::Tweens::Of(GetWorld());
-  tw.KillTarget(&Object());
-  engine::Ref<engine::RectTransform> box = rt;
-  tw.To([box] { return box ? box->AnchoredPosition3D() : glm::vec3(0.0f); },
-        [box](const glm::vec3& p) {
-          if (box) box->SetAnchoredPosition3D(p);
-        },
-        offScreenPos, animTime)
+  engine::Tweens::Of(GetWorld()).KillTarget(&Object());
+  ui::TweenAnchored(GetWorld(), rt, offScreenPos, animTime)
       .SetEase(engine::Ease::InQuad)
       .SetUnscaled()
-      .SetTarget(&Object())
-      .SetLink(box)
       .OnComplete([cb = std::move(callback)] {
         if (cb) cb();
       });
@@ -88,19 +83,11 @@ void UIComponentAnimator::ExecuteAnimExit(std::function<void()> callback, float 
 
 void UIComponentAnimator::ExecuteAnimEnter() {
   ResetOutOfScreen();
-  auto& tw = engine::Tweens::Of(GetWorld());
-  tw.KillTarget(&Object());
-  engine::Ref<engine::RectTransform> box = rt;
-  tw.To([box] { return box ? box->AnchoredPosition3D() : glm::vec3(0.0f); },
-        [box](const glm::vec3& p) {
-          if (box) box->SetAnchoredPosition3D(p);
-        },
-        defaultPos, Seconds())
+  engine::Tweens::Of(GetWorld()).KillTarget(&Object());
+  ui::TweenAnchored(GetWorld(), rt, defaultPos, Seconds())
       .SetEase(engine::Ease::OutQuad)
       .SetUnscaled()
-      .SetDelay(animDelay)
-      .SetTarget(&Object())
-      .SetLink(box);
+      .SetDelay(animDelay);
 }
 
 void UIComponentAnimator::ExecuteContinuousAnim() {

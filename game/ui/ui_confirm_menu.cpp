@@ -1,9 +1,6 @@
 #include "game/ui/ui_confirm_menu.h"
 
-#include "engine/ui/canvas_group.h"
 #include "game/core/object_pool.h"
-#include "game/ui/ui_animator.h"
-#include "game/ui/ui_build.h"
 #include "game/ui/ui_style.h"
 
 namespace game {
@@ -36,28 +33,13 @@ void UIConfirmMenu::CloseMenu() { ObjectPool::Instance().ReturnItemToPool(&Objec
 
 void RegisterConfirmMenuTemplate(engine::World& world) {
   world.RegisterTemplate("Prefabs/_UI/UI_ConfirmMenu", [](engine::SceneObject& root) {
-    root.SetTag("UI");
-    ui::MakeCanvas(root, 600);
-    root.AddComponent<engine::CanvasGroup>();
-    auto& backdrop = ui::Backdrop(root);
-    auto& panel = ui::Panel(root, "Container", {0, 40}, {900, 760});
-    auto& header = ui::Panel(panel, "Header", {0, 300}, {900, 160}, ui::colors::kPanelEdge);
-    auto& title = ui::Element(header, "Title", {0.5f, 0.5f}, {0, 0}, {860, 140});
-    auto& titleText = ui::OutlinedText(title, "", 72, ui::colors::kWhite);
-    auto& msg = ui::Element(panel, "Message", {0.5f, 0.5f}, {0, 40}, {780, 300});
-    auto& msgText = ui::AddText(msg, "", 56, ui::colors::kInk);
-    auto& yes = ui::PressableButton(panel, "Yes", {190, -250}, {340, 140}, "好的", ui::colors::kGreen, 60);
-    auto& no = ui::PressableButton(panel, "No", {-190, -250}, {340, 140}, "不用了", ui::colors::kGrey, 60);
+    const ui::DialogParts parts =
+        ui::BuildDialog(root, 600, "", "", "不用了", ui::colors::kGrey, "好的", ui::colors::kGreen);
     auto* menu = root.AddComponent<UIConfirmMenu>();
-    menu->Title = &titleText;
-    menu->MsgText = &msgText;
-    menu->yesButton = &yes;
-    menu->noButton = &no;
-    auto* anim = root.AddComponent<UIAnimator>();
-    anim->animType = UIAnimator::AnimationType::ScaleSmalToBig;
-    anim->smoothingCurveType = engine::Ease::OutBack;
-    anim->MainUIContainer = &engine::RectTransform::Of(panel);
-    anim->focusBG = backdrop.GetComponent<engine::Image>();
+    menu->Title = &parts.title;
+    menu->MsgText = &parts.message;
+    menu->yesButton = &parts.right;
+    menu->noButton = &parts.left;
   });
 }
 

@@ -4,6 +4,7 @@
 #include "game/run/game_manager.h"
 #include "game/run/obstacle.h"
 #include "game/run/player_controller.h"
+#include "game/ui/ui_tweens.h"
 
 namespace game {
 namespace {
@@ -61,11 +62,7 @@ void UIFeverModeBar::ProcessFeverMode(bool isFever) {
   if (FeverFX) FeverFX->Play();
   SetColour(feverModeDrainCol);
   engine::Ref<UIFeverModeBar> self(this);
-  tw.To([self] { return self ? self->Fill() : 0.0f; },
-        [self](float f) {
-          if (self) self->SetFill(f);
-        },
-        0.0f, fmp.TotalTime)
+  ui::TweenFill(GetWorld(), FillerBar, 0.0f, fmp.TotalTime)
       .SetEase(engine::Ease::Linear)
       .SetTarget(&Object())
       .OnComplete([self] {
@@ -81,12 +78,7 @@ void UIFeverModeBar::ProcessFeverModeCancelled() {
   cancelInProgress = true;
   SetColour(kHurt);
   engine::Ref<UIFeverModeBar> self(this);
-  engine::Tweens::Of(GetWorld())
-      .To([self] { return self ? self->Fill() : 0.0f; },
-          [self](float f) {
-            if (self) self->SetFill(f);
-          },
-          GameManager::Instance().GetCurrFeverModeProgress(), kHurtSeconds)
+  ui::TweenFill(GetWorld(), FillerBar, GameManager::Instance().GetCurrFeverModeProgress(), kHurtSeconds)
       .SetEase(engine::Ease::OutSine)
       .SetTarget(&Object())
       .OnComplete([self] {

@@ -6,6 +6,7 @@
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_component_animator.h"
 #include "game/ui/ui_style.h"
+#include "game/ui/ui_tweens.h"
 
 namespace game {
 
@@ -40,16 +41,11 @@ void UILevelLoading::HideLoading() {
 void UILevelLoading::Fade(float to, float seconds, std::function<void()> done) {
   auto& tw = engine::Tweens::Of(GetWorld());
   tw.KillTarget(this);
-  engine::Ref<engine::CanvasGroup> g = group;
-  if (!g) {
+  if (!group) {
     tw.DelayedCall(seconds, std::move(done), true).SetTarget(this);
     return;
   }
-  tw.To([g] { return g ? g->Alpha() : 0.0f; },
-        [g](float a) {
-          if (g) g->SetAlpha(a);
-        },
-        to, seconds)
+  ui::TweenAlpha(GetWorld(), group, to, seconds)
       .SetEase(engine::Ease::Linear)
       .SetUnscaled()
       .SetTarget(this)

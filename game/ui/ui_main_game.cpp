@@ -38,7 +38,11 @@ glm::vec2 CanvasPoint(engine::SceneObject& o) {
 
 }  // namespace
 
-bool UIMainGame::Endless() const { return GameManager::Instance().battleType == BattleType::endless; }
+bool UIMainGame::Endless() const {
+  // The pool's start-up copy is enabled once before the controller starts.
+  const GameManager* gm = GameManager::Existing();
+  return gm && gm->battleType == BattleType::endless;
+}
 
 void UIMainGame::OnEnable() {
   subscriptions_.Add(ScoringSystem::onNormalScore(), this, &UIMainGame::OnNormalScore);
@@ -107,10 +111,7 @@ void UIMainGame::OnNormalScore(int amt, bool notifyUI) {
   }
   if (!notifyUI || uiTextWait) return;
   uiTextWait = true;
-  engine::Ref<UIMainGame> self(this);
-  Later(kScoreTextWait, [self] {
-    if (self) self->uiTextWait = false;
-  });
+  textWaitEnd_ = engine::Time::TimeSinceStart() + kScoreTextWait;
   ShowGenericText2(amt >= 0 ? "+" + std::to_string(amt) : std::to_string(amt), kScoreTextSize, kScoreTextOffset);
 }
 
@@ -155,16 +156,19 @@ void UIMainGame::ShowGenericText2(const std::string& msg, float fontSize, glm::v
 void UIMainGame::OnBridgeTilePlaced() {
   if (uiTextWait2) return;
   uiTextWait2 = true;
+  bridgeWaitEnd_ = engine::Time::TimeSinceStart() + kBridgeTextWait;
   ShowGenericText("+Bridge!", 60.0f, {0.0f, -20.0f});
-  engine::Ref<UIMainGame> self(this);
-  Later(kBridgeTextWait, [self] {
-    if (self) self->uiTextWait2 = false;
-  });
 }
 
 void UIMainGame::OnHurt() { fxPanelAlpha = 1.0f; }
 
 void UIMainGame::OnUpdate() {
+  // The throttles end after their time in game time. Kept as times rather
+  // than delayed calls: a score event comes with every piece, and a call
+  // each time would allocate in play.
+  const double now = engine::Time::TimeSinceStart();
+  if (uiTextWait && now >= textWaitEnd_ - 1e-6) uiTextWait = false;
+  if (uiTextWait2 && now >= bridgeWaitEnd_ - 1e-6) uiTextWait2 = false;
   if (fxPanelAlpha <= 0.0f) return;
   if (FXPanel && !FXPanel->Enabled()) FXPanel->SetEnabled(true);
   fxPanelAlpha = std::max(0.0f, fxPanelAlpha - kFlashFadePerSecond * engine::Time::DeltaTime());

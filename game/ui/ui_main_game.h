@@ -90,6 +90,8 @@ class UIMainGame final : public engine::Component, public IResetToDefaults {
   void Later(float seconds, std::function<void()> fn);
   bool Endless() const;
 
+  double textWaitEnd_ = 0.0;
+  double bridgeWaitEnd_ = 0.0;
   engine::Subscriptions subscriptions_;
 };
 

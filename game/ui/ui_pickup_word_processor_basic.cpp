@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/canvas_group.h"
+#include "game/core/object_pool.h"
 #include "game/data/game_data_manager.h"
 #include "game/run/game_manager.h"
 #include "game/ui/ui_animator.h"
@@ -10,6 +11,13 @@
 #include "game/ui/ui_style.h"
 
 namespace game {
+
+void UIPickupWordProcessorBasic::OnEnable() {
+  // A copy the pool is still making (enabled once as it is built, before the
+  // saved words are read) shows nothing: reading the word may save it.
+  if (!GetComponent<PoolItem>()) return;
+  ProcessWord();
+}
 
 void UIPickupWordProcessorBasic::ProcessWord() {
   GameManager* gm = GameManager::Existing();
@@ -33,7 +41,7 @@ void RegisterPickupWordStatusTemplate(engine::World& world) {
     root.SetTag("UI");
     ui::MakeCanvas(root, 40);
     root.AddComponent<engine::CanvasGroup>()->SetBlocksRaycasts(false);
-    auto& panel = ui::Panel(root, "Container", {0, 260}, {640, 300}, {0.10f, 0.10f, 0.18f, 0.82f});
+    auto& panel = ui::Panel(root, "Container", {0, 80}, {640, 300}, {0.10f, 0.10f, 0.18f, 0.82f});
     auto& word = ui::Element(panel, "Word", {0.5f, 0.5f}, {0, 50}, {600, 140});
     auto& wordText = ui::OutlinedText(word, "", 110, ui::colors::kWhite);
     auto& bar = ui::Element(panel, "RewardBar", {0.5f, 0.5f}, {-40, -80}, {380, 36});

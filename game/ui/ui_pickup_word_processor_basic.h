@@ -23,7 +23,7 @@ class UIPickupWordProcessorBasic final : public engine::Component {
   void ProcessWord();
   std::string GetFormattedText(int lettersPicked) const;
 
-  void OnEnable() override { ProcessWord(); }
+  void OnEnable() override;
 };
 
 void RegisterPickupWordStatusTemplate(engine::World& world);

@@ -2,11 +2,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/ui/canvas_group.h"
 #include "game/core/object_pool.h"
 #include "game/services/ostrel_mgr.h"
-#include "game/ui/ui_animator.h"
-#include "game/ui/ui_build.h"
 #include "game/ui/ui_style.h"
 
 namespace game {
@@ -63,26 +60,11 @@ void UIQuitGame::Confirm() {
 
 void RegisterQuitGameTemplate(engine::World& world) {
   world.RegisterTemplate("Prefabs/_UI/UI_QuitGame", [](engine::SceneObject& root) {
-    root.SetTag("UI");
-    ui::MakeCanvas(root, 700);
-    root.AddComponent<engine::CanvasGroup>();
-    auto& backdrop = ui::Backdrop(root);
-    auto& panel = ui::Panel(root, "Container", {0, 40}, {880, 700});
-    auto& header = ui::Panel(panel, "Header", {0, 270}, {880, 160}, ui::colors::kPanelEdge);
-    auto& title = ui::Element(header, "Title", {0.5f, 0.5f}, {0, 0}, {840, 140});
-    ui::OutlinedText(title, "退出游戏", 76, ui::colors::kWhite);
-    auto& msg = ui::Element(panel, "Message", {0.5f, 0.5f}, {0, 40}, {760, 220});
-    ui::AddText(msg, "确定要退出游戏吗?", 60, ui::colors::kInk);
-    auto& stay = ui::PressableButton(panel, "Cancel", {-200, -220}, {360, 140}, "继续游戏", ui::colors::kGreen, 58);
-    auto& leave = ui::PressableButton(panel, "Confirm", {200, -220}, {360, 140}, "退出", ui::colors::kRed, 58);
+    const ui::DialogParts parts = ui::BuildDialog(root, 700, "退出游戏", "确定要退出游戏吗?", "继续游戏",
+                                                  ui::colors::kGreen, "退出", ui::colors::kRed);
     auto* dialog = root.AddComponent<UIQuitGame>();
-    dialog->cancelButton = &stay;
-    dialog->confirmButton = &leave;
-    auto* anim = root.AddComponent<UIAnimator>();
-    anim->animType = UIAnimator::AnimationType::ScaleSmalToBig;
-    anim->smoothingCurveType = engine::Ease::OutBack;
-    anim->MainUIContainer = &engine::RectTransform::Of(panel);
-    anim->focusBG = backdrop.GetComponent<engine::Image>();
+    dialog->cancelButton = &parts.left;
+    dialog->confirmButton = &parts.right;
   });
 }
 

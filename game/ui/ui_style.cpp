@@ -1,7 +1,9 @@
 #include "game/ui/ui_style.h"
 
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/shadow.h"
+#include "game/ui/ui_animator.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_button.h"
 
@@ -45,6 +47,29 @@ engine::Button& PressableButton(engine::SceneObject& parent, const std::string& 
   b.AddComponent<UIButton>();
   b.AddComponent<UIPlayClickSound>();
   return *button;
+}
+
+DialogParts BuildDialog(engine::SceneObject& root, int sortOrder, const std::string& title, const std::string& message,
+                        const std::string& leftCaption, const glm::vec4& leftColor, const std::string& rightCaption,
+                        const glm::vec4& rightColor) {
+  root.SetTag("UI");
+  MakeCanvas(root, sortOrder);
+  root.AddComponent<engine::CanvasGroup>();
+  auto& backdrop = Backdrop(root);
+  auto& panel = Panel(root, "Container", {0, 40}, {900, 740});
+  auto& header = Panel(panel, "Header", {0, 290}, {900, 160}, colors::kPanelEdge);
+  auto& titleBox = Element(header, "Title", {0.5f, 0.5f}, {0, 0}, {860, 140});
+  auto& titleText = OutlinedText(titleBox, title, 74, colors::kWhite);
+  auto& messageBox = Element(panel, "Message", {0.5f, 0.5f}, {0, 40}, {780, 260});
+  auto& messageText = AddText(messageBox, message, 58, colors::kInk);
+  auto& left = PressableButton(panel, "Left", {-200, -240}, {360, 140}, leftCaption, leftColor, 58);
+  auto& right = PressableButton(panel, "Right", {200, -240}, {360, 140}, rightCaption, rightColor, 58);
+  auto* anim = root.AddComponent<UIAnimator>();
+  anim->animType = UIAnimator::AnimationType::ScaleSmalToBig;
+  anim->smoothingCurveType = engine::Ease::OutBack;
+  anim->MainUIContainer = &engine::RectTransform::Of(panel);
+  anim->focusBG = backdrop.GetComponent<engine::Image>();
+  return {titleText, messageText, left, right};
 }
 
 engine::Text& OutlinedText(engine::SceneObject& object, const std::string& text, float size, const glm::vec4& color,

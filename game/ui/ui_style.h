@@ -34,6 +34,19 @@ engine::SceneObject& Panel(engine::SceneObject& parent, const std::string& name,
 engine::Button& PressableButton(engine::SceneObject& parent, const std::string& name, glm::vec2 position,
                                 glm::vec2 size, const std::string& caption, const glm::vec4& color,
                                 float fontSize = 56.0f);
+// A question pop-up over a dimmed backdrop: a panel with a coloured header
+// and its title, a message and two buttons, scaling in and out with its
+// panel animator.
+struct DialogParts {
+  engine::Text& title;
+  engine::Text& message;
+  engine::Button& left;
+  engine::Button& right;
+};
+DialogParts BuildDialog(engine::SceneObject& root, int sortOrder, const std::string& title, const std::string& message,
+                        const std::string& leftCaption, const glm::vec4& leftColor, const std::string& rightCaption,
+                        const glm::vec4& rightColor);
+
 // A text with a soft dark outline, readable over the 3D scene.
 engine::Text& OutlinedText(engine::SceneObject& object, const std::string& text, float size, const glm::vec4& color,
                            engine::TextAnchor align = engine::TextAnchor::MiddleCenter);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/render/png_image.h"
@@ -14,14 +15,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-engine::RgbaImage Shot(const std::string& name, int frame) {
+// A screenshot of the given frame; with a script of timed inputs when one
+// is given.
+engine::RgbaImage Shot(const std::string& name, int frame, const std::string& script = "") {
   const fs::path out = fs::path(KESTO_SMOKE_OUT_DIR) / (name + ".png");
   const fs::path data = fs::path(KESTO_SMOKE_OUT_DIR) / ("data_" + name);
   fs::remove(out);
   fs::remove_all(data);
+  std::string scriptOption;
+  if (!script.empty()) {
+    const fs::path file = fs::path(KESTO_SMOKE_OUT_DIR) / (name + ".json");
+    std::ofstream(file) << script;
+    scriptOption = " --script " + file.string();
+  }
   const std::string cmd = std::string(KESTO_BINARY) + " --frame-time 0.0166667 --frames " + std::to_string(frame + 2) +
                           " --screenshot " + out.string() + " --at-frame " + std::to_string(frame) + " --data-dir " +
-                          data.string() + " > " + (fs::path(KESTO_SMOKE_OUT_DIR) / (name + ".log")).string() + " 2>&1";
+                          data.string() + scriptOption + " > " +
+                          (fs::path(KESTO_SMOKE_OUT_DIR) / (name + ".log")).string() + " 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   engine::RgbaImage img;
   EXPECT_TRUE(engine::ReadPng(out.string(), img)) << out;
@@ -32,6 +42,17 @@ glm::ivec3 Pixel(const engine::RgbaImage& img, int x, int y) {
   const std::size_t i = (static_cast<std::size_t>(y) * img.width + x) * 4;
   return {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]};
 }
+
+// Pixels of a window rectangle (top-left origin) that pass a test.
+template <typename Pred>
+int Count(const engine::RgbaImage& img, glm::ivec2 min, glm::ivec2 max, Pred pred) {
+  int n = 0;
+  for (int y = min.y; y < max.y; ++y)
+    for (int x = min.x; x < max.x; ++x) n += pred(Pixel(img, x, y));
+  return n;
+}
+bool White(glm::ivec3 p) { return p.r > 235 && p.g > 235 && p.b > 235; }
+bool Gold(glm::ivec3 p) { return p.r > 220 && p.g > 150 && p.g < 225 && p.b < 110; }
 
 int DistinctColours(const engine::RgbaImage& img) {
   std::vector<std::uint32_t> seen;
@@ -68,6 +89,32 @@ TEST(GameSmoke, SplashScreenAndMainSceneAreDrawn) {
   // The road under the runner is the main path's dark colour, not the sky.
   const glm::ivec3 road = Pixel(main, 270, 900);
   EXPECT_LT(road.r + road.g + road.b, 450);
+}
+
+// The main menu waiting for the tap, and the in-run display a few seconds
+// into level 1 (the script taps to start): both drawn over the track, with
+// their parts where the templates put them.
+TEST(GameSmoke, TheMainMenuAndTheInRunDisplayAreDrawn) {
+  const engine::RgbaImage menu = Shot("menu", 300);
+  ASSERT_EQ(menu.width, 540);
+  // The level ribbon (orange) at the top with its white "关卡 1".
+  ExpectNear(Pixel(menu, 160, 100), {237, 140, 41}, 12);
+  EXPECT_GT(Count(menu, {200, 80}, {340, 120}, White), 40);
+  // The hint's gold letters in their pill near the bottom.
+  EXPECT_GT(Count(menu, {180, 760}, {360, 820}, Gold), 80);
+
+  const engine::RgbaImage run = Shot("run", 480, R"({"steps": [{"frame": 300, "tap": [540, 1200]}]})");
+  ASSERT_EQ(run.width, 540);
+  EXPECT_GT(DistinctColours(run), 6);
+  // The menu is gone: no ribbon.
+  EXPECT_GT(std::abs(Pixel(run, 160, 100).b - 41), 30);
+  // The score: white figures centred 115 pixels from the top (its template
+  // puts it 230 canvas units under the top edge), nothing white beside it.
+  EXPECT_GT(Count(run, {200, 80}, {340, 150}, White), 150);
+  EXPECT_LT(Count(run, {0, 160}, {100, 200}, White), 5);
+  // The coin balance at the top right: the gold coin in its dark pill.
+  EXPECT_GT(Count(run, {380, 22}, {420, 58}, Gold), 120);
+  EXPECT_GT(Count(run, {420, 25}, {500, 55}, Gold), 40) << "its amount";
 }
 
 }  // namespace

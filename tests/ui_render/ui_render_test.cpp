@@ -202,3 +202,74 @@ TEST_F(UiRenderTest, AScrollViewClipsItsRowAndRotatedIconsDraw) {
 }
 
 }  // namespace
+
+// The in-run display at a fixed frame with everything it can show: the
+// score, the coin balance, the fever meter, two power-up badges, a
+// floating score text, the letter status and a toast, none of it cut off.
+#include "engine/core/clock.h"
+#include "game/core/object_pool.h"
+#include "game/run/game_manager.h"
+#include "game/run/player_controller.h"
+#include "game/run/power_ups_manager.h"
+#include "game/run/scoring_system.h"
+#include "game/ui/ui_main_game.h"
+#include "game/ui/ui_system.h"
+#include "game/ui/ui_templates.h"
+
+namespace {
+
+TEST_F(UiRenderTest, TheInRunDisplayDrawsItsPartsWhereItsTemplatePutsThem) {
+  game::RegisterUiTemplates(world);
+  auto& holder = world.CreateObject("pool");
+  auto* pool = holder.AddComponent<game::ObjectPool>();
+  for (const char* name :
+       {"UI_MainGame", "UI_GenericText2", "UI_PowerUp", "UI_PickupWordStatusDuringGame", "UI_InfoNotification"}) {
+    pool->assetPaths.push_back(std::string("Prefabs/_UI/") + name);
+    pool->assetDetails.push_back({game::PoolItemSettings{1, false, false, false}, name, "UI"});
+  }
+  pool->Init(nullptr);
+  for (int i = 0; i < 2; ++i) world.Tick(1.0 / 60);
+  game::GameManager& gm = game::GameManager::Instance();
+  auto* toasts = world.CreateObject("UISystem").AddComponent<game::UISystem>();
+  toasts->Init(nullptr);
+  auto* display = pool->GetItemFromPool("UI", "UI_MainGame")->GetComponent<game::UIMainGame>();
+  display->Initialize();
+  game::ScoringSystem::onNormalScore().Raise(1234, true);
+  gm.currFeverModeValue = 51.0f;  // 0.6 of the meter
+  game::StackPieceInfo piece;
+  game::PlayerController::onStackPieceAdded().Raise(piece);
+  game::PowerUpData magnet;
+  magnet.type = game::PowerUpType::Magnet;
+  magnet.duration = 8.0f;
+  magnet.sprite = "coin";
+  game::PowerUp::onPowerUpTaken().Raise(magnet);
+  game::PowerUpData x2 = magnet;
+  x2.type = game::PowerUpType::X2;
+  x2.sprite = "star";
+  game::PowerUp::onPowerUpTaken().Raise(x2);
+  pool->GetItemFromPool("UI", "UI_PickupWordStatusDuringGame");
+  toasts->ShowGenericUINotification("NOT ENOUGH GEMS!", game::UISystem::NotificationLocation::Top);
+  for (int i = 0; i < 60; ++i) world.Tick(1.0 / 60);
+  Draw();
+
+  // The score's white figures 230 units under the top edge.
+  EXPECT_GT(Inked({390, 1620}, {690, 1760}), 400);
+  // The fever meter's green fill on the left of the bar, its track dark on
+  // the right (0.6 full).
+  const glm::ivec4 fill = At(400, 1550);
+  EXPECT_LT(fill.r, 90);
+  EXPECT_GT(fill.g, 180) << "filling green";
+  EXPECT_LT(At(860, 1550).g, 100) << "past the fill";
+  // The badges' gold rings in a row under it.
+  int gold = 0;
+  for (int y = 1320; y < 1500; y += 4)
+    for (int x = 300; x < 780; x += 4) {
+      const glm::ivec4 p = At(static_cast<float>(x), static_cast<float>(y));
+      gold += p.r > 200 && p.g > 150 && p.b < 90;
+    }
+  EXPECT_GT(gold, 60);
+  // The letter status panel's word in the middle of the screen.
+  EXPECT_GT(Inked({300, 1010}, {780, 1170}), 800);
+}
+
+}  // namespace

@@ -340,3 +340,21 @@ TEST_F(MainGameTest, TheQuitDialogStopsTheGameAndACancelRestoresThePaceItHad) {
 }
 
 }  // namespace
+
+namespace {
+
+class LetterStatusFillTest : public kesto_test::ScreenTest {};
+
+TEST_F(LetterStatusFillTest, CopiesMadeAtStartUpReadNoWordUntilTheyAreShown) {
+  game::RegisterUiTemplates(world);
+  game::GameManager::Instance();
+  auto words = game::GameDataManager::Instance().GetPickupWordsData();
+  words->currentWordIndex = 3;  // past the one-word list: reading it starts the list over
+  MakePool({"UI_PickupWordStatusDuringGame"}, 2);
+  EXPECT_EQ(words->currentWordIndex, 3) << "the pool's copies are built before the saved words are read";
+  auto* status = OpenAs<game::UIPickupWordProcessorBasic>("UI_PickupWordStatusDuringGame");
+  EXPECT_EQ(game::GameDataManager::Instance().GetPickupWordsData()->currentWordIndex, 0);
+  EXPECT_EQ(status->WordText->GetText(), "BONUS");
+}
+
+}  // namespace
