@@ -18,6 +18,7 @@
 #include "game/run/player_controller.h"
 #include "game/run/power_ups_manager.h"
 #include "game/run/scoring_system.h"
+#include "game/services/vibration_manager.h"
 #include "game/track/color_changer.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_coin_dynamic.h"
@@ -249,6 +250,7 @@ void UIMainGame::ProcessFinalScoreMultUX(float mult, int finalScore, std::functi
   engine::Ref<UIMainGame> self(this);
   Later(0.5f, [self, finalScore, cb = std::move(callback)]() mutable {
     if (!self) return;
+    if (VibrationManager* haptics = VibrationManager::Existing()) haptics->Vibrate();
     if (self->impactFX) self->impactFX->Play();
     self->AnimateScore(finalScore, std::move(cb));
   });

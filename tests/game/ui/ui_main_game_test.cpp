@@ -19,6 +19,7 @@
 #include "game/run/power_ups_manager.h"
 #include "game/run/scoring_system.h"
 #include "game/services/ostrel_mgr.h"
+#include "game/services/vibration_manager.h"
 #include "game/track/color_changer.h"
 #include "game/ui/ui_coin_dynamic.h"
 #include "game/ui/ui_dynamic_text_rich.h"
@@ -28,6 +29,7 @@
 #include "game/ui/ui_power_up.h"
 #include "game/ui/ui_quit_game.h"
 #include "game/ui/ui_templates.h"
+#include "platform/bridge/desktop_host.h"
 #include "tests/game/ui/screen_fixture.h"
 
 namespace {
@@ -244,6 +246,8 @@ TEST_F(MainGameTest, TheFeverMeterFillsDrainsAndEmptiesWhenHurt) {
 
 TEST_F(MainGameTest, TheMultiplierShowsAndTheScoreCountsUpFromTheLabelsOwn) {
   OpenDisplay();
+  platform::bridge::DesktopHost::Reset();
+  world.CreateObject("VibrationManager").AddComponent<game::VibrationManager>()->Init(nullptr);
   game::ScoringSystem::onNormalScore().Raise(120, false);
   int called = 0;
   display->ProcessFinalScoreMultUX(1.5f, 600, [&] { ++called; });
@@ -257,7 +261,9 @@ TEST_F(MainGameTest, TheMultiplierShowsAndTheScoreCountsUpFromTheLabelsOwn) {
   EXPECT_NEAR(engine::RectTransform::Of(text->Object()).AnchoredPosition().y, label.y - 200.0f, 0.5f);
   StepSeconds(0.45);
   EXPECT_EQ(display->ScoreText->GetText(), "120") << "nothing before half a second";
+  EXPECT_EQ(platform::bridge::DesktopHost::VibrationCount(), 0);
   StepSeconds(1.05);
+  EXPECT_EQ(platform::bridge::DesktopHost::VibrationCount(), 1) << "the impact vibrates once";
   const int midway = std::stoi(display->ScoreText->GetText());
   EXPECT_GT(midway, 300);
   EXPECT_LT(midway, 420);
