@@ -128,9 +128,11 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
   if (parent_) {
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    parent_->TreeChanged();
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  TreeChanged();
   Invalidate();
   if (world_position_stays) {
     SetPosition(pos);
@@ -220,6 +222,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.object_ = this;
   components_.push_back(std::move(c));
+  ++components_version_;
   world_.OnComponentAttached(ref);
 }
 

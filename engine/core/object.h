@@ -80,6 +80,10 @@ class Transform {
   // Increments on every local change of this transform (not of its parents);
   // physics compares it to notice teleports.
   unsigned ChangeCount() const { return change_count_; }
+  // Increments on every change at or below this transform: a local change,
+  // a child coming or going, a layer change of an object in the subtree.
+  // Physics compares it to pass over a body when nothing under it changed.
+  unsigned TreeVersion() const { return tree_version_; }
 
  private:
   friend class SceneObject;
@@ -88,7 +92,11 @@ class Transform {
   // transform and everything below it are stale.
   void Changed() {
     ++change_count_;
+    TreeChanged();
     Invalidate();
+  }
+  void TreeChanged() {
+    for (Transform* t = this; t; t = t->parent_) ++t->tree_version_;
   }
   // A valid cache implies a valid parent cache (a child's matrix is built
   // from its parent's), so the walk stops at the first stale transform.
@@ -104,6 +112,7 @@ class Transform {
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};
   unsigned change_count_ = 0;
+  unsigned tree_version_ = 0;
   // World matrix and rotation, built on demand.
   void UpdateWorld() const;
   mutable glm::mat4 world_{1.0f};
@@ -130,7 +139,11 @@ class SceneObject {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(const std::string& tag) const { return tag_ == tag; }
   int Layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    transform_.TreeChanged();
+  }
 
   bool ActiveSelf() const { return active_self_; }
   bool ActiveInHierarchy() const { return active_in_hierarchy_; }
@@ -202,6 +215,9 @@ class SceneObject {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // Increments whenever a component is added or removed: a list gathered
+  // from Components() stays good while it is unchanged.
+  unsigned ComponentsVersion() const { return components_version_; }
 
   // Creation order among all objects; ties the deterministic look-up order.
   std::uint64_t Serial() const { return serial_; }
@@ -225,6 +241,7 @@ class SceneObject {
   std::uint64_t serial_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  unsigned components_version_ = 0;
   std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
 };
 
@@ -308,6 +325,7 @@ class Component {
   bool enabled_called_ = false;  // OnEnable ran without a matching OnDisable
   bool started_ = false;
   bool in_update_list_ = false;
+  std::uint64_t enable_order_ = 0;  // when first enabled; orders the frame hooks
   bool pending_destroy_ = false;
   int routine_count_ = 0;
   std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
