@@ -44,6 +44,7 @@ void Transform::UpdateWorld() const {
     world_scale_ = local_scale_;
   }
   world_valid_ = true;
+  inverse_valid_ = false;
 }
 
 glm::mat4 Transform::LocalToWorld() const {
@@ -51,7 +52,16 @@ glm::mat4 Transform::LocalToWorld() const {
   return world_;
 }
 
-glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+glm::mat4 Transform::WorldToLocal() const {
+  // Kept: bodies written back under one parent, and children placed in
+  // world space, each ask for the same inverse.
+  if (!world_valid_) UpdateWorld();
+  if (!inverse_valid_) {
+    world_inverse_ = glm::inverse(world_);
+    inverse_valid_ = true;
+  }
+  return world_inverse_;
+}
 
 glm::vec3 Transform::Position() const {
   return parent_ ? glm::vec3(parent_->LocalToWorld() * glm::vec4(local_position_, 1.0f)) : local_position_;

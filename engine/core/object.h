@@ -117,6 +117,9 @@ class Transform {
   void UpdateWorld() const;
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  // The inverse of world_, made when asked for and kept until world_ changes.
+  mutable glm::mat4 world_inverse_{1.0f};
+  mutable bool inverse_valid_ = false;
   mutable glm::vec3 world_scale_{1.0f};
   mutable bool world_valid_ = false;
 };

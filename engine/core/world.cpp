@@ -603,6 +603,13 @@ std::unique_ptr<RoutineState> World::NewRoutineState() {
     s->running = std::make_shared<bool>(true);
     return s;
   }
+  // Preferably one whose flag no handle looks at any more: it is reused as
+  // it is, where the others need a new one.
+  for (std::size_t i = spare_routines_.size(); i-- > 0;)
+    if (spare_routines_[i]->running && spare_routines_[i]->running.use_count() == 1) {
+      std::swap(spare_routines_[i], spare_routines_.back());
+      break;
+    }
   std::unique_ptr<RoutineState> s = std::move(spare_routines_.back());
   spare_routines_.pop_back();
   std::shared_ptr<bool> running = std::move(s->running);

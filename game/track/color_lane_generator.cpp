@@ -499,6 +499,8 @@ void ColorLaneGenerator::ResetToDefaults() {
     if (pool) pool->ReturnItemToPool(&b->Object());
   }
   pieces.clear();
+  // The grown room goes back to the list that fills again.
+  if (piecesList.empty()) piecesList.swap(pieces);
 }
 
 }  // namespace game
