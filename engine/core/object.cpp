@@ -67,6 +67,15 @@ glm::vec3 Transform::Position() const {
   return parent_ ? glm::vec3(parent_->LocalToWorld() * glm::vec4(local_position_, 1.0f)) : local_position_;
 }
 
+float Transform::PositionY() const {
+  if (!parent_) return local_position_.y;
+  const glm::mat4& m = parent_->LocalToWorldRef();
+  // Summed as the full matrix product sums it, so the value is the same.
+  const float a = m[0].y * local_position_.x + m[1].y * local_position_.y;
+  const float b = m[2].y * local_position_.z + m[3].y * 1.0f;
+  return a + b;
+}
+
 glm::quat Transform::Rotation() const {
   if (!world_valid_) UpdateWorld();
   return world_rotation_;

@@ -40,6 +40,8 @@ class Transform {
 
   // World space.
   glm::vec3 Position() const;
+  // Position().y alone, for height checks made every frame.
+  float PositionY() const;
   glm::quat Rotation() const;
   glm::vec3 LossyScale() const;
   glm::vec3 EulerAngles() const;  // degrees
@@ -48,6 +50,10 @@ class Transform {
   void SetEulerAngles(const glm::vec3& degrees);
   void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
   glm::mat4 LocalToWorld() const;
+  const glm::mat4& LocalToWorldRef() const {
+    if (!world_valid_) UpdateWorld();
+    return world_;
+  }
   glm::mat4 WorldToLocal() const;
 
   // Directions of the local axes in world space (+z forward, +y up, +x right).

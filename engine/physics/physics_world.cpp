@@ -23,6 +23,8 @@ constexpr float kStartFraction = 1.0e-6f;  // hits this early overlap the query'
 constexpr std::uint64_t kTriggerBit = 1ull << 63;
 // How far a compound child may move before its leaf is filed again.
 constexpr float kChildSlack = 0.1f;
+// Moves a re-filed child's box reaches ahead along its last move.
+constexpr float kChildLookAhead = 4.0f;
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
 
@@ -200,12 +202,15 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 
 void LooseCompound::MoveChild(int index, const btTransform& local, btScalar slack) {
   btCompoundShapeChild& child = m_children[index];
+  // A child filed again is filed with room for a few more moves like this
+  // one, so a steady sway re-files it every few steps, not at each.
+  const btVector3 ahead = (local.getOrigin() - child.m_transform.getOrigin()) * kChildLookAhead;
   child.m_transform = local;
   if (!m_dynamicAabbTree || !child.m_node) return;
   btVector3 lo, hi;
   child.m_childShape->getAabb(local, lo, hi);
   btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
-  m_dynamicAabbTree->update(child.m_node, bounds, slack);
+  m_dynamicAabbTree->update(child.m_node, bounds, ahead, slack);
 }
 
 void LooseCompound::FitBoundsToTree() {

@@ -214,7 +214,7 @@ void ColorBlock::OnUpdate() {
   targetPos.x += (0.0f - targetPos.x) * std::min(1.0f, 2.0f * dt);
   if (std::fabs(targetPos.x) < kSettled) targetPos.x = 0.0f;
 
-  if (t.Position().y < kFallenY) {
+  if (t.PositionY() < kFallenY) {
     ReturnToPool();
     return;
   }
