@@ -184,6 +184,10 @@ class Subscriptions {
     std::vector<Record> records;
     records.swap(records_);
     for (const Record& r : records) r.remove_all(r.event, r.owner);
+    // The room goes back for the next subscriptions (a pooled object
+    // subscribes again each time it is enabled).
+    records.clear();
+    if (records_.empty()) records_.swap(records);
   }
   bool Empty() const { return records_.empty(); }
 

@@ -44,6 +44,7 @@ void Transform::UpdateWorld() const {
     world_scale_ = local_scale_;
   }
   world_valid_ = true;
+  inverse_valid_ = false;
 }
 
 glm::mat4 Transform::LocalToWorld() const {
@@ -51,10 +52,28 @@ glm::mat4 Transform::LocalToWorld() const {
   return world_;
 }
 
-glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+glm::mat4 Transform::WorldToLocal() const {
+  // Kept: bodies written back under one parent, and children placed in
+  // world space, each ask for the same inverse.
+  if (!world_valid_) UpdateWorld();
+  if (!inverse_valid_) {
+    world_inverse_ = glm::inverse(world_);
+    inverse_valid_ = true;
+  }
+  return world_inverse_;
+}
 
 glm::vec3 Transform::Position() const {
   return parent_ ? glm::vec3(parent_->LocalToWorld() * glm::vec4(local_position_, 1.0f)) : local_position_;
+}
+
+float Transform::PositionY() const {
+  if (!parent_) return local_position_.y;
+  const glm::mat4& m = parent_->LocalToWorldRef();
+  // Summed as the full matrix product sums it, so the value is the same.
+  const float a = m[0].y * local_position_.x + m[1].y * local_position_.y;
+  const float b = m[2].y * local_position_.z + m[3].y * 1.0f;
+  return a + b;
 }
 
 glm::quat Transform::Rotation() const {
@@ -128,9 +147,11 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
   if (parent_) {
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    parent_->TreeChanged();
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  TreeChanged();
   Invalidate();
   if (world_position_stays) {
     SetPosition(pos);
@@ -220,6 +241,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.object_ = this;
   components_.push_back(std::move(c));
+  ++components_version_;
   world_.OnComponentAttached(ref);
 }
 

@@ -40,6 +40,8 @@ class Transform {
 
   // World space.
   glm::vec3 Position() const;
+  // Position().y alone, for height checks made every frame.
+  float PositionY() const;
   glm::quat Rotation() const;
   glm::vec3 LossyScale() const;
   glm::vec3 EulerAngles() const;  // degrees
@@ -48,6 +50,10 @@ class Transform {
   void SetEulerAngles(const glm::vec3& degrees);
   void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
   glm::mat4 LocalToWorld() const;
+  const glm::mat4& LocalToWorldRef() const {
+    if (!world_valid_) UpdateWorld();
+    return world_;
+  }
   glm::mat4 WorldToLocal() const;
 
   // Directions of the local axes in world space (+z forward, +y up, +x right).
@@ -80,6 +86,10 @@ class Transform {
   // Increments on every local change of this transform (not of its parents);
   // physics compares it to notice teleports.
   unsigned ChangeCount() const { return change_count_; }
+  // Increments on every change at or below this transform: a local change,
+  // a child coming or going, a layer change of an object in the subtree.
+  // Physics compares it to pass over a body when nothing under it changed.
+  unsigned TreeVersion() const { return tree_version_; }
 
  private:
   friend class SceneObject;
@@ -88,7 +98,11 @@ class Transform {
   // transform and everything below it are stale.
   void Changed() {
     ++change_count_;
+    TreeChanged();
     Invalidate();
+  }
+  void TreeChanged() {
+    for (Transform* t = this; t; t = t->parent_) ++t->tree_version_;
   }
   // A valid cache implies a valid parent cache (a child's matrix is built
   // from its parent's), so the walk stops at the first stale transform.
@@ -104,10 +118,14 @@ class Transform {
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};
   unsigned change_count_ = 0;
+  unsigned tree_version_ = 0;
   // World matrix and rotation, built on demand.
   void UpdateWorld() const;
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  // The inverse of world_, made when asked for and kept until world_ changes.
+  mutable glm::mat4 world_inverse_{1.0f};
+  mutable bool inverse_valid_ = false;
   mutable glm::vec3 world_scale_{1.0f};
   mutable bool world_valid_ = false;
 };
@@ -130,7 +148,11 @@ class SceneObject {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(const std::string& tag) const { return tag_ == tag; }
   int Layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    transform_.TreeChanged();
+  }
 
   bool ActiveSelf() const { return active_self_; }
   bool ActiveInHierarchy() const { return active_in_hierarchy_; }
@@ -202,6 +224,9 @@ class SceneObject {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // Increments whenever a component is added or removed: a list gathered
+  // from Components() stays good while it is unchanged.
+  unsigned ComponentsVersion() const { return components_version_; }
 
   // Creation order among all objects; ties the deterministic look-up order.
   std::uint64_t Serial() const { return serial_; }
@@ -225,6 +250,7 @@ class SceneObject {
   std::uint64_t serial_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  unsigned components_version_ = 0;
   std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
 };
 
@@ -308,6 +334,7 @@ class Component {
   bool enabled_called_ = false;  // OnEnable ran without a matching OnDisable
   bool started_ = false;
   bool in_update_list_ = false;
+  std::uint64_t enable_order_ = 0;  // when first enabled; orders the frame hooks
   bool pending_destroy_ = false;
   int routine_count_ = 0;
   std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();

@@ -31,7 +31,10 @@ World::World() {
   detail::current_world_serial = serials;
   g_current = this;
   objects_.reserve(4096);
-  update_order_.reserve(4096);
+  update_hooks_.reserve(4096);
+  late_hooks_.reserve(256);
+  fixed_hooks_.reserve(256);
+  unstarted_.reserve(4096);
   routines_.reserve(256);
 }
 
@@ -128,16 +131,22 @@ void World::FlushDestroyed() {
       }
     }
     // Drop dead components from the update order before their memory goes.
-    std::erase_if(update_order_, [](Component* c) { return c->pending_destroy_ || !c->object_->IsAlive(); });
+    const auto gone = [](Component* c) { return c->pending_destroy_ || !c->object_->IsAlive(); };
+    std::erase_if(update_hooks_, gone);
+    std::erase_if(late_hooks_, gone);
+    std::erase_if(fixed_hooks_, gone);
+    std::erase_if(unstarted_, gone);
     for (auto& o : objects_) {
       if (o->pending_destroy_) continue;
-      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->pending_destroy_; });
+      if (std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->pending_destroy_; }) > 0)
+        ++o->components_version_;
     }
     for (SceneObject* o : dead_objects) {
       Transform& t = o->transform_;
       if (t.parent_ && !t.parent_->owner_.pending_destroy_) {
         auto& siblings = t.parent_->children_;
         siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
+        t.parent_->TreeChanged();
       }
     }
     std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->pending_destroy_; });
@@ -172,7 +181,11 @@ void World::ActivateComponent(Component& c) {
     c.enabled_called_ = true;
     if (!c.in_update_list_) {
       c.in_update_list_ = true;
-      update_order_.push_back(&c);
+      c.enable_order_ = next_enable_order_++;
+      if (c.hooks_ & Component::kHookUpdate) update_hooks_.push_back(&c);
+      if (c.hooks_ & Component::kHookLateUpdate) late_hooks_.push_back(&c);
+      if (c.hooks_ & Component::kHookFixedUpdate) fixed_hooks_.push_back(&c);
+      if (!c.started_) unstarted_.push_back(&c);
     }
     c.OnEnable();
   }
@@ -387,38 +400,51 @@ void World::Tick(double frame_seconds) {
 }
 
 // Per-frame and fixed hooks share the rule that a component's OnStart runs
-// before its first call of either.
+// before its first call of either. A pass goes through the components with
+// the hook and those not started yet together, in the order they were first
+// enabled; components enabled during the pass wait for the next one.
 template <typename Hook>
-void World::RunStartedHooks(Hook hook, std::uint8_t needs) {
-  const std::size_t n = update_order_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = update_order_[i];
-    if (c->started_ && !(c->hooks_ & needs)) continue;  // started and nothing to call
+void World::RunStartedHooks(std::vector<Component*>& with_hook, Hook hook) {
+  const std::size_t n = with_hook.size(), m = unstarted_.size();
+  std::size_t i = 0, j = 0;
+  bool any_started = false;
+  while (i < n || j < m) {
+    Component* c = nullptr;
+    bool has_hook = false;
+    if (j == m || (i < n && with_hook[i]->enable_order_ <= unstarted_[j]->enable_order_)) {
+      c = with_hook[i++];
+      has_hook = true;
+      if (j < m && unstarted_[j] == c) ++j;  // in both lists: one visit
+    } else {
+      c = unstarted_[j++];
+    }
+    if (c->started_ && !has_hook) continue;
     if (!c->enabled_called_ || !c->IsAlive()) continue;
     if (!c->started_) {
       c->started_ = true;
+      any_started = true;
       c->OnStart();
       if (!c->enabled_called_ || !c->IsAlive()) continue;
     }
-    if (c->hooks_ & needs) hook(*c);
+    if (has_hook) hook(*c);
   }
+  if (any_started) std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
 }
 
 void World::RunUpdates() {
-  RunStartedHooks([](Component& c) { c.OnUpdate(); }, Component::kHookUpdate);
+  RunStartedHooks(update_hooks_, [](Component& c) { c.OnUpdate(); });
 }
 
 void World::RunLateUpdates() {
-  const std::size_t n = update_order_.size();
+  const std::size_t n = late_hooks_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = update_order_[i];
-    if ((c->hooks_ & Component::kHookLateUpdate) && c->enabled_called_ && c->started_ && c->IsAlive())
-      c->OnLateUpdate();
+    Component* c = late_hooks_[i];
+    if (c->enabled_called_ && c->started_ && c->IsAlive()) c->OnLateUpdate();
   }
 }
 
 void World::RunFixedUpdates() {
-  RunStartedHooks([](Component& c) { c.OnFixedUpdate(); }, Component::kHookFixedUpdate);
+  RunStartedHooks(fixed_hooks_, [](Component& c) { c.OnFixedUpdate(); });
 }
 
 // ----------------------------------------------------------------- Routines
@@ -577,6 +603,13 @@ std::unique_ptr<RoutineState> World::NewRoutineState() {
     s->running = std::make_shared<bool>(true);
     return s;
   }
+  // Preferably one whose flag no handle looks at any more: it is reused as
+  // it is, where the others need a new one.
+  for (std::size_t i = spare_routines_.size(); i-- > 0;)
+    if (spare_routines_[i]->running && spare_routines_[i]->running.use_count() == 1) {
+      std::swap(spare_routines_[i], spare_routines_.back());
+      break;
+    }
   std::unique_ptr<RoutineState> s = std::move(spare_routines_.back());
   spare_routines_.pop_back();
   std::shared_ptr<bool> running = std::move(s->running);

@@ -183,7 +183,7 @@ class World {
   void DeactivateComponent(Component& c);  // disable, stop routines
   void RunDeferredCreation();
   template <typename Hook>
-  void RunStartedHooks(Hook hook, std::uint8_t needs);
+  void RunStartedHooks(std::vector<Component*>& with_hook, Hook hook);
   void RunUpdates();
   void RunLateUpdates();
   void RunFixedUpdates();
@@ -198,7 +198,11 @@ class World {
   void DispatchToAll(const std::function<void(Component&)>& fn);
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
-  std::vector<Component*> update_order_;
+  // Components in the order they were first enabled, one list per frame
+  // hook (only those that have it), and those not started yet: a pass visits
+  // the few with work, not the thousands a scene holds.
+  std::vector<Component*> update_hooks_, late_hooks_, fixed_hooks_, unstarted_;
+  std::uint64_t next_enable_order_ = 0;
   std::vector<std::unique_ptr<RoutineState>> routines_;
   // Finished routines' bookkeeping, kept for the next routines.
   std::vector<std::unique_ptr<RoutineState>> spare_routines_;

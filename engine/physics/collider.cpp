@@ -22,6 +22,15 @@ Collider::~Collider() {
   if (node_) node_->impl->RemoveCollider(*node_);
 }
 
+// A node waits for every collider from its creation, so a pooled object
+// enabled for the first time in play allocates nothing.
+void Collider::OnCreate() {
+  if (PhysicsWorld* p = PhysicsWorld::Of(GetWorld())) {
+    p->Impl().ReserveCollider();
+    reserved_ = true;
+  }
+}
+
 void Collider::OnEnable() {
   if (node_) return;
   if (PhysicsWorld* p = PhysicsWorld::Of(GetWorld())) p->Impl().AddCollider(*this);
@@ -33,6 +42,9 @@ void Collider::OnDisable() {
 
 void Collider::OnDestroy() {
   if (node_) node_->impl->RemoveCollider(*node_);
+  if (reserved_)
+    if (PhysicsWorld* p = PhysicsWorld::Of(GetWorld())) p->Impl().UnreserveCollider();
+  reserved_ = false;
 }
 
 void Collider::SetTrigger(bool trigger) {
@@ -94,39 +106,42 @@ void CapsuleCollider::SetDirection(Axis axis) {
   ShapeChanged();
 }
 
-void MeshCollider::SetMesh(std::vector<glm::vec3> positions, std::vector<std::uint32_t> indices) {
-  if (indices.size() % 3 != 0) {
+void MeshCollider::SetMesh(const std::vector<glm::vec3>& positions, const std::vector<std::uint32_t>& indices) {
+  // Copied into the room the last mesh left: a road rebuilt as its platform
+  // comes back from the pool allocates nothing.
+  std::size_t whole = indices.size();
+  if (whole % 3 != 0) {
     Log::ErrorF("Mesh collider on \"{}\": {} indices do not make whole triangles; the last {} dropped", Object().Name(),
-                indices.size(), indices.size() % 3);
-    indices.resize(indices.size() - indices.size() % 3);
+                whole, whole % 3);
+    whole -= whole % 3;
   }
-  std::size_t kept = 0;
-  bool bad = false;
-  for (std::size_t i = 0; i < indices.size(); i += 3) {
-    const bool ok =
-        indices[i] < positions.size() && indices[i + 1] < positions.size() && indices[i + 2] < positions.size();
-    if (!ok) {
-      bad = true;
-      continue;
-    }
-    indices[kept] = indices[i];
-    indices[kept + 1] = indices[i + 1];
-    indices[kept + 2] = indices[i + 2];
-    kept += 3;
-  }
-  if (bad)
-    Log::ErrorF("Mesh collider on \"{}\": {} triangles had an index out of range and were dropped", Object().Name(),
-                (indices.size() - kept) / 3);
-  indices.resize(kept);
+  bool finite = true;
   for (const glm::vec3& p : positions)
     if (!physics_detail::Finite((p))) {
       Log::ErrorF("Mesh collider on \"{}\": a position is not finite; the mesh is left empty", Object().Name());
-      positions.clear();
-      indices.clear();
+      finite = false;
       break;
     }
-  positions_ = std::move(positions);
-  indices_ = std::move(indices);
+  positions_.clear();
+  indices_.clear();
+  if (finite) {
+    positions_.assign(positions.begin(), positions.end());
+    indices_.reserve(whole);
+    std::size_t dropped = 0;
+    for (std::size_t i = 0; i < whole; i += 3) {
+      const bool ok =
+          indices[i] < positions.size() && indices[i + 1] < positions.size() && indices[i + 2] < positions.size();
+      if (!ok) {
+        ++dropped;
+        continue;
+      }
+      indices_.insert(indices_.end(), indices.begin() + static_cast<std::ptrdiff_t>(i),
+                      indices.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    }
+    if (dropped > 0)
+      Log::ErrorF("Mesh collider on \"{}\": {} triangles had an index out of range and were dropped", Object().Name(),
+                  dropped);
+  }
   ++mesh_version_;
   ShapeChanged();
 }

@@ -43,6 +43,7 @@ class Collider : public Component {
   physics_detail::ColliderNode* Node() const { return node_; }
   void DetachNode() { node_ = nullptr; }
 
+  void OnCreate() final;
   void OnEnable() final;
   void OnDisable() final;
   void OnDestroy() final;
@@ -55,6 +56,7 @@ class Collider : public Component {
  private:
   friend struct physics_detail::PhysicsImpl;
   physics_detail::ColliderNode* node_ = nullptr;  // owned by the physics world
+  bool reserved_ = false;                         // the physics world keeps a node ready for it
   ColliderKind kind_;
   bool trigger_ = false;
   glm::vec3 center_{0.0f};
@@ -109,7 +111,7 @@ class MeshCollider final : public Collider {
   MeshCollider() : Collider(ColliderKind::Mesh) {}
   // Three indices a triangle. Triangles with an index out of range are
   // dropped with an error line; a trailing partial triangle too.
-  void SetMesh(std::vector<glm::vec3> positions, std::vector<std::uint32_t> indices);
+  void SetMesh(const std::vector<glm::vec3>& positions, const std::vector<std::uint32_t>& indices);
   const std::vector<glm::vec3>& Positions() const { return positions_; }
   const std::vector<std::uint32_t>& Indices() const { return indices_; }
   bool Convex() const { return convex_; }

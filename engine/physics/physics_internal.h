@@ -28,6 +28,7 @@ struct PhysicsImpl;
 // The components of an object that hear its contacts, gathered once a step.
 struct Receivers {
   long long step = -1;
+  unsigned version = ~0u;  // of the object's component list when gathered
   std::vector<Component*> list;
 };
 
@@ -37,6 +38,20 @@ inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// The compound of a body with many children: a child that moves re-files
+// its leaf in the compound's tree only once it leaves a loose box around
+// where it was filed, and the bounds are read off the tree's root, so the
+// small moves of a swaying stack cost a box test each. The loose boxes only
+// cull: Bullet tests each child's exact bounds before it collides.
+class LooseCompound final : public btCompoundShape {
+ public:
+  explicit LooseCompound(int capacity) : btCompoundShape(true, capacity) {}
+  void MoveChild(int index, const btTransform& local, btScalar slack);
+  // Bounds of all children from the tree (exact where nothing moved since
+  // it was filed, a little wider where something did).
+  void FitBoundsToTree();
+};
 
 // What a Bullet collision object stands for (its user pointer).
 struct Proxy {
@@ -82,7 +97,7 @@ struct BodyNode {
   PhysicsImpl* impl = nullptr;
   RigidBody* component = nullptr;
   std::unique_ptr<btRigidBody> rb;
-  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<LooseCompound> compound;
   btEmptyShape empty;
   std::vector<ColliderNode*> solids;             // bound solid colliders, by id
   std::vector<ColliderNode*> children;           // solids with a shape; compound child order
@@ -100,6 +115,7 @@ struct BodyNode {
   unsigned touch_version = ~0u;
   unsigned own_count = 0;
   const Transform* own_parent = nullptr;
+  unsigned tree_version = ~0u;  // of its transform's subtree when last synced
   std::uint64_t pose_stamp = 0;
   glm::vec3 scale{1.0f};
   bool fixed_scale = false;  // shapes sized by shape_scale, not the body's scale now
@@ -154,6 +170,12 @@ struct PhysicsImpl {
   void ColliderChanged(ColliderNode& node);  // shape or trigger flag
   void BodyChanged(BodyNode& body);          // mass, kinematic, gravity
   void ApplyMotionSettings(BodyNode& body);  // constraints, drag
+  // Components keep a node ready from creation to destruction (see
+  // TakeColliderNode).
+  void ReserveCollider();
+  void UnreserveCollider();
+  void ReserveBody();
+  void UnreserveBody();
   // Makes a body's Bullet state current before a force or velocity call.
   void Flush(BodyNode& body);
 
@@ -185,6 +207,8 @@ struct PhysicsImpl {
   // the next ones that come: pooled objects come and go without allocating.
   std::vector<std::unique_ptr<BodyNode>> spare_bodies;
   std::vector<std::unique_ptr<ColliderNode>> spare_colliders;
+  std::size_t collider_components = 0, collider_nodes = 0;
+  std::size_t body_components = 0, body_nodes = 0;
   std::vector<Collider*> scratch_colliders;
   std::vector<ColliderNode*> scratch_bound;
   std::vector<ColliderNode*> moved;  // standalone objects woken for the step
@@ -202,11 +226,14 @@ struct PhysicsImpl {
   std::vector<Component*> deliver_to;
   std::vector<ContactPoint> points;
   std::vector<ColliderNode*> rebind;
+  const std::vector<ColliderNode*> no_solids;
 
  private:
   void Adopt();
   std::unique_ptr<BodyNode> TakeBodyNode();
   std::unique_ptr<ColliderNode> TakeColliderNode();
+  std::unique_ptr<BodyNode> MakeBodyNode();
+  std::unique_ptr<ColliderNode> MakeColliderNode();
   void Compact();
   void SyncSettings();
   void SyncBody(BodyNode& b, std::vector<ColliderNode*>& rebind);

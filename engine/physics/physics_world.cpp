@@ -21,6 +21,10 @@ constexpr float kSleepAngular = 0.1f;
 constexpr float kFarAway = 1.0e5f;         // stands in for an endless query
 constexpr float kStartFraction = 1.0e-6f;  // hits this early overlap the query's start
 constexpr std::uint64_t kTriggerBit = 1ull << 63;
+// How far a compound child may move before its leaf is filed again.
+constexpr float kChildSlack = 0.1f;
+// Moves a re-filed child's box reaches ahead along its last move.
+constexpr float kChildLookAhead = 4.0f;
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
 
@@ -194,14 +198,34 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
   return !oa || !ob || LayersAllow(oa, ob);
 }
 
+// ---------------------------------------------------------- LooseCompound
+
+void LooseCompound::MoveChild(int index, const btTransform& local, btScalar slack) {
+  btCompoundShapeChild& child = m_children[index];
+  // A child filed again is filed with room for a few more moves like this
+  // one, so a steady sway re-files it every few steps, not at each.
+  const btVector3 ahead = (local.getOrigin() - child.m_transform.getOrigin()) * kChildLookAhead;
+  child.m_transform = local;
+  if (!m_dynamicAabbTree || !child.m_node) return;
+  btVector3 lo, hi;
+  child.m_childShape->getAabb(local, lo, hi);
+  btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+  m_dynamicAabbTree->update(child.m_node, bounds, ahead, slack);
+}
+
+void LooseCompound::FitBoundsToTree() {
+  if (!m_dynamicAabbTree || !m_dynamicAabbTree->m_root) {
+    recalculateLocalAabb();
+    return;
+  }
+  m_localAabbMin = m_dynamicAabbTree->m_root->volume.Mins();
+  m_localAabbMax = m_dynamicAabbTree->m_root->volume.Maxs();
+}
+
 // ------------------------------------------------------------------- World
 
 PhysicsImpl::PhysicsImpl(World& w) : world(w) {
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pair_filter);
-  // Moving bounds are stretched ahead along their motion, so a body carried
-  // along (placed every frame) is re-filed in the tree every few steps
-  // rather than at each one.
-  broadphase.m_prediction = 1.0f;
   // Only what moved needs new bounds; static colliders that move are woken.
   dynamics.setForceUpdateAllAabbs(false);
   // Six solver passes, as mobile engines use: piles of small blocks stay
@@ -260,12 +284,66 @@ namespace {
 constexpr std::size_t kListenerRoom = 8;
 }  // namespace
 
-std::unique_ptr<BodyNode> PhysicsImpl::TakeBodyNode() {
-  if (spare_bodies.empty()) {
-    auto node = std::make_unique<BodyNode>();
-    node->receivers.list.reserve(kListenerRoom);
-    return node;
+// Room for the colliders of a body with a few: grown once for the stack's
+// carrier, kept through reuse.
+constexpr std::size_t kBodyColliderRoom = 4;
+// Nodes beyond one per component: a collider that leaves keeps its node
+// until the next dispatch, and pooled objects come and go within a step.
+constexpr std::size_t kSpareColliderNodes = 64;
+
+std::unique_ptr<BodyNode> PhysicsImpl::MakeBodyNode() {
+  auto node = std::make_unique<BodyNode>();
+  node->receivers.list.reserve(kListenerRoom);
+  node->solids.reserve(kBodyColliderRoom);
+  node->children.reserve(kBodyColliderRoom);
+  node->triggers.reserve(kBodyColliderRoom);
+  ++body_nodes;
+  return node;
+}
+
+std::unique_ptr<ColliderNode> PhysicsImpl::MakeColliderNode() {
+  auto node = std::make_unique<ColliderNode>();
+  node->receivers.list.reserve(kListenerRoom);
+  ++collider_nodes;
+  return node;
+}
+
+void PhysicsImpl::ReserveCollider() {
+  ++collider_components;
+  if (collider_nodes >= collider_components + kSpareColliderNodes) return;
+  while (collider_nodes < collider_components + kSpareColliderNodes) spare_colliders.push_back(MakeColliderNode());
+  // The lists the nodes pass through hold them all without growing in play.
+  if (spare_colliders.capacity() < collider_nodes) spare_colliders.reserve(2 * collider_nodes);
+  if (colliders.capacity() < collider_nodes) colliders.reserve(2 * collider_nodes);
+  if (dead.capacity() < collider_nodes) dead.reserve(2 * collider_nodes);
+}
+
+void PhysicsImpl::UnreserveCollider() {
+  if (collider_components > 0) --collider_components;
+  while (collider_nodes > collider_components + kSpareColliderNodes && !spare_colliders.empty()) {
+    spare_colliders.pop_back();
+    --collider_nodes;
   }
+}
+
+void PhysicsImpl::ReserveBody() {
+  ++body_components;
+  if (body_nodes >= body_components) return;
+  while (body_nodes < body_components) spare_bodies.push_back(MakeBodyNode());
+  if (spare_bodies.capacity() < body_nodes) spare_bodies.reserve(2 * body_nodes);
+  if (bodies.capacity() < body_nodes) bodies.reserve(2 * body_nodes);
+}
+
+void PhysicsImpl::UnreserveBody() {
+  if (body_components > 0) --body_components;
+  while (body_nodes > body_components && !spare_bodies.empty()) {
+    spare_bodies.pop_back();
+    --body_nodes;
+  }
+}
+
+std::unique_ptr<BodyNode> PhysicsImpl::TakeBodyNode() {
+  if (spare_bodies.empty()) return MakeBodyNode();
   std::unique_ptr<BodyNode> node = std::move(spare_bodies.back());
   spare_bodies.pop_back();
   // A fresh node in the same place, keeping the Bullet body and the lists'
@@ -289,11 +367,7 @@ std::unique_ptr<BodyNode> PhysicsImpl::TakeBodyNode() {
 }
 
 std::unique_ptr<ColliderNode> PhysicsImpl::TakeColliderNode() {
-  if (spare_colliders.empty()) {
-    auto node = std::make_unique<ColliderNode>();
-    node->receivers.list.reserve(kListenerRoom);
-    return node;
-  }
+  if (spare_colliders.empty()) return MakeColliderNode();
   std::unique_ptr<ColliderNode> node = std::move(spare_colliders.back());
   spare_colliders.pop_back();
   std::unique_ptr<btCollisionObject> object = std::move(node->spare_object);
@@ -717,7 +791,7 @@ void PhysicsImpl::RebuildBody(BodyNode& b) {
     }
     centroid /= total;
     b.com = btTransform(btQuaternion::getIdentity(), centroid);
-    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+    b.compound = std::make_unique<LooseCompound>(static_cast<int>(b.children.size()));
     const btTransform inv_com = b.com.inverse();
     for (ColliderNode* c : b.children) b.compound->addChildShape(inv_com * c->local, c->shape.get());
     shape = b.compound.get();
@@ -804,7 +878,7 @@ bool PhysicsImpl::MoveChild(BodyNode& b, ColliderNode& c, std::uint64_t link) {
       scale != c.link_scale)
     return false;
   c.local = btTransform(ToBt(rot), ToBt(pos * b.shape_scale));
-  b.compound->updateChildTransform(c.child, b.com.inverse() * c.local, false);
+  b.compound->MoveChild(c.child, b.com.inverse() * c.local, kChildSlack);
   c.link_stamp = link;
   b.bounds_stale = true;
   return true;
@@ -943,7 +1017,9 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
   bool rebuild = b.shape_dirty;
   bool layers_changed = b.touch_version != settings_version;
   const bool incremental = Incremental(b);
-  for (ColliderNode* c : b.solids) {
+  // Nothing at or below the body changed: its colliders are where they were.
+  const bool below_changed = rebuild || layers_changed || t.TreeVersion() != b.tree_version;
+  for (ColliderNode* c : below_changed ? b.solids : no_solids) {
     const Transform& ct = c->component->GetTransform();
     const int layer = ct.Object().Layer();
     if (layer != c->layer) {
@@ -972,7 +1048,7 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
   else if (layers_changed)
     UpdateLayers(b);
   const bool bounds = b.bounds_stale && b.compound;
-  if (bounds) b.compound->recalculateLocalAabb();
+  if (bounds) b.compound->FitBoundsToTree();
   b.bounds_stale = false;
 
   if (b.kinematic) {
@@ -996,6 +1072,7 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
   b.own_count = t.ChangeCount();
   b.own_parent = t.Parent();
   b.pose_stamp = pose;
+  b.tree_version = t.TreeVersion();
 
   if (!b.kinematic) {
     const btVector3 w = rb.getAngularVelocity();
@@ -1182,8 +1259,12 @@ void PhysicsImpl::Dispatch() {
 }
 
 const std::vector<Component*>& PhysicsImpl::ListenersOf(physics_detail::Receivers& cache, SceneObject& object) {
+  // Once a step, as before; gathered again only when the object's
+  // components changed since.
   if (cache.step == steps) return cache.list;
   cache.step = steps;
+  if (cache.version == object.ComponentsVersion()) return cache.list;
+  cache.version = object.ComponentsVersion();
   cache.list.clear();
   for (const auto& c : object.Components()) {
     // The physics components themselves never listen.

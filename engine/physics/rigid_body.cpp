@@ -37,6 +37,13 @@ RigidBody::~RigidBody() {
   if (node_) node_->impl->RemoveBody(*node_);
 }
 
+void RigidBody::OnCreate() {
+  if (PhysicsWorld* p = PhysicsWorld::Of(GetWorld())) {
+    p->Impl().ReserveBody();
+    reserved_ = true;
+  }
+}
+
 void RigidBody::OnEnable() {
   if (node_) return;
   if (PhysicsWorld* p = PhysicsWorld::Of(GetWorld())) p->Impl().AddBody(*this);
@@ -48,6 +55,9 @@ void RigidBody::OnDisable() {
 
 void RigidBody::OnDestroy() {
   if (node_) node_->impl->RemoveBody(*node_);
+  if (reserved_)
+    if (PhysicsWorld* p = PhysicsWorld::Of(GetWorld())) p->Impl().UnreserveBody();
+  reserved_ = false;
 }
 
 void RigidBody::SetMass(float mass) {

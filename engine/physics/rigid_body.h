@@ -117,6 +117,7 @@ class RigidBody final : public Component {
   physics_detail::BodyNode* Node() const { return node_; }
   void DetachNode() { node_ = nullptr; }
 
+  void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
@@ -125,6 +126,7 @@ class RigidBody final : public Component {
   friend struct physics_detail::PhysicsImpl;
 
   physics_detail::BodyNode* node_ = nullptr;  // owned by the physics world
+  bool reserved_ = false;  // the physics world keeps a node ready for it
   float mass_ = 1.0f;
   bool kinematic_ = false;
   bool use_gravity_ = true;

@@ -49,6 +49,11 @@ class PropertySet {
   const glm::vec4* FindColor(int id) const;
   const float* FindFloat(int id) const;
   bool Empty() const { return colors_.empty() && floats_.empty(); }
+  // Room for properties set later, so setting them then allocates nothing.
+  void Reserve(std::size_t colors, std::size_t floats) {
+    colors_.reserve(colors);
+    floats_.reserve(floats);
+  }
   void Clear() {
     colors_.clear();
     floats_.clear();
@@ -143,6 +148,7 @@ class MaterialPropertyBlock {
   bool HasColor(std::string_view property) const;
   bool IsEmpty() const { return props_.Empty(); }
   void Clear() { props_.Clear(); }
+  void Reserve(std::size_t colors, std::size_t floats) { props_.Reserve(colors, floats); }
   const PropertySet& Properties() const { return props_; }
 
  private:

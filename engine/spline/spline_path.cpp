@@ -142,10 +142,11 @@ const SplineCurve& SplinePath::WorldCurve() const {
   // percent uniform in world space even for a scaled object.
   const glm::mat4 m = GetTransform().LocalToWorld();
   if (!world_valid_ || m != world_matrix_) {
-    std::vector<SplinePoint> world_points;
-    world_points.reserve(points_.size());
-    for (const SplinePoint& p : points_) world_points.push_back(Transformed(p, m));
-    world_.Build(world_points, type_);
+    // Built in the room of the last build: no allocation once it is big
+    // enough.
+    world_points_.clear();
+    for (const SplinePoint& p : points_) world_points_.push_back(Transformed(p, m));
+    world_.Build(world_points_, type_);
     world_matrix_ = m;
     world_valid_ = true;
     ++world_revision_;

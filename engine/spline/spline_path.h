@@ -94,6 +94,7 @@ class SplinePath final : public Component {
   // World-space geometry, rebuilt when the points or the object's pose change.
   mutable SplineCurve world_;
   mutable glm::mat4 world_matrix_{1.0f};
+  mutable std::vector<SplinePoint> world_points_;  // scratch of the last build
   mutable bool world_valid_ = false;
   mutable unsigned world_revision_ = 0;
 };

@@ -57,6 +57,9 @@ void ColorBlock::OnCreate() {
   if (!mainMR) mainMR = Object().GetComponentInChildren<engine::MeshRenderer>(true);
   body = GetComponent<engine::RigidBody>();
   if (mainMR) mainCol = mainMR->Object().GetComponent<engine::Collider>();
+  // The shown colour is set whenever the block is laid; its room is made
+  // with the copy, not in play.
+  if (mainMR) mainMR->PropertyBlock().Reserve(1, 0);
   if (!mainCol) mainCol = Object().GetComponentInChildren<engine::Collider>(true);
   SetFxShown(false);
   if (Helper) Helper->SetActive(false);
@@ -216,7 +219,7 @@ void ColorBlock::OnUpdate() {
   targetPos.x += (0.0f - targetPos.x) * std::min(1.0f, 2.0f * dt);
   if (std::fabs(targetPos.x) < kSettled) targetPos.x = 0.0f;
 
-  if (t.Position().y < kFallenY) {
+  if (t.PositionY() < kFallenY) {
     ReturnToPool();
     return;
   }

@@ -15,7 +15,12 @@
 
 namespace game {
 namespace {
-void Breadcrumb(const char* key) { CrashReporter::SetKey(key, std::to_string(engine::Time::TimeSinceStart())); }
+// The keys are made once: a key longer than a short string would otherwise
+// cost an allocation each time the runner changes path.
+const std::string kSplineStartKey = "SplineStart";
+const std::string kSplineEndReachedKey = "SplineEndReached";
+const std::string kBendedToSplineKey = "BendedToSpline";
+void Breadcrumb(const std::string& key) { CrashReporter::SetKey(key, std::to_string(engine::Time::TimeSinceStart())); }
 }  // namespace
 
 engine::Event<SplineHelper*>& SplineFollowerHelper::onSplineSwitched() {
@@ -66,7 +71,7 @@ void SplineFollowerHelper::SetSpline(SplineHelper* helper) {
     engine::Log::Warning(msg);
     return;
   }
-  Breadcrumb("SplineStart");
+  Breadcrumb(kSplineStartKey);
   currSplineHelper = helper;
   if (follower) {
     follower->SetPath(helper->spline.Get(), 0.0);
@@ -170,7 +175,7 @@ void SplineFollowerHelper::OnUpdate() {
 }
 
 void SplineFollowerHelper::OnFollowerEndReached() {
-  Breadcrumb("SplineEndReached");
+  Breadcrumb(kSplineEndReachedKey);
   HandOver();
 }
 
@@ -200,7 +205,7 @@ bool SplineFollowerHelper::HandOver() {
 
 void SplineFollowerHelper::BlendToSpline(SplineHelper* sh, float delay) {
   if (!sh || sh == currSplineHelper.Get() || blendCooldown || !sh->spline || !follower) return;
-  Breadcrumb("BendedToSpline");
+  Breadcrumb(kBendedToSplineKey);
   blendCooldown = true;
   const glm::vec3 pos = GetTransform().Position();
   const engine::SplineSample p = sh->spline->Project(pos);

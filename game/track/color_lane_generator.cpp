@@ -487,14 +487,20 @@ void ColorLaneGenerator::ProcessSizeUp(float sizeUpDistance) {
 void ColorLaneGenerator::ResetToDefaults() {
   StopAllRoutines();
   laying_.Reset();
-  const auto pieces = piecesList;
-  piecesList.clear();
+  // The list is swapped out (returning a block may touch it) into one kept
+  // for this, so the reset allocates nothing once both have grown.
+  std::vector<engine::Ref<ColorBlock>>& pieces = resetPieces_;
+  pieces.clear();
+  pieces.swap(piecesList);
   ObjectPool* pool = ObjectPool::Existing();
   for (const auto& ref : pieces) {
     ColorBlock* b = ref.Get();
     if (!b || b->isStackPiece || b->Platform() != &Object()) continue;
     if (pool) pool->ReturnItemToPool(&b->Object());
   }
+  pieces.clear();
+  // The grown room goes back to the list that fills again.
+  if (piecesList.empty()) piecesList.swap(pieces);
 }
 
 }  // namespace game

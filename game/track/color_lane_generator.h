@@ -130,6 +130,7 @@ class ColorLaneGenerator final : public engine::Component, public IColorLane, pu
   std::vector<RowLaneDetails> m_RowLaneDetails;
   std::vector<BlockColor> _colors;
   std::vector<engine::Ref<ColorBlock>> piecesList;
+  std::vector<engine::Ref<ColorBlock>> resetPieces_;  // room for ResetToDefaults
   std::vector<engine::Ref<engine::SceneObject>> CustomPositions;
   engine::RoutineHandle laying_;
   engine::Subscriptions subscriptions_;

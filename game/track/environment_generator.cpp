@@ -528,13 +528,16 @@ void EnvironmentGenerator::PlacePlatform(engine::SceneObject& obj, int n, Platfo
                                          const ColorLaneDetails& lanes) {
   obj.GetTransform().SetParent(&GetTransform(), true);
   if (!CurrentGame::isBossLevel && !IsEndless()) {
-    std::vector<IColorLane*> laneComponents;
+    std::vector<IColorLane*>& laneComponents = laneScratch_;
+    laneComponents.clear();
     obj.GetComponentsInChildren<IColorLane>(laneComponents);
     for (IColorLane* l : laneComponents) l->Init(lanes, m_CurrentRowLaneGroupData);
+    laneComponents.clear();
   }
   ISplinePlatform* prev = nullptr;
   if (engine::SceneObject* p = _prevQObj.Get()) {
-    auto it = _blkScriptsDict.find(p);
+    auto it = std::find_if(_blkScriptsDict.begin(), _blkScriptsDict.end(),
+                           [p](const auto& entry) { return entry.first == p; });
     prev = it != _blkScriptsDict.end() ? it->second : PlatformOf(*p);
   }
   ISplinePlatform* plat = PlatformOf(obj);
@@ -562,7 +565,12 @@ void EnvironmentGenerator::PlacePlatform(engine::SceneObject& obj, int n, Platfo
   }
   plat->Initialize(details);
   _envBlockQ.emplace_back(&obj);
-  _blkScriptsDict[&obj] = plat;
+  if (auto it = std::find_if(_blkScriptsDict.begin(), _blkScriptsDict.end(),
+                             [&obj](const auto& entry) { return entry.first == &obj; });
+      it != _blkScriptsDict.end())
+    it->second = plat;
+  else
+    _blkScriptsDict.emplace_back(&obj, plat);
   _prevQObj = &obj;
   if (n == 1 && !initialSpline) {
     initialSpline = plat->GetMainSpline();
@@ -581,7 +589,7 @@ void EnvironmentGenerator::ReturnEnvBlock(engine::SceneObject& block) {
       _envBlockQ.erase(it);
       break;
     }
-  _blkScriptsDict.erase(&block);
+  std::erase_if(_blkScriptsDict, [&block](const auto& entry) { return entry.first == &block; });
 }
 
 SplineHelper* EnvironmentGenerator::InitialSpline() const { return initialSpline.Get(); }

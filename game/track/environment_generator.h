@@ -164,7 +164,10 @@ class EnvironmentGenerator final : public KESTO_OSTREL_Singleton<EnvironmentGene
   PlatformsDataSpiralRoll platformsDataSpiralRoll;
 
   std::deque<engine::Ref<engine::SceneObject>> _envBlockQ;
-  std::map<const engine::SceneObject*, ISplinePlatform*> _blkScriptsDict;
+  // Platform objects on the track and their platform components: a short
+  // list kept in its room, so placing a platform allocates nothing.
+  std::vector<std::pair<const engine::SceneObject*, ISplinePlatform*>> _blkScriptsDict;
+  std::vector<IColorLane*> laneScratch_;
   engine::Ref<engine::SceneObject> _prevQObj;
   std::vector<BlockColor> BlockColorsList{BlockColor::Color1, BlockColor::Color2, BlockColor::Color3,
                                           BlockColor::Color4};

@@ -83,11 +83,13 @@ void PlatformV2::OnUpdate() {
 }
 
 void PlatformV2::ReturnToPool() {
-  engine::Ref<PlatformV2> self(this);
-  ObjectPool::Instance().ReturnItemToPool(&Object(), [self] {
-    if (!self) return;
-    if (TrackLinks::returnEnvBlock) TrackLinks::returnEnvBlock(self->Object());
-    if (self->mainSpline) self->mainSpline->ResetSpine();
+  // The pool runs the callback before it returns (a platform is no screen
+  // with an exit animation), so `this` alone is captured: a pointer fits
+  // the callback's own room and the return allocates nothing.
+  ObjectPool::Instance().ReturnItemToPool(&Object(), [this] {
+    if (!IsAlive()) return;
+    if (TrackLinks::returnEnvBlock) TrackLinks::returnEnvBlock(Object());
+    if (mainSpline) mainSpline->ResetSpine();
   });
 }
 

@@ -152,6 +152,60 @@ TEST_F(LifecycleTest, UpdatesRunInOrderOfFirstEnable) {
   EXPECT_EQ(Take(), (V{"b:fixed", "a:fixed", "b:update", "a:update", "b:late", "a:late"}));
 }
 
+// Components with only some of the frame hooks, enabled in turn: each
+// starts before its first hook, in the order of first enable, and a
+// component enabled by a hook waits for the next pass.
+class StartOnly : public engine::Component {
+ public:
+  explicit StartOnly(std::string id) : id_(std::move(id)) {}
+  void OnStart() override { g_calls->push_back(id_ + ":start"); }
+
+ private:
+  std::string id_;
+};
+
+class UpdateOnly : public engine::Component {
+ public:
+  explicit UpdateOnly(std::string id, bool spawn = false) : id_(std::move(id)), spawn_(spawn) {}
+  void OnStart() override { g_calls->push_back(id_ + ":start"); }
+  void OnUpdate() override {
+    g_calls->push_back(id_ + ":update");
+    if (spawn_) {
+      spawn_ = false;
+      Object().GetWorld().CreateObject("spawned").AddComponent<UpdateOnly>("n");
+    }
+  }
+
+ private:
+  std::string id_;
+  bool spawn_;
+};
+
+class LateOnly : public engine::Component {
+ public:
+  explicit LateOnly(std::string id) : id_(std::move(id)) {}
+  void OnStart() override { g_calls->push_back(id_ + ":start"); }
+  void OnLateUpdate() override { g_calls->push_back(id_ + ":late"); }
+
+ private:
+  std::string id_;
+};
+
+TEST_F(LifecycleTest, ComponentsWithSomeHooksStartInOrderOfFirstEnable) {
+  world.CreateObject("s1").AddComponent<StartOnly>("s1");
+  world.CreateObject("u1").AddComponent<UpdateOnly>("u1", /*spawn=*/true);
+  world.CreateObject("l1").AddComponent<LateOnly>("l1");
+  world.CreateObject("s2").AddComponent<StartOnly>("s2");
+  world.CreateObject("u2").AddComponent<UpdateOnly>("u2");
+  Take();
+  Step();
+  EXPECT_EQ(Take(), (V{"s1:start", "u1:start", "u1:update", "l1:start", "s2:start", "u2:start", "u2:update",
+                       "l1:late"}));
+  // The second frame has a fixed step, whose pass starts the new one.
+  Step();
+  EXPECT_EQ(Take(), (V{"n:start", "u1:update", "u2:update", "n:update", "l1:late"}));
+}
+
 TEST_F(LifecycleTest, SceneLoadReplacesTheSceneButKeepsPersistentObjects) {
   std::vector<std::string> loaded;
   world.sceneLoaded.Add(this, [&](const std::string& n) {

@@ -102,4 +102,23 @@ TEST_F(CarriedPile, AScalePulseOfAFixedScaleCarrierMovesNothing) {
   }
 }
 
+TEST_F(CarriedPile, APieceSwayingInSmallStepsIsHitWhereItIsNow) {
+  // The collider sits one object below the piece, as a block's does; the
+  // piece drifts sideways a little each step, as a held piece sways.
+  MakePile(3, true, true);
+  SceneObject& drifting = Object("drifting", {0, 4.5f, 0}, &carrier->GetTransform());
+  SceneObject& main = Object("main", {0, 0, 0}, &drifting.GetTransform());
+  main.AddComponent<engine::BoxCollider>(glm::vec3(1.0f));
+  Step();
+  for (int i = 1; i <= 18; ++i) {
+    main.GetTransform().SetLocalPosition({0, 0, 0.05f * static_cast<float>(i)});
+    Step();
+  }
+  // A post beside the pile's path: clear of where the piece was, in the way
+  // of where it is now.
+  Box("post", {0, 4.5f, z + 1.25f}, {1, 0.5f, 0.3f});
+  Sweep();
+  EXPECT_EQ(HitBy(), std::vector<std::string>{"main"});
+}
+
 }  // namespace
