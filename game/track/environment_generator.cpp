@@ -536,9 +536,7 @@ void EnvironmentGenerator::PlacePlatform(engine::SceneObject& obj, int n, Platfo
   }
   ISplinePlatform* prev = nullptr;
   if (engine::SceneObject* p = _prevQObj.Get()) {
-    auto it = std::find_if(_blkScriptsDict.begin(), _blkScriptsDict.end(),
-                           [p](const auto& entry) { return entry.first == p; });
-    prev = it != _blkScriptsDict.end() ? it->second : PlatformOf(*p);
+    prev = LaidPlatformOf(*p);
   }
   ISplinePlatform* plat = PlatformOf(obj);
   if (!plat) {
@@ -661,6 +659,12 @@ void EnvironmentGenerator::ResetChunks() {
   zoneRoot_ = nullptr;
 }
 
+ISplinePlatform* EnvironmentGenerator::LaidPlatformOf(engine::SceneObject& obj) const {
+  auto it = std::find_if(_blkScriptsDict.begin(), _blkScriptsDict.end(),
+                         [&obj](const auto& entry) { return entry.first == &obj; });
+  return it != _blkScriptsDict.end() ? it->second : PlatformOf(obj);
+}
+
 engine::Routine EnvironmentGenerator::LayMultiplierZone() {
   co_await engine::EndOfFrame{};
   ObjectPool& pool = ObjectPool::Instance();
@@ -670,8 +674,7 @@ engine::Routine EnvironmentGenerator::LayMultiplierZone() {
   root->GetTransform().SetParent(&GetTransform(), true);
   SplineHelper* last = nullptr;
   if (engine::SceneObject* p = _prevQObj.Get()) {
-    auto it = _blkScriptsDict.find(p);
-    ISplinePlatform* plat = it != _blkScriptsDict.end() ? it->second : PlatformOf(*p);
+    ISplinePlatform* plat = LaidPlatformOf(*p);
     last = plat ? plat->GetMainSpline() : nullptr;
   }
   if (last) {

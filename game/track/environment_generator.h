@@ -167,6 +167,8 @@ class EnvironmentGenerator final : public KESTO_OSTREL_Singleton<EnvironmentGene
   // Platform objects on the track and their platform components: a short
   // list kept in its room, so placing a platform allocates nothing.
   std::vector<std::pair<const engine::SceneObject*, ISplinePlatform*>> _blkScriptsDict;
+  // The platform laid for obj, from the laid list or its own components.
+  ISplinePlatform* LaidPlatformOf(engine::SceneObject& obj) const;
   std::vector<IColorLane*> laneScratch_;
   engine::Ref<engine::SceneObject> _prevQObj;
   std::vector<BlockColor> BlockColorsList{BlockColor::Color1, BlockColor::Color2, BlockColor::Color3,

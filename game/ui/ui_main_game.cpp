@@ -13,7 +13,6 @@
 #include "engine/ui/layout.h"
 #include "game/core/current_game.h"
 #include "game/core/object_pool.h"
-#include "game/data/virtual_storage.h"
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
 #include "game/run/power_ups_manager.h"
@@ -23,6 +22,7 @@
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_coin_dynamic.h"
 #include "game/ui/ui_component_animator.h"
+#include "game/ui/ui_currency_reader.h"
 #include "game/ui/ui_dynamic_text_rich.h"
 #include "game/ui/ui_fever_mode_bar.h"
 #include "game/ui/ui_power_up.h"
@@ -56,7 +56,6 @@ void UIMainGame::OnEnable() {
   subscriptions_.Add(PowerUp::onPowerUpTaken(), this, &UIMainGame::OnPowerUpTaken);
   subscriptions_.Add(ColorChanger::onTouch(), this, &UIMainGame::OnColorGateTouch);
   subscriptions_.Add(PlayerController::EventOnSpeedChange(), this, &UIMainGame::OnSpeedChange);
-  subscriptions_.Add(UICoinDynamic::EventOnUICoinAnim(), this, &UIMainGame::OnCoinArrived);
   const bool endless = Endless();
   if (VCUI) VCUI->SetActive(!endless);
   if (progressObj) progressObj->SetActive(!endless);
@@ -86,16 +85,7 @@ void UIMainGame::Initialize() {
   if (FeverModeText) FeverModeText->SetActive(false);
   activePowerupsDict.clear();
   if (progressText) progressText->SetText("关卡 " + std::to_string(CurrentGame::level));
-  ShowBalance();
 }
-
-void UIMainGame::ShowBalance() {
-  if (VCUIAmount)
-    VCUIAmount->SetText(std::to_string(
-        KESTOVirtualStorage::VirtualStorage::GetItemBalance(KESTOVirtualStorage::VirtualAssets::COINS_ITEM_ID)));
-}
-
-void UIMainGame::OnCoinArrived() { ShowBalance(); }
 
 void UIMainGame::Later(float seconds, std::function<void()> fn) {
   engine::Tweens::Of(GetWorld()).DelayedCall(seconds, std::move(fn)).SetTarget(this).SetLink(*this);
@@ -338,7 +328,13 @@ void RegisterMainGameTemplate(engine::World& world) {
     auto& coinIcon = ui::Element(coins, "Icon", {0.0f, 0.5f}, {52, 0}, {76, 76});
     ui::AddImage(coinIcon, ui::colors::kWhite, "coin").SetRaycastTarget(false);
     auto& coinLabel = ui::Element(coins, "Amount", {0.5f, 0.5f}, {30, 0}, {200, 90});
-    display->VCUIAmount = &HudText(coinLabel, "0", 52, ui::colors::kGold);
+    auto& coinAmount = HudText(coinLabel, "0", 52, ui::colors::kGold);
+    // The balance counts up by itself when the storage pays the coins.
+    coins.SetActive(false);
+    auto* reader = coins.AddComponent<UICurrencyReader>();
+    reader->Amount = &coinAmount;
+    reader->CurrencyID = UICurrencyReader::VID::Coins;
+    coins.SetActive(true);
     display->VCUI = &coins;
     SlideIn(coins, UIComponentAnimator::AnimType::SlideLeft, 0.0f);
 

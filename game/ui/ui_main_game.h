@@ -47,7 +47,6 @@ class UIMainGame final : public engine::Component, public IResetToDefaults {
   engine::Ref<engine::SceneObject> progressObj;
   engine::Ref<engine::Text> progressText;
   engine::Ref<engine::SceneObject> VCUI;
-  engine::Ref<engine::Text> VCUIAmount;
   engine::Ref<engine::SceneObject> PowerUpsContainer;
 
   int currScore = 0;
@@ -85,8 +84,6 @@ class UIMainGame final : public engine::Component, public IResetToDefaults {
   void OnPowerUpTaken(const PowerUpData& data);
   void OnColorGateTouch(int);
   void OnSpeedChange(float speed);
-  void OnCoinArrived();
-  void ShowBalance();
   void Later(float seconds, std::function<void()> fn);
   bool Endless() const;
 

@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "game/data/game_data_manager.h"
+#include "game/data/virtual_storage.h"
 #include "game/run/game_manager.h"
 #include "game/run/obstacle.h"
 #include "game/run/pickup.h"
@@ -22,6 +23,7 @@
 #include "game/services/vibration_manager.h"
 #include "game/track/color_changer.h"
 #include "game/ui/ui_coin_dynamic.h"
+#include "game/ui/ui_currency_reader.h"
 #include "game/ui/ui_dynamic_text_rich.h"
 #include "game/ui/ui_fever_mode_bar.h"
 #include "game/ui/ui_main_game.h"
@@ -172,6 +174,23 @@ TEST_F(MainGameTest, EveryPickupSendsACoinToTheBalance) {
   EXPECT_EQ(LentUnder("UI_CoinDynamic", display->Object()), 0);
   EXPECT_TRUE(pool->IsIdle(*coin));
   game::UICoinDynamic::EventOnUICoinAnim().RemoveAll(this);
+}
+
+TEST_F(MainGameTest, TheCoinBalanceCountsUpWhenTheStoragePaysNotWhenACoinArrives) {
+  game::KESTOVirtualStorage::VirtualAssets assets;
+  game::KESTOVirtualStorage::VirtualStorage::Initialize(assets);
+  game::KESTOVirtualStorage::VirtualStorage::SetItemBalance("Coins", 40, false);
+  OpenDisplay();
+  auto* reader = display->VCUI->GetComponent<game::UICurrencyReader>();
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->Amount->GetText(), "40");
+  // A coin panel's flight raises the same arrival event: the balance does
+  // not move for it.
+  game::UICoinDynamic::EventOnUICoinAnim().Raise();
+  EXPECT_EQ(reader->Amount->GetText(), "40");
+  game::KESTOVirtualStorage::VirtualStorage::GiveItem("Coins", 60);
+  StepSeconds(0.8);
+  EXPECT_EQ(reader->Amount->GetText(), "100");
 }
 
 TEST_F(MainGameTest, ABadgeDrainsOverItsPowerUpAndARepeatRestartsTheSameBadge) {
