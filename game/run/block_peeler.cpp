@@ -25,7 +25,8 @@ void BlockPeeler::OnEnable() {
   subscriptions_.Add(PlayerController::EventOnBridgeFall(), this, &BlockPeeler::OnBridgeFall);
   subscriptions_.Add(ScoringSystem::onPerfectScore(), this, &BlockPeeler::OnPerfectScore);
   if (Trail) Trail->emitting = false;
-  ChangeColTo(EnvironmentGenerator::Instance().CurrentActiveColor);
+  // Pooled copies are made at start-up, before the track exists.
+  if (EnvironmentGenerator* gen = EnvironmentGenerator::Existing()) ChangeColTo(gen->CurrentActiveColor);
 }
 
 void BlockPeeler::OnDisable() {

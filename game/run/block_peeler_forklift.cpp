@@ -17,7 +17,8 @@ void BlockPeelerForklift::OnEnable() {
   subscriptions_.Add(GameManager::onGameEnd(), this, &BlockPeelerForklift::OnGameEnd);
   subscriptions_.Add(GameManager::onFeverMode(), this, &BlockPeelerForklift::OnFeverMode);
   subscriptions_.Add(PlayerController::onControl(), this, &BlockPeelerForklift::OnControl);
-  ChangeColTo(EnvironmentGenerator::Instance().CurrentActiveColor);
+  // Pooled copies are made at start-up, before the track exists.
+  if (EnvironmentGenerator* gen = EnvironmentGenerator::Existing()) ChangeColTo(gen->CurrentActiveColor);
 }
 
 void BlockPeelerForklift::OnDisable() { subscriptions_.Clear(); }
