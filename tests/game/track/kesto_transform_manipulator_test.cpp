@@ -122,6 +122,20 @@ TEST_F(ManipulatorTest, ASpinTurnsItsAngleEveryMotionAndASwingComesBack) {
   EXPECT_NEAR(yaw(swing), 0.0f, 1.0f);
 }
 
+TEST_F(ManipulatorTest, ASwingTakenFromThePoolAgainStartsTheWayItWasMade) {
+  M* swing = Prop({{"type", "Rotate"}, {"axis", "Y"}, {"rotType", "HalfAndBack"}, {"rotAngle", 60.0}, {"speed", "Medium"}});
+  auto yaw = [&] {
+    const glm::vec3 f = swing->GetTransform().Forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+  };
+  StepSeconds(2.0);  // swinging back, its angle turned round
+  swing->Object().SetActive(false);
+  EXPECT_NEAR(yaw(), 0.0f, 1e-3f);
+  swing->Object().SetActive(true);
+  StepSeconds(1.55);
+  EXPECT_NEAR(yaw(), 60.0f, 1.0f);
+}
+
 struct ChanceCase {
   int chance;
   bool fires;
