@@ -35,6 +35,7 @@
 #include "game/services/ostrel_mgr.h"
 #include "game/services/push_item.h"
 #include "game/services/vibration_manager.h"
+#include "game/track/scenery_templates.h"
 #include "game/track/environment.h"
 #include "game/track/environment_generator.h"
 #include "game/track/gate_row_check.h"
@@ -256,6 +257,7 @@ void RegisterGame(engine::World& world) {
   PushItem::RegisterTemplate(world);
   engine::MaterialLibrary::LoadFromJson(Config::Load("materials"), "config/materials.json");
   RegisterTrackTemplates(world);
+  RegisterSceneryTemplates(world);
   TrackGeneratorData::Load();  // checked now: a bad file stops start-up
   ComboScoreData::Load();
   RegisterRunnerTemplates(world);

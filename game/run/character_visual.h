@@ -1,50 +1,52 @@
 #pragma once
-// The runner's look: takes the runner's animation requests (speed, pushing,
-// fall, sad idle, kick), lifts the model for the kick and leaves it behind
-// at the kick itself.
-//
-// For now the runner wears the simple figure its template builds (no
-// pooled character models or animator yet): the requests are kept as state
-// and drive a small procedural run cycle, and the kick's animation event is
-// a timer (kKickEventDelay after the kick request) that calls the runner's
-// ActuallyKickStack, as the kick clip's event will.
+// The runner's look: wears the chosen character model (lent by the pool),
+// forwards the runner's animation requests to the model's CharacterModel,
+// dresses the model in the run's colour, lifts it for the kick and leaves
+// it behind at the kick itself. The kick lands when the model's kick clip
+// sends its event.
 #include <glm/glm.hpp>
 
 #include <string>
-#include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/tween/tween.h"
+#include "engine/render/particle_effect.h"
+#include "game/core/color_lane_types.h"
 #include "game/core/init_callback.h"
 
 namespace game {
 
-class PlayerController;
+class CharacterModel;
 
 class CharacterVisual final : public engine::Component, public IResetToDefaults {
  public:
-  // When the kick lands after the kick request (game time).
-  static constexpr float kKickEventDelay = 0.45f;
-
+  // The shop category of characters (a shop selection of another category
+  // leaves the model alone).
+  int m_TagId = 0;
   // The object the model hangs below (the template's "Model").
   engine::Ref<engine::SceneObject> m_CharacterModelParent;
-  // Limbs swung by the run cycle.
-  std::vector<engine::Ref<engine::SceneObject>> legs;
+  engine::Ref<engine::SceneObject> m_VisualModel;
+  engine::Ref<CharacterModel> m_CharacterModel;
+  engine::Ref<engine::ParticleEffect> roleMainFx;
+  engine::Ref<engine::ParticleEffect> roleFxChild;
 
   void Init(const std::string& modelName);
-  void SetCharacterAnimSpeed(float speed) { animSpeed = speed; }
-  void SetCharacterPushing(bool on) { pushing = on; }
-  void SetCharacterFall(bool on) { fall = on; }
-  void SetCharacterSadIdle() { lastTrigger = "SadIdle"; }
+  void SetCharacterAnimSpeed(float speed);
+  void SetCharacterPushing(bool on);
+  void SetCharacterFall(bool on);
+  void SetCharacterSadIdle();
   void SetCharacterKick();
-  void EnableCharacter() { animatorEnabled = true; }
+  void EnableCharacter();
   void ResetCharacter();
   void OnPlayerStartKick();
   void OnPlayerKick();
   void ScaleVisualModel(const glm::vec3& scale, float time);
   void CancelVisualModelTweens();
   void ProcessPowerUpFX(const std::string& tag, const std::string& name);
+  void ChangeRendererMaterial(BlockColor bcol);
+  // A selection in the shop: the model changes when the category is ours.
+  void OnCollectibleSelected(const std::string& templateName, int tagId);
   void ResetToDefaults() override;
 
   // ---- State, read by tests and the debug snapshot.
@@ -56,21 +58,24 @@ class CharacterVisual final : public engine::Component, public IResetToDefaults 
   const std::string& LastTrigger() const { return lastTrigger; }
 
   void OnCreate() override;
-  void OnUpdate() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
-  void Reattach();
+  void LoadVisual(const std::string& name);
+  void ReturnVisual();
+  void OnChangeColor(BlockColor bcol, int);
 
   std::string modelName;
   float animSpeed = 1.0f;
   bool pushing = false;
   bool fall = false;
-  bool animatorEnabled = true;
   bool detached = false;
+  // Made here because the pool had none: destroyed, not returned.
+  bool ownModel = false;
   std::string lastTrigger = "Idle";
-  float cycle = 0.0f;
   glm::vec3 modelLocalPos{0.0f};
-  engine::TweenHandle kickEvent;
+  engine::Subscriptions subscriptions_;
 };
 
 }  // namespace game

@@ -22,6 +22,7 @@
 #include "game/core/tags.h"
 #include "game/data/save_data.h"
 #include "game/run/camera_follow.h"
+#include "game/run/block_peeler.h"
 #include "game/run/character_visual.h"
 #include "game/run/color_block.h"
 #include "game/run/game_manager.h"
@@ -498,6 +499,9 @@ void PlayerController::RevivePlayer(const ReviveDetails& rd) {
     m_SplineFollower->baseOffset = glm::vec3(0.0f);
   }
   if (m_CharacterVisual) m_CharacterVisual->ResetCharacter();
+  // A peeler that fell into the water with the runner comes back to its feet.
+  if (BlockPeeler* peeler = BlockPeelerObj ? BlockPeelerObj->GetComponent<BlockPeeler>() : nullptr)
+    peeler->ResetToDefaults();
   if (rb) {
     rb->SetVelocity(glm::vec3(0.0f));
     rb->SetAngularVelocity(glm::vec3(0.0f));
@@ -604,6 +608,9 @@ void PlayerController::ActuallyKickStack() {
 
 void PlayerController::ResetToDefaults() {
   if (m_CharacterVisual) m_CharacterVisual->EnableCharacter();
+  // A peeler left floating after a fall is not among the runner's children.
+  if (BlockPeeler* peeler = BlockPeelerObj ? BlockPeelerObj->GetComponent<BlockPeeler>() : nullptr)
+    peeler->ResetToDefaults();
   canMove = false;
   canControl = false;
   isEndGame = false;

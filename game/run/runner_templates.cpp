@@ -10,7 +10,12 @@
 #include "engine/spline/spline_follower.h"
 #include "game/core/game_layers.h"
 #include "game/core/tags.h"
+#include "engine/render/trail_renderer.h"
+#include "game/run/block_peeler.h"
+#include "game/run/block_peeler_forklift.h"
+#include "game/run/character_models.h"
 #include "game/run/character_visual.h"
+#include "game/run/floater.h"
 #include "game/run/color_block.h"
 #include "game/run/player_controller.h"
 #include "game/run/spline_follower_helper.h"
@@ -24,6 +29,8 @@ namespace {
 constexpr float kStackZ = 1.5f;
 // The collector's box at scale 1: a little wider than the peeler it sits on.
 constexpr glm::vec3 kCollectorSize{1.6f, 1.0f, 1.0f};
+// How high the fork holds the stack while the player lets go.
+constexpr float kForkLift = 0.45f;
 
 std::shared_ptr<engine::Material> Shared(const char* path, const glm::vec4& fallback,
                                          engine::ShaderKind kind = engine::ShaderKind::Lit) {
@@ -51,6 +58,67 @@ engine::ParticleSettings Burst(int count, float speed, float size, bool looping)
   return s;
 }
 
+engine::TrailRenderer* PeelerTrail(engine::SceneObject& at) {
+  auto* trail = at.AddComponent<engine::TrailRenderer>();
+  trail->time = 0.35f;
+  trail->start_width = 1.4f;
+  trail->end_width = 0.2f;
+  return trail;
+}
+
+// The scraper (a blade with a front lip and a back plate) or the fork (two
+// tines under a crossbar), each in the run's colour.
+void BuildPeeler(engine::SceneObject& peeler, bool forklift, engine::SceneObject* holder,
+                 const std::shared_ptr<engine::Material>& mat) {
+  engine::World& w = peeler.GetWorld();
+  auto part = [&](const char* name, const glm::vec3& at, const glm::vec3& size) {
+    auto& o = w.CreateObject(name, &peeler.GetTransform());
+    o.GetTransform().SetLocalPosition(at);
+    return o.AddComponent<engine::MeshRenderer>(engine::Mesh::MakeBox(size), mat);
+  };
+  auto* fx = peeler.AddComponent<engine::ParticleEffect>(Burst(16, 3.0f, 0.25f, true));
+  if (forklift) {
+    auto* fork = peeler.AddComponent<BlockPeelerForklift>();
+    fork->StackHolderParent = holder;
+    fork->MainMR = peeler.AddComponent<engine::MeshRenderer>(engine::Mesh::MakeBox({kCollectorSize.x, 0.12f, 0.2f}), mat);
+    for (float side : {-0.45f, 0.45f}) part(side < 0 ? "TineL" : "TineR", {side, -0.02f, 0.6f}, {0.16f, 0.06f, 1.2f});
+    fork->FX = fx;
+    // The holder's rest height is read when the fork is created.
+    return;
+  }
+  auto* main = peeler.AddComponent<engine::MeshRenderer>(engine::Mesh::MakeBox({kCollectorSize.x, 0.1f, 0.3f}), mat);
+  auto* front = part("Front", {0.0f, 0.02f, 0.2f}, {kCollectorSize.x, 0.04f, 0.12f});
+  auto* back = part("Back", {0.0f, 0.18f, -0.14f}, {kCollectorSize.x, 0.34f, 0.06f});
+  auto* body = peeler.AddComponent<engine::RigidBody>();
+  body->SetKinematic(true);
+  body->SetUseGravity(false);
+  body->SetMass(2.0f);
+  // The water's drag pulls at the blade's corners; a light, thin blade
+  // would spin up on it, so the spin is braked as well.
+  body->SetAngularDrag(3.0f);
+  peeler.SetLayer(GameLayers::LoosePiece);
+  auto* col = peeler.AddComponent<engine::BoxCollider>(glm::vec3(kCollectorSize.x, 0.3f, 0.4f));
+  col->SetTrigger(true);
+  auto* floater = peeler.AddComponent<Floater>();
+  floater->MR = main;
+  floater->RB = body;
+  floater->ImmersionControl = 0.5f;
+  auto& comboObj = w.CreateObject("ComboScoreFX", &peeler.GetTransform());
+  comboObj.GetTransform().SetLocalPosition({0.0f, 0.5f, 0.3f});
+  auto* combo = comboObj.AddComponent<engine::ParticleEffect>(Burst(10, 5.0f, 0.3f, false));
+  comboObj.SetActive(false);
+  auto* p = peeler.AddComponent<BlockPeeler>();
+  p->MainMR = main;
+  p->FrontMR = front;
+  p->BackMR = back;
+  p->Trail = PeelerTrail(peeler);
+  p->FX = fx;
+  p->m_ComboScoreFX = combo;
+  p->m_Rb = body;
+  p->m_Collider = col;
+  p->m_Floater = floater;
+}
+
 void BuildRunner(engine::SceneObject& root, bool forklift) {
   GameLayers::SetUp();
   engine::World& w = root.GetWorld();
@@ -70,38 +138,22 @@ void BuildRunner(engine::SceneObject& root, bool forklift) {
   col->SetHeight(1.8f);
   col->SetCenter({0.0f, 0.9f, 0.0f});
 
-  auto skin = Shared("Materials/RunnerSkin", {0.98f, 0.86f, 0.74f, 1.0f});
-  auto suit = Shared("Materials/RunnerSuit", {0.20f, 0.24f, 0.32f, 1.0f});
   auto peelerMat = Shared("Materials/RunnerPeeler", {0.95f, 0.95f, 0.95f, 1.0f});
 
-  // The figure, a little behind the stack it pushes.
+  // The character model hangs below this, a little behind the stack it
+  // pushes; CharacterVisual puts the chosen one there.
   auto& model = w.CreateObject("Model", &root.GetTransform());
-  auto& torso = w.CreateObject("Torso", &model.GetTransform());
-  torso.GetTransform().SetLocalPosition({0.0f, 1.05f, 0.0f});
-  torso.GetTransform().SetLocalEulerAngles({15.0f, 0.0f, 0.0f});  // leaning into the push
-  torso.AddComponent<engine::MeshRenderer>(engine::Mesh::MakeCapsule(0.32f, 0.9f), suit);
-  auto& head = w.CreateObject("Head", &model.GetTransform());
-  head.GetTransform().SetLocalPosition({0.0f, 1.72f, 0.15f});
-  head.AddComponent<engine::MeshRenderer>(engine::Mesh::MakeSphere(0.26f), skin);
-  std::vector<engine::Ref<engine::SceneObject>> legs;
-  for (float side : {-0.15f, 0.15f}) {
-    // A hip joint at the top of each leg, so the stride swings the leg.
-    auto& hip = w.CreateObject(side < 0 ? "HipL" : "HipR", &model.GetTransform());
-    hip.GetTransform().SetLocalPosition({side, 0.7f, 0.0f});
-    auto& leg = w.CreateObject(side < 0 ? "LegL" : "LegR", &hip.GetTransform());
-    leg.GetTransform().SetLocalPosition({0.0f, -0.35f, 0.0f});
-    leg.AddComponent<engine::MeshRenderer>(engine::Mesh::MakeCapsule(0.11f, 0.7f), suit);
-    legs.emplace_back(&hip);
-  }
-  for (float side : {-0.3f, 0.3f}) {
-    auto& arm = w.CreateObject(side < 0 ? "ArmL" : "ArmR", &model.GetTransform());
-    arm.GetTransform().SetLocalPosition({side, 1.25f, 0.35f});
-    arm.GetTransform().SetLocalEulerAngles({80.0f, 0.0f, 0.0f});  // reaching for the stack
-    arm.AddComponent<engine::MeshRenderer>(engine::Mesh::MakeCapsule(0.08f, 0.6f), skin);
-  }
 
-  // The stack's anchor on the road in front of the runner.
-  auto& pieces = w.CreateObject("PiecesParent", &root.GetTransform());
+  // The stack's anchor on the road in front of the runner. The fork of
+  // "PlayerB" carries it on a holder that it lifts while the player lets go.
+  engine::Transform* stackParent = &root.GetTransform();
+  engine::SceneObject* holder = nullptr;
+  if (forklift) {
+    holder = &w.CreateObject("StackHolder", &root.GetTransform());
+    holder->GetTransform().SetLocalPosition({0.0f, kForkLift, 0.0f});
+    stackParent = &holder->GetTransform();
+  }
+  auto& pieces = w.CreateObject("PiecesParent", stackParent);
   pieces.GetTransform().SetLocalPosition({0.0f, 0.02f, kStackZ});
   // One body carries every held piece: the pile moves with the runner as one
   // compound, meets the track's obstacles, and its bounce is for the eye only.
@@ -115,7 +167,7 @@ void BuildRunner(engine::SceneObject& root, bool forklift) {
   // The peeler lifts blocks off the road; its x scale is the collecting width.
   auto& peeler = w.CreateObject(forklift ? "BlockPeelerForklift" : "BlockPeeler", &root.GetTransform());
   peeler.GetTransform().SetLocalPosition({0.0f, 0.05f, kStackZ - 1.1f});
-  peeler.AddComponent<engine::MeshRenderer>(engine::Mesh::MakeBox({kCollectorSize.x, 0.1f, 0.3f}), peelerMat);
+  BuildPeeler(peeler, forklift, holder, peelerMat);
 
   // The collector: the only runner collider that meets lying blocks.
   auto& collector = w.CreateObject("MainPiecesCollider", &root.GetTransform());
@@ -136,7 +188,6 @@ void BuildRunner(engine::SceneObject& root, bool forklift) {
 
   auto* visual = root.AddComponent<CharacterVisual>();
   visual->m_CharacterModelParent = &model;
-  visual->legs = legs;
 
   auto* pc = root.AddComponent<PlayerController>();
   pc->m_SplineFollower = follower;
@@ -151,6 +202,8 @@ void BuildRunner(engine::SceneObject& root, bool forklift) {
 }  // namespace
 
 void RegisterRunnerTemplates(engine::World& world) {
+  // The runner wears one of these.
+  RegisterCharacterTemplates(world);
   world.RegisterTemplate("Prefabs/Player/Player", [](engine::SceneObject& root) { BuildRunner(root, false); });
   world.RegisterTemplate("Prefabs/Player/PlayerB", [](engine::SceneObject& root) { BuildRunner(root, true); });
 }

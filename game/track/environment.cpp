@@ -11,6 +11,9 @@
 #include "game/core/config.h"
 #include "game/core/kesto_utilities.h"
 #include "game/run/camera_follow.h"
+#include "game/run/sky_manager.h"
+#include "game/track/cloud_creator.h"
+#include "game/track/waves.h"
 
 namespace game {
 namespace {
@@ -21,6 +24,12 @@ struct Look {
   glm::vec4 sky_top, sky_bottom, fog_color, ambient, water, deep, sun_color;
   float fog_start = 40, fog_end = 170, water_height = -4, water_size = 600, fov = 60, far_clip = 400;
   glm::vec3 sun_euler{0};
+  float wave_scale = 1, wave_speed = 1, wave_resolution = 1;
+  // The endless run's skies: the sky's top and bottom and the landscape's colour.
+  struct Sky {
+    glm::vec4 top, bottom, color;
+  };
+  std::vector<Sky> skies;
   bool loaded = false;
 };
 
@@ -64,6 +73,18 @@ void LoadEnvironmentLook() {
   const auto sun = Config::Get<nlohmann::json>(j, kFile, "sun");
   l.sun_euler = Vec3(sun, "euler", "sun");
   l.sun_color = Colour(sun, "color", "sun");
+  const auto waves = Config::Get<nlohmann::json>(water, kFile, "waves", "water");
+  l.wave_scale = Config::GetIn<float>(waves, kFile, "scale", 0.0f, 50.0f, "water.waves");
+  l.wave_speed = Config::Get<float>(waves, kFile, "speed", "water.waves");
+  l.wave_resolution = Config::GetIn<float>(waves, kFile, "resolution", 0.01f, 1000.0f, "water.waves");
+  const auto skies = Config::Get<nlohmann::json>(j, kFile, "endlessSkies");
+  if (!skies.is_array()) throw ConfigError(kFile, "endlessSkies", "must be a list");
+  for (std::size_t i = 0; i < skies.size(); ++i) {
+    const std::string w = "endlessSkies[" + std::to_string(i) + "]";
+    l.skies.push_back({Colour(skies[i], "top", w), Colour(skies[i], "bottom", w), Colour(skies[i], "color", w)});
+  }
+  // A new sky always differs from the one showing.
+  if (l.skies.size() < 2) throw ConfigError(kFile, "endlessSkies", "must hold at least two skies");
   l.loaded = true;
 }
 
@@ -107,6 +128,37 @@ void BuildEnvironment(engine::World& world) {
     material->SetColor("_DeepColor", l.deep);
   }
   water.AddComponent<engine::MeshRenderer>(engine::Mesh::MakePlane(glm::vec2(l.water_size), 20, 20), material);
+  auto* waves = water.AddComponent<Waves>();
+  waves->scale = l.wave_scale;
+  waves->speed = l.wave_speed;
+  waves->resolution = l.wave_resolution;
+
+  // The endless run's skies, and a sun far ahead that only those runs show.
+  engine::SceneObject& skyRoot = world.CreateObject("EndlessSky");
+  // Enabled once it has its skies: enabling decides whether this run shows them.
+  skyRoot.SetActive(false);
+  auto* sky = skyRoot.AddComponent<SkyManager>();
+  sky->Water = &water;
+  for (std::size_t i = 0; i < l.skies.size(); ++i) {
+    auto m = engine::MaterialLibrary::GetOrCreate("Materials/EndlessSky" + std::to_string(i + 1), engine::ShaderKind::Sky);
+    m->SetColor("_TopColor", l.skies[i].top);
+    m->SetColor("_BottomColor", l.skies[i].bottom);
+    sky->allSky.push_back(m);
+    sky->allColor.push_back(l.skies[i].color);
+  }
+  engine::SceneObject& decor = world.CreateObject("EndlessSkyDecor");
+  auto sunMat = engine::MaterialLibrary::GetOrCreate("Materials/EndlessSun", engine::ShaderKind::Unlit);
+  sunMat->SetColor({1.0f, 0.95f, 0.7f, 1.0f});
+  engine::SceneObject& disc = world.CreateObject("Sun", &decor.GetTransform());
+  disc.GetTransform().SetLocalPosition({0.0f, 70.0f, 220.0f});
+  disc.GetTransform().SetLocalScale(glm::vec3(28.0f));
+  disc.AddComponent<engine::MeshRenderer>(engine::Mesh::Primitive(engine::PrimitiveType::Sphere), sunMat);
+  decor.SetActive(false);
+  sky->skyObj = &decor;
+  skyRoot.SetActive(true);
+
+  engine::SceneObject& clouds = world.CreateObject("Clouds");
+  clouds.AddComponent<CloudCreator>();
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "game/core/object_pool.h"
 #include "game/core/tags.h"
 #include "game/run/sky_manager.h"
+#include "game/track/color_changer.h"
 #include "game/ui/shop_button.h"
 #include "game/ui/ui_in_game_item.h"
 #include "support/game_host_fixture.h"
@@ -77,23 +78,29 @@ TEST_F(GameManagerScenario, ClosingTheShopBringsTheMainMenuBack) {
 }
 
 TEST_F(GameManagerScenario, AnEndlessLandscapeFadesToTheSkyAndFollowsItsChanges) {
-  auto& skyObject = host->World().CreateObject("Sky");
-  skyObject.SetPersistent();
-  auto* sky = skyObject.AddComponent<game::SkyManager>();
-  sky->allColor = {{0.2f, 0.9f, 0.3f, 1.0f}, {0.9f, 0.2f, 0.6f, 1.0f}};
-  sky->lastIndex = 0;
-  const glm::vec4 first = SkyTopFor(sky->allColor[0]);
   GameManager::Instance().battleType = game::BattleType::endless;
   LoadLevel(3);
   Step(60);
+  // The main scene's sky drew its first one as the level loaded.
+  game::SkyManager* sky = game::SkyManager::instance();
+  ASSERT_NE(sky, nullptr);
+  glm::vec4 drawn;
+  ASSERT_TRUE(sky->GetColor(drawn));
+  const glm::vec4 first = SkyTopFor(drawn);
   ExpectNear(SkyTop(), first);
 
-  const glm::vec4 second = SkyTopFor(sky->allColor[1]);
-  game::SkyManager::changeSky().Raise(sky->allColor[1]);
+  // A gate draws another sky.
+  const int before = sky->lastIndex;
+  game::ColorChanger::onTouch().Raise(10);
+  ASSERT_NE(sky->lastIndex, before);
+  glm::vec4 next;
+  ASSERT_TRUE(sky->GetColor(next));
+  const glm::vec4 second = SkyTopFor(next);
   Step(2);
   EXPECT_NE(SkyTop(), second);  // a fade, not a switch
   Step(60);
   ExpectNear(SkyTop(), second);
+  GameManager::Instance().battleType = game::BattleType::normal;
 }
 
 TEST_F(GameManagerScenario, StyledTextGoesToTheOpenInRunDisplayOnly) {

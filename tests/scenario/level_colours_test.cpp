@@ -9,6 +9,7 @@
 #include "engine/render/material.h"
 #include "game/core/kesto_utilities.h"
 #include "game/run/game_manager.h"
+#include "game/run/sky_manager.h"
 #include "game/services/ab_test_manager.h"
 #include "game/track/environment_generator.h"
 #include "support/game_host_fixture.h"
@@ -101,7 +102,10 @@ TEST_F(LevelColours, AnEndlessRunFadesTheLandscapeIn) {
   gm->battleType = game::BattleType::endless;
   LoadLevel(6);
   const glm::vec4 runner = game::EnvironmentGenerator::Instance().GetCurrentColor();
-  const glm::vec4 sky = Scaled(runner, 0.65f, 1.0f);
+  // The landscape takes the endless sky's colour (the track's before one is drawn).
+  glm::vec4 land = runner;
+  if (game::SkyManager* s = game::SkyManager::instance()) s->GetColor(land);
+  const glm::vec4 sky = Scaled(land, 0.65f, 1.0f);
   const glm::vec4 path = Scaled(runner, 0.65f, 0.325f);
   // Still the zone's sky: the fade waits 0.15 s, then takes 0.4 s.
   const auto zone = GameManager::DefaultZoneColors()[1];
@@ -112,7 +116,7 @@ TEST_F(LevelColours, AnEndlessRunFadesTheLandscapeIn) {
   EXPECT_GT(glm::distance(glm::vec3(halfway), glm::vec3(sky)), 1e-2f);
   Step(18);  // 0.3 s more
   ExpectColour(Colour(GameManager::kSkyMaterial, "_TopColor"), sky, "sky");
-  ExpectColour(Colour(GameManager::kWaterMaterial, "_Color"), Scaled(runner, 0.55f, 0.7f), "water");
+  ExpectColour(Colour(GameManager::kWaterMaterial, "_Color"), Scaled(land, 0.55f, 0.7f), "water");
   ExpectColour(Colour(GameManager::kMainPathMaterial, "_Color"), path, "path");
   gm->battleType = game::BattleType::normal;
   ExpectNoWarnings();

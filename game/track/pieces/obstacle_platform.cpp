@@ -10,6 +10,7 @@
 #include "game/core/kesto_utilities.h"
 #include "game/core/tags.h"
 #include "game/run/obstacle.h"
+#include "game/track/kesto_transform_manipulator.h"
 
 namespace game::track_pieces {
 namespace {
@@ -29,6 +30,10 @@ struct ObstacleShape {
   bool fadeWhenClose = true;
   bool hideForFever = true;
   bool posts = false;
+  // Settings of a moving obstacle (KESTO_TransformManipulator); null when it
+  // stands still.
+  nlohmann::json motion;
+  float roadWidth = 12.0f;
   // Shared by every copy of the piece; see-through so the camera can fade it.
   std::shared_ptr<engine::Material> material;
 
@@ -78,6 +83,15 @@ ObstacleShape ReadObstacle(const nlohmann::json& j, const std::string& w, const 
   o.fadeWhenClose = Config::GetOr<bool>(j, kFile, "fadeWhenClose", true, w);
   o.hideForFever = Config::GetOr<bool>(j, kFile, "hideForFever", true, w);
   o.posts = Config::GetOr<bool>(j, kFile, "posts", false, w);
+  o.roadWidth = piece.width;
+  if (j.contains("motion")) {
+    o.motion = j.at("motion");
+    // Read once here, so a bad setting stops start-up with its name.
+    KESTO_TransformManipulator probe;
+    probe.Configure(o.motion, kFile, w + ".motion");
+    if (probe.TriggerKind() && o.onTriggerClose)
+      throw ConfigError(kFile, w + ".motion", "a prop the runner sets off cannot also fold");
+  }
   o.material = std::make_shared<engine::Material>(o.tag);
   o.material->SetColor(
       KESTO_Utilities::hexToColor(Config::GetOr<std::string>(j, kFile, "color", stack ? "#F29B30" : "#E5493A", w)));
@@ -157,6 +171,18 @@ void BuildObstacle(engine::SceneObject& root, const ObstacleShape& o,
   obstacle->fadeWhenClose = o.fadeWhenClose;
   obstacle->hideForFever = o.hideForFever;
   if (o.tag == StackObstacleTag()) obj.AddComponent<HeightObstacle>();
+  if (!o.motion.is_null()) {
+    auto* motion = obj.AddComponent<KESTO_TransformManipulator>();
+    motion->Configure(o.motion, kFile, o.name);
+    if (motion->TriggerKind()) {
+      // The runner sets it off from "triggerLead" ahead of it, in whichever
+      // lane it comes: the whole road's width.
+      const float height = std::max(o.y[1], kCloseTriggerLeastHeight);
+      auto* trigger = obj.AddComponent<engine::BoxCollider>(glm::vec3(o.roadWidth, height, o.triggerLead));
+      trigger->SetTrigger(true);
+      trigger->SetCenter({-o.x[0], height * 0.5f - o.y[0], -(o.depth + o.triggerLead) * 0.5f});
+    }
+  }
   if (o.posts) {
     // Uprights under both ends of an overhead bar: scenery, never in the
     // runner's way (the bar reaches past the road).

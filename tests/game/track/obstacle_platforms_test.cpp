@@ -17,6 +17,7 @@
 #include "engine/spline/spline_follower.h"
 #include "game/core/config.h"
 #include "game/core/game_layers.h"
+#include "game/core/track_links.h"
 #include "game/core/spline_helper.h"
 #include "game/run/obstacle.h"
 #include "game/run/spline_follower_helper.h"
@@ -169,7 +170,9 @@ TEST_F(ObstaclePlatforms, EveryObstacleIsASolidKinematicBoxWithItsFoldingSetting
       std::vector<engine::BoxCollider*> boxes;
       o.GetComponentsInChildren<engine::BoxCollider>(boxes);
       const auto triggers = std::count_if(boxes.begin(), boxes.end(), [](auto* b) { return b->IsTrigger(); });
-      EXPECT_EQ(triggers, folds ? 1 : 0);
+      // A prop the runner sets off (a drop) carries its own trigger too.
+      const bool setOff = entry.contains("motion") && entry["motion"].value("type", "").rfind("OnTrigger", 0) == 0;
+      EXPECT_EQ(triggers, folds || setOff ? 1 : 0);
       const auto [lo, hi] = WorldBox(*box);
       if (tag == "StackObstacle") {
         // The runner passes under; the bar spans the whole road.
@@ -485,6 +488,33 @@ TEST(ObstaclePiecesFile, BadObstacleBridgeAndGapSettingsNameTheirField) {
       EXPECT_EQ(e.Field(), c.field) << e.what();
     }
   }
+}
+
+TEST_F(ObstaclePlatforms, TheSlidingBarrierSlidesAcrossAndBack) {
+  engine::SceneObject& root = Place("PlatformObstacleSlider");
+  engine::Transform* barrier = root.GetTransform().Find("SlidingBarrier");
+  ASSERT_NE(barrier, nullptr);
+  const float x0 = barrier->LocalPosition().x;
+  StepSeconds(3.0);
+  EXPECT_NEAR(barrier->LocalPosition().x, x0 + 4.0f, 0.05f);
+  StepSeconds(3.0);
+  EXPECT_NEAR(barrier->LocalPosition().x, x0, 0.05f);
+}
+
+TEST_F(ObstaclePlatforms, TheHangingCrateDropsToTheRoadAsTheRunnerNears) {
+  engine::SceneObject& root = Place("PlatformObstacleCrateDrop");
+  engine::Transform* crate = root.GetTransform().Find("DropCrate");
+  ASSERT_NE(crate, nullptr);
+  StepSeconds(1.0);
+  EXPECT_NEAR(crate->Position().y, 1.7f, 1e-4f);  // it hangs until the runner comes
+  engine::SceneObject& runner = MakeRunner();
+  game::TrackLinks::localPlayer = &runner;
+  // Along the free lane on the left, never under the crate.
+  RunLine({{0.0f, -2.75f}, {40.0f, -2.75f}}, 40.0f, {{&runner, 0.0f}});
+  StepSeconds(1.0);
+  game::TrackLinks::localPlayer.Reset();
+  EXPECT_LT(crate->Position().y, 0.3f);
+  EXPECT_FALSE(crate->Object().GetComponent<engine::RigidBody>()->IsKinematic());
 }
 
 }  // namespace
