@@ -1,15 +1,17 @@
 #pragma once
-// The camera rig that keeps the main camera behind, above and to the right
-// of the runner, and its sideways shake.
-//
-// For now the rig follows the runner in one pose (the camera keeps the local
-// pose the scene gave it inside the rig), raising the view with the stack;
-// the per-phase poses (menu, fever, end game, kick, multiplier zone, boss)
-// come with the full rig.
+// The camera rig: keeps the main camera behind, above and to the right of
+// the runner, raises the view as the stack grows, and moves the camera
+// inside the rig between the poses of a level's phases (menu, run, fever,
+// end game, kick, the flight over the multiplier tiles and the end of the
+// zone). Its sideways shake lives beside it.
 #include <glm/glm.hpp>
 
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/tween/ease.h"
+#include "game/core/battle_type.h"
 
 namespace engine {
 class Camera;
@@ -17,23 +19,87 @@ class Camera;
 
 namespace game {
 
+struct StackPieceInfo;
+struct ReviveDetails;
+enum class SliderStopType;
+
 class CameraFollow final : public engine::Component {
  public:
-  // The runner; set by the runner when it is set up, cleared by
-  // its pooled reset.
+  static constexpr float defFeverModeHeight = 11.0f;
+  static constexpr float kickPoseTime = 0.5f;
+
+  // The runner; set by the runner when it is set up, cleared by its pooled
+  // reset and at the kick.
   static inline engine::Ref<engine::SceneObject> target;
 
+  // ---- Poses (the camera's local position and angles in the rig).
+  glm::vec3 preStartEulers{12.5f, -20.0f, 0.0f};
+  glm::vec3 defCamPos{7.0f, 9.0f, -11.0f};
+  glm::vec3 defCamEuler{7.5f, -20.0f, 0.0f};
+  glm::vec3 preKickPos{0.0f, -3.0f, 1.0f};
+  glm::vec3 preKickEulers{-7.5f, -15.0f, 0.0f};
+  glm::vec3 kickPos{3.5f, -5.0f, 8.0f};
+  glm::vec3 kickEulers{-7.5f, -40.0f, 0.0f};
+  glm::vec3 postKickPos{0.0f, 5.0f, 0.0f};
+  glm::vec3 postKickEulers{15.0f, -15.0f, 0.0f};
+  glm::vec3 scoreMultEndPos{-7.0f, 5.0f, 0.0f};
+  glm::vec3 scoreMultEndEulers{5.0f, 0.0f, 0.0f};
+  glm::vec3 feverModeEulers{10.0f, -17.5f, 0.0f};
+  float feverModeFOV = 75.0f;
+  float defCamFOV = 80.0f;
+  float kickCamFOV = 75.0f;
   float lerpMult = 8.0f;
-  // How far the view rises per unit of stack height.
-  float heightPerStack = 0.6f;
+
+  // ---- State.
+  glm::vec3 targetPos{0.0f};
+  float extraHeight = 0.0f;
+  float extraXAngle = 0.0f;
+  float extraCamFOV = 0.0f;
+  float currFeverModeHeight = 0.0f;
+  bool isFeverMode = false;
+  bool isEndGame = false;
+  bool lerpAngle = false;
+  bool m_Follow = false;
+  engine::Ref<engine::SceneObject> TargetPlatformToFollow;
+  glm::vec3 prevTargetPos{0.0f};
+
+  // Raised when the chest shot has arrived.
+  static engine::Event<>& EventOnBossChestGenerationAnimation();
 
   void RefreshHeightforStack(float currStackHeight);
   float ExtraHeight() const { return extraHeight; }
+  engine::Camera* Cam() const;
 
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
   void OnLateUpdate() override;
 
+  // The reactions, public so a test can drive a phase without its raiser.
+  void MainSceneReset();
+  void OnGameStart();
+  void OnStackPieceAdded(const StackPieceInfo& info);
+  void OnStackPieceRemoved(const StackPieceInfo& info);
+  void OnFeverMode(bool on);
+  void OnEndGameStart();
+  void OnKickBegin(SliderStopType type, float force);
+  void OnStackKicked(int pieces);
+  void OnScoreMultPlatformActivated(bool lit, engine::SceneObject* tile, bool isFinal);
+  void OnScoreMultEndReached();
+  void OnBridgeFall() { m_Follow = false; }
+  void OnRevive(const ReviveDetails&) { m_Follow = true; }
+
  private:
-  float extraHeight = 0.0f;
+  void OnAfterLevelLoad(const std::string& scene);
+  void AddExtras(float h, float sign);
+  void ApplyFOV(float fov);
+  void KillCameraTweens();
+  void TweenCameraPose(const glm::vec3& pos, const glm::vec3& euler, float time, engine::Ease ease, bool unscaled);
+  void TweenFOV(float to, float time, engine::Ease ease, bool unscaled);
+  float HeightAboveTarget() const;
+  engine::Ref<engine::Camera> cam_;
+  engine::Subscriptions subscriptions_;
 };
 
 // Shakes the rig sideways for a while.
@@ -42,21 +108,21 @@ class CameraShake final : public engine::Component {
   float shakeFactor = 20.0f;
   float shakeAmt = 2.5f;
   float shakeDamper = 1.0f;
+  float shakeDuration = 0.0f;
+  bool isShake = false;
+  glm::vec3 startPos{0.0f};
 
   void ShakeCam(float time);
   bool IsShaking() const { return isShake; }
+  // The sideways offset the shake gives the rig now.
+  float Offset() const { return offset_; }
   // The shake on the main camera's parent, or nullptr.
   static CameraShake* OfMainCamera();
 
-  void OnUpdate() override;
-
  private:
-  // The camera it moves, found once.
-  engine::Ref<engine::Camera> cam_;
-  float shakeDuration = 0.0f;
-  float elapsed = 0.0f;
-  bool isShake = false;
-  float offset = 0.0f;
+  engine::Routine Shake();
+  engine::RoutineHandle shake_;
+  float offset_ = 0.0f;
 };
 
 }  // namespace game

@@ -184,6 +184,11 @@ float ColorBlock::GetStrength(int resistance) const {
   return std::fabs(body->Velocity().z) / static_cast<float>(resistance);
 }
 
+float ColorBlock::GetStrength(int resistance, const glm::vec3& impactVelocity) const {
+  if (resistance == 0) return 0.0f;
+  return std::fabs(impactVelocity.z) / static_cast<float>(resistance);
+}
+
 void ColorBlock::OnUpdate() {
   const float dt = GetWorld().GetTime().delta_time;
   engine::Transform& t = GetTransform();

@@ -21,6 +21,7 @@
 #include "engine/tween/tween.h"
 #include "game/core/color_lane_types.h"
 #include "game/core/init_callback.h"
+#include "game/core/wall_collidable.h"
 
 namespace engine {
 class MeshRenderer;
@@ -65,7 +66,7 @@ class PlayerController;
 struct StackPieceInfo;
 struct ReviveDetails;
 
-class ColorBlock final : public engine::Component, public IResetToDefaults {
+class ColorBlock final : public engine::Component, public IResetToDefaults, public IWallCollidable {
  public:
   static constexpr const char* kPoolTag = "ColorBlock";
   static constexpr const char* kPoolName = "ColorBlock";
@@ -134,6 +135,8 @@ class ColorBlock final : public engine::Component, public IResetToDefaults {
   void OnFXFinished();
   void ProcessBossAnimation(const glm::vec3& endPos, float delay);
   float GetStrength(int resistance) const;
+  // The forward part of the speed it struck a wall with.
+  float GetStrength(int resistance, const glm::vec3& impactVelocity) const override;
   void ResetToDefaults() override;
 
   // ---- The stack.

@@ -90,6 +90,7 @@ KESTO_STATIC_EVENT(GameManager, EventOnPlayerSpawn)
 KESTO_STATIC_EVENT(GameManager, EventOnRestartLevel)
 KESTO_STATIC_EVENT(GameManager, onStackObstacleHit)
 KESTO_STATIC_EVENT(GameManager, EventOnDefeat)
+KESTO_STATIC_EVENT(GameManager, onKickBegin, SliderStopType, float)
 
 // Services built before the controller listen on GameManagerEvents; the
 // controller's event is that one.
@@ -493,6 +494,15 @@ void GameManager::LevelFinished() {
 }
 
 void GameManager::OnDefeat() { EventOnDefeat().Raise(); }
+
+void GameManager::ProcessScoreMult(float mult) {
+  lastScoreMult_ = mult;
+  engine::Time::SetTimeScale(1.0f);
+  engine::Trace::Emit("run", {{"event", "scoreMult"}, {"mult", mult}, {"level", CurrentGame::level}});
+  // The score and coins panel and the level-complete screen take the
+  // multiplier from here once they exist.
+  engine::Log::InfoF("The kicked stack settled on multiplier {}", mult);
+}
 
 void GameManager::OnWrongOrObstacle() { currFeverModeValue = 0.0f; }
 

@@ -29,6 +29,9 @@ namespace game {
 
 class PlayerController;
 
+// How well the tap bar was filled at the finish line.
+enum class SliderStopType { Normal = 0, Great = 1, Perfect = 2 };
+
 class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IInitCallBack {
  public:
   // Shared materials (paths in the material library).
@@ -49,6 +52,8 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   static engine::Event<>& EventOnRestartLevel();
   static engine::Event<>& onStackObstacleHit();
   static engine::Event<>& EventOnDefeat();
+  // The kick begins: its rating and force.
+  static engine::Event<SliderStopType, float>& onKickBegin();
 
   // ---- State read by others.
   BattleType battleType = BattleType::normal;
@@ -125,6 +130,11 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   void StackKicked();
   void StartEndGame();
   void FinishLineCrossed();
+  // The kicked stack has settled in the finish zone on a tile of this
+  // multiplier (the track generator calls it).
+  void ProcessScoreMult(float mult);
+  // The multiplier of the last settled kick, 0 before any.
+  float LastScoreMult() const { return lastScoreMult_; }
   // A won level, once the results have been shown: ends the track, tells
   // the level's listeners (onLevelFinished, with the level just won) and
   // then advances the stage. The results screens call it.
@@ -152,6 +162,7 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   void TakeRunner(const char* templateName, const std::string& characterId);
 
   engine::Ref<PlayerController> m_playerController;
+  float lastScoreMult_ = 0.0f;
   engine::Subscriptions subscriptions_;
 };
 

@@ -12,6 +12,7 @@
 #include "game/run/player_controller.h"
 #include "game/services/analytics_manager.h"
 #include "game/services/audio_manager.h"
+#include "game/track/multiplier_wall.h"
 
 namespace game {
 
@@ -58,13 +59,15 @@ void ScoringSystem::OnDestroy() { subscriptions_.Clear(); }
 void ScoringSystem::Init(std::function<void()> callBack) {
   if (callBack) callBack();
   if (subscriptions_.Empty()) {
-    // The multiplier wall and the power-ups call IncreaseScore and SetX2
-    // when they join.
+    // The power-ups call SetX2 when they join.
     subscriptions_.Add(GameManager::onGameStart(), this, &ScoringSystem::ResetCombo);
+    subscriptions_.Add(MultiplierWall::EventOnBreak(), this, &ScoringSystem::OnWallBreak);
     subscriptions_.Add(PlayerController::onWrongStackPieceHit(), this, &ScoringSystem::ResetCombo);
   }
   UISplashScreen::UnRegisterSingleton(Object());
 }
+
+void ScoringSystem::OnWallBreak(int score) { IncreaseScore(score, false, false); }
 
 int ScoringSystem::LadderValue(int index) const {
   const auto& ladder = m_ComboScoreData.m_ComboScoreValue;

@@ -44,6 +44,7 @@ class ScoringSystem final : public KESTO_OSTREL_Singleton<ScoringSystem>, public
   int MaxValue() const;
 
  private:
+  void OnWallBreak(int score);
   int LadderValue(int index) const;
   int sessionScore = 0;
   int combo = 0;

@@ -20,7 +20,7 @@ constexpr const char* kFile = "environment";
 struct Look {
   glm::vec4 sky_top, sky_bottom, fog_color, ambient, water, deep, sun_color;
   float fog_start = 40, fog_end = 170, water_height = -4, water_size = 600, fov = 60, far_clip = 400;
-  glm::vec3 camera_pos{0}, look_at{0}, sun_euler{0};
+  glm::vec3 sun_euler{0};
   bool loaded = false;
 };
 
@@ -59,8 +59,6 @@ void LoadEnvironmentLook() {
   l.water_height = Config::Get<float>(water, kFile, "height", "water");
   l.water_size = Config::Get<float>(water, kFile, "size", "water");
   const auto cam = Config::Get<nlohmann::json>(j, kFile, "camera");
-  l.camera_pos = Vec3(cam, "position", "camera");
-  l.look_at = Vec3(cam, "lookAt", "camera");
   l.fov = Config::Get<float>(cam, kFile, "fieldOfView", "camera");
   l.far_clip = Config::Get<float>(cam, kFile, "far", "camera");
   const auto sun = Config::Get<nlohmann::json>(j, kFile, "sun");
@@ -84,18 +82,17 @@ void BuildEnvironment(engine::World& world) {
   // (the game controller recolours its top by zone).
   if (engine::MaterialLibrary::Has("Materials/Sky")) rs.sky_material = engine::MaterialLibrary::Find("Materials/Sky");
 
-  // The camera hangs below the rig that follows the runner.
+  // The camera hangs below the rig that follows the runner; the rig sets
+  // its pose and field of view for each phase of the level.
   engine::SceneObject& rig = world.CreateObject("CameraRig");
-  rig.AddComponent<CameraFollow>();
-  rig.AddComponent<CameraShake>();
   engine::SceneObject& cam = world.CreateObject("Main Camera", &rig.GetTransform());
   cam.SetTag("MainCamera");
-  cam.GetTransform().SetPosition(l.camera_pos);
-  cam.GetTransform().LookAt(l.look_at);
   auto* camera = cam.AddComponent<engine::Camera>();
   camera->SetFieldOfView(l.fov);
   camera->SetClipPlanes(0.3f, l.far_clip);
   camera->SetClear(engine::CameraClear::Sky);
+  rig.AddComponent<CameraFollow>();
+  rig.AddComponent<CameraShake>();
 
   engine::SceneObject& sun = world.CreateObject("Sun");
   sun.GetTransform().SetEulerAngles(l.sun_euler);

@@ -12,6 +12,7 @@
 #include "game/core/kesto_utilities.h"
 #include "game/core/object_pool.h"
 #include "game/core/spline_helper.h"
+#include "game/core/tags.h"
 #include "game/core/track_links.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/data/game_data_manager.h"
@@ -20,7 +21,11 @@
 #include "game/run/game_manager.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/brindle.h"
+#include "game/run/player_controller.h"
+#include "game/track/chunk.h"
 #include "game/track/color_changer.h"
+#include "game/track/multiplier_chunk_data.h"
+#include "game/track/multiplier_wall.h"
 #include "game/track/obstacle_names.h"
 #include "game/track/platform_manager.h"
 #include "game/track/row_lane_data.h"
@@ -226,7 +231,14 @@ void EnvironmentGenerator::Init(std::function<void()> callBack) {
   if (subscriptions_.Empty()) {
     subscriptions_.Add(ColorChanger::onChangeColor(), this, &EnvironmentGenerator::OnChangeColor);
     subscriptions_.Add(GameManager::onGameStart(), this, &EnvironmentGenerator::OnGameStart);
+    subscriptions_.Add(PlayerController::onStackKicked(), this, &EnvironmentGenerator::OnStackKicked);
+    subscriptions_.Add(MultiplierWall::EventOnBreak(), this, &EnvironmentGenerator::OnWallBreak);
+    subscriptions_.Add(ScoreMultiplierPlatform::onScoreMultPlatformAcitvated(), this,
+                       &EnvironmentGenerator::OnTileActivated);
+    subscriptions_.Add(ScoreMultiplierEnd::onScoreMultEndNewTileEntered(), this,
+                       &EnvironmentGenerator::OnEndAreaEntered);
   }
+  m_MultiplierChunkDatas = &MultiplierZoneData::Get().chunks.GetChunkDatas(Brindle::GetPlayerCohort());
   themeMaterials = engine::MaterialLibrary::LoadAll(kThemeMaterialFolder);
   m_WhiteMaterial = engine::MaterialLibrary::GetOrCreate(kWhiteMaterial);
   const TrackGeneratorData& data = TrackGeneratorData::Get();
@@ -277,6 +289,9 @@ void EnvironmentGenerator::ScheduleSpecialSlot(int from) {
 }
 
 void EnvironmentGenerator::StartEnvironmentGen(GameType) {
+  // A level loaded without ending the last one (a platform picked in the
+  // shop) must not find the old zone's chunks first in its list.
+  ResetChunks();
   const int L = PlayerLevel();
   const bool endless = IsEndless();
   ABTestManager& ab = ABTestManager::Instance();
@@ -439,7 +454,8 @@ void EnvironmentGenerator::DecideAndGenerateNextBlock() {
     obj = ObjectPool::Instance().GetItemFromPool(kEnvTag, "PlatformFinish");
   } else if (!scoreMultsGenerated) {
     scoreMultsGenerated = true;
-    // The multiplier zone is not laid yet; nothing to place here.
+    StopRoutine(zoneLaying_);
+    zoneLaying_ = StartRoutine(LayMultiplierZone());
     return;
   } else {
     return;
@@ -579,6 +595,12 @@ void EnvironmentGenerator::StartGame() { isGameStarted = true; }
 
 void EnvironmentGenerator::EndGame(bool resetBCol) {
   StopRoutine(generation_);
+  StopRoutine(zoneLaying_);
+  StopRoutine(settling_);
+  // Mended: the zone is taken down when its level ends, not at the next run
+  // start, by when the next level may have laid its own zone (a short level
+  // reaches its finish in the first pass) and would lose it.
+  ResetChunks();
   engine::Tweens::Of(GetWorld()).KillTarget(engine::TargetKey(Object()), true);
   if (resetBCol) {
     bcolIndex = 0;
@@ -602,6 +624,142 @@ void EnvironmentGenerator::ResetParams() {
   initialSpline.Reset();
   SpecialPlatformsManager::Instance().ResetParams();
   SetAvailableBlockColors(2, {});
+}
+
+// ---------------------------------------------------------- Finish zone
+
+Chunk* EnvironmentGenerator::CurrentChunk() const { return m_CurrentChunk.Get(); }
+
+void EnvironmentGenerator::ResetChunks() {
+  auto chunks = std::move(m_MultiplierChunks);
+  m_MultiplierChunks.clear();
+  ObjectPool& pool = ObjectPool::Instance();
+  for (auto& c : chunks)
+    if (c) {
+      c->Reset();
+      if (!pool.IsIdle(c->Object())) pool.ReturnItemToPool(&c->Object());
+    }
+  m_CurrentChunk = nullptr;
+  CurrentChunkIndex = 0;
+  zoneLaid_ = false;
+  if (engine::SceneObject* root = zoneRoot_.Get()) {
+    // Chunks still being built when the level ended sit below the root.
+    for (Chunk* c : root->GetComponentsInChildren<Chunk>(true)) {
+      c->Reset();
+      if (!pool.IsIdle(c->Object())) pool.ReturnItemToPool(&c->Object());
+    }
+    if (!pool.IsIdle(*root)) pool.ReturnItemToPool(root);
+  }
+  zoneRoot_ = nullptr;
+}
+
+engine::Routine EnvironmentGenerator::LayMultiplierZone() {
+  co_await engine::EndOfFrame{};
+  ObjectPool& pool = ObjectPool::Instance();
+  engine::SceneObject* root = pool.GetItemFromPool(kEnvTag, kZonePoolName);
+  if (!root) co_return;
+  zoneRoot_ = root;
+  root->GetTransform().SetParent(&GetTransform(), true);
+  SplineHelper* last = nullptr;
+  if (engine::SceneObject* p = _prevQObj.Get()) {
+    auto it = _blkScriptsDict.find(p);
+    ISplinePlatform* plat = it != _blkScriptsDict.end() ? it->second : PlatformOf(*p);
+    last = plat ? plat->GetMainSpline() : nullptr;
+  }
+  if (last) {
+    const SplineJoint& j = last->GetEndJoint();
+    root->GetTransform().SetLocalPosition(j.Position);
+    root->GetTransform().SetRotation(j.Rotation);
+  } else {
+    engine::Log::Warning("The finish zone has no finish block to follow; it is laid at the track's origin");
+    root->GetTransform().SetLocalPosition({0, 0, 0});
+    root->GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+  }
+  const MultiplierChunkDatas* datas = m_MultiplierChunkDatas;
+  const int count = datas ? datas->ChunkCount() : 0;
+  const std::string misc = Tags::GetTagFor(Tags::GameTags::Misc);
+  glm::vec3 p(0.0f);
+  for (int i = 0; i < count; ++i) {
+    const MultiplierChunkData* data =
+        CurrentGame::isBossLevel ? datas->GetBossMultiplierChunkData() : datas->GetMultiplierChunkDataByIndex(i);
+    engine::SceneObject* obj = data ? pool.GetItemFromPool(misc, Chunk::kPoolName) : nullptr;
+    Chunk* chunk = obj ? obj->GetComponent<Chunk>() : nullptr;
+    if (!chunk) {
+      if (obj) {
+        engine::Log::ErrorF("The \"{}\" template has no chunk component", Chunk::kPoolName);
+        pool.ReturnItemToPool(obj);
+      }
+      continue;
+    }
+    obj->GetTransform().SetParent(&root->GetTransform(), false);
+    obj->GetTransform().SetLocalPosition(p);
+    obj->GetTransform().SetLocalEulerAngles({0, 0, 0});
+    // Shared with the chunk's callback, which may outlive this routine.
+    auto done = std::make_shared<bool>(false);
+    chunk->Init(*data, glm::vec3(0.0f), &obj->GetTransform(), [done] { *done = true; });
+    while (!*done) co_await engine::NextFrame{};
+    const ScoreMultDetails d = data->GetScoreMultDetails();
+    p.z += d.platformLength * static_cast<float>(d.totalMults);
+    if (IChunkEnd* end = chunk->GetChunkEnd()) p.z += end->GetSize();
+    m_MultiplierChunks.emplace_back(chunk);
+    co_await engine::NextFrame{};
+  }
+  CurrentChunkIndex = 0;
+  if (!m_MultiplierChunks.empty()) {
+    m_CurrentChunk = m_MultiplierChunks.front();
+    if (m_CurrentChunk && !m_CurrentChunk->IsActive) m_CurrentChunk->Activate();
+    // With walls the next chunk shows from the start: its tiles are what the
+    // first wall hides.
+    if (ABTestManager::Instance().MultiplierWall() && m_MultiplierChunks.size() >= 2)
+      for (std::size_t i = 0; i < 2; ++i)
+        if (Chunk* c = m_MultiplierChunks[i].Get()) c->Activate();
+  }
+  zoneLaid_ = true;
+}
+
+void EnvironmentGenerator::OnWallBreak(int) {
+  if (m_MultiplierChunks.empty()) return;
+  CurrentChunkIndex = std::min(CurrentChunkIndex + 1, static_cast<int>(m_MultiplierChunks.size()) - 1);
+  m_CurrentChunk = m_MultiplierChunks[static_cast<std::size_t>(CurrentChunkIndex)];
+  if (Chunk* c = m_CurrentChunk.Get()) c->Activate();
+}
+
+void EnvironmentGenerator::OnTileActivated(bool, engine::SceneObject*, bool) { endGameExtraWait = 1.0f; }
+
+void EnvironmentGenerator::OnEndAreaEntered() { endGameWait = 0.0f; }
+
+void EnvironmentGenerator::OnStackKicked(int kickedPieces) {
+  if (CurrentGame::isBossLevel) return;
+  StopRoutine(settling_);
+  settling_ = StartRoutine(WaitForStackFallAndProcess(kickedPieces));
+}
+
+engine::Routine EnvironmentGenerator::WaitForStackFallAndProcess(int kickedPieces) {
+  endGameWait =
+      KESTO_Utilities::GetLinearlyInterpolatedYForX(static_cast<float>(kickedPieces), 50.0f, 4.0f, 150.0f, 9.0f, false);
+  endGameExtraWait = 0.0f;
+  while (endGameWait > 0.0f) {
+    co_await engine::NextFrame{};
+    endGameWait -= static_cast<float>(GetWorld().GetTime().delta_time);
+  }
+  while (endGameExtraWait > 0.0f) {
+    co_await engine::NextFrame{};
+    endGameExtraWait -= static_cast<float>(GetWorld().GetTime().delta_time);
+  }
+  Chunk* chunk = m_CurrentChunk.Get();
+  if (!chunk && !m_MultiplierChunks.empty()) chunk = m_MultiplierChunks.front().Get();
+  ScoreMultiplierPlatform* best = chunk ? chunk->GetBestMultiplierPlatform() : nullptr;
+  if (!best) {
+    // Mended: a kick with no zone laid, or into a chunk without tiles, would
+    // have nothing to show; the level still ends, at the plain multiplier.
+    engine::Log::WarningF("The kicked stack settled with no multiplier tile ({}); the multiplier is 1",
+                          chunk ? "the chunk has no tiles" : "no finish zone was laid");
+    GameManager::Instance().ProcessScoreMult(1.0f);
+    co_return;
+  }
+  best->ShowFinalActivated();
+  co_await engine::RealSeconds{1.0};
+  GameManager::Instance().ProcessScoreMult(best->GetMult());
 }
 
 }  // namespace game

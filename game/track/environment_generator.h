@@ -28,6 +28,8 @@ namespace game {
 class ISplinePlatform;
 class SplineHelper;
 class ColorBlock;
+class Chunk;
+struct MultiplierChunkDatas;
 
 // One palette of the four block colours.
 struct TileThemeData {
@@ -86,6 +88,21 @@ class EnvironmentGenerator final : public KESTO_OSTREL_Singleton<EnvironmentGene
   SplineHelper* InitialSpline() const;
   const ZoningArtData* GetCurrentArtData() const;
 
+  // ---- The finish zone.
+  static constexpr const char* kZonePoolName = "ScoreMultZone";
+  int CurrentChunkIndex = 0;
+  // The chunks of this level's zone, in track order.
+  const std::vector<engine::Ref<Chunk>>& MultiplierChunks() const { return m_MultiplierChunks; }
+  Chunk* CurrentChunk() const;
+  bool ScoreMultsGenerated() const { return scoreMultsGenerated; }
+  // The zone has all its chunks.
+  bool ZoneLaid() const { return zoneLaid_; }
+  // What the settling wait has left, in seconds.
+  float EndGameWait() const { return endGameWait; }
+  float EndGameExtraWait() const { return endGameExtraWait; }
+  // Returns the chunks of the zone laid last to the pool and forgets them.
+  void ResetChunks();
+
   // For tests and the trace.
   std::size_t QueuedCount() const { return _envBlockQ.size(); }
   const std::deque<engine::Ref<engine::SceneObject>>& Queue() const { return _envBlockQ; }
@@ -102,6 +119,21 @@ class EnvironmentGenerator final : public KESTO_OSTREL_Singleton<EnvironmentGene
   engine::Routine GenerationRoutine();
   engine::Routine BonusStartTiles(int count, ColorBlockHeight height);
   void OnGameStart();
+  engine::Routine LayMultiplierZone();
+  engine::Routine WaitForStackFallAndProcess(int kickedPieces);
+  void OnStackKicked(int kickedPieces);
+  void OnWallBreak(int score);
+  void OnTileActivated(bool lit, engine::SceneObject* tile, bool isFinal);
+  void OnEndAreaEntered();
+  const MultiplierChunkDatas* m_MultiplierChunkDatas = nullptr;
+  std::vector<engine::Ref<Chunk>> m_MultiplierChunks;
+  engine::Ref<Chunk> m_CurrentChunk;
+  engine::Ref<engine::SceneObject> zoneRoot_;
+  engine::RoutineHandle zoneLaying_;
+  engine::RoutineHandle settling_;
+  float endGameWait = 0.0f;
+  float endGameExtraWait = 0.0f;
+  bool zoneLaid_ = false;
   std::vector<engine::Ref<ColorBlock>> m_StackRVPreviewTiles;
   void DecideAndGenerateNextBlock();
   void DecideEndlessBlock();

@@ -27,6 +27,7 @@ void RegisterTrackTemplates(engine::World& world) {
                      });
   }
   tp::RegisterFinishPlatform(world, j, resolution);
+  tp::RegisterMultiplierZoneTemplates(world);
 }
 
 }  // namespace game

@@ -29,6 +29,7 @@ class GameHostTest : public ::testing::Test {
     app::Options o;
     o.headless = true;
     o.data_dir = (dir / "data").string();
+    o.cohort = cohort;
     host = std::make_unique<app::Host>(o);
     ASSERT_TRUE(host->Start());
     for (int i = 0; i < 600 && host->World().ActiveSceneName() != "MainLevel"; ++i) Step();
@@ -79,6 +80,8 @@ class GameHostTest : public ::testing::Test {
         ADD_FAILURE() << l.text;
   }
 
+  // The A/B cohort the game starts in; a fixture may set it before SetUp.
+  std::string cohort;
   std::filesystem::path dir;
   std::unique_ptr<app::Host> host;
   engine::LogCapture log;

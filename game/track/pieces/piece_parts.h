@@ -131,6 +131,9 @@ PieceKind ObstaclePlatformKind(int resolution);
 PieceKind BridgePlatformKind(int resolution);
 PieceKind DynamicBridgePlatformKind(int resolution);
 
+// The finish zone's pieces, shaped by config/multiplier_zone.json.
+void RegisterMultiplierZoneTemplates(engine::World& world);
+
 // The finish block: one piece of its own ("finish"), on its own road.
 void RegisterFinishPlatform(engine::World& world, const nlohmann::json& j, int resolution);
 
