@@ -30,6 +30,9 @@
 #include "game/track/color_changer.h"
 #include "game/ui/ui_ad_overlay.h"
 #include "game/ui/ui_level_complete.h"
+#include "game/ui/ui_main_menu.h"
+#include "game/ui/ui_rv_button.h"
+#include "engine/ui/canvas_group.h"
 #include "game/ui/ui_settle.h"
 
 namespace app {
@@ -170,6 +173,7 @@ void AutoPlayer::OnSceneLoaded() {
   tap_frames_ = -1;
   started_by_tap_ = false;
   results_frames_ = 0;
+  offer_frames_ = 0;
   result_seen_frames_ = 0;
   result_button_ = nullptr;
   seen_.clear();
@@ -338,8 +342,26 @@ void AutoPlayer::TryStart() {
   }
   if (level_frames_ < settings_.settleFrames) return;
   if (tap_frames_ < 0) {
+    // The start screen takes no tap while it fades in; a player waits too.
+    if (const auto* menu = world_.FindObjectOfType<game::UIMainMenu>();
+        menu && menu->canvasGroup && menu->canvasGroup->Alpha() < 1.0f)
+      return;
     tap_frames_ = 0;
     Tap();
+    return;
+  }
+  if (HandleAdOverlay()) return;
+  if (const auto* offer = world_.FindObjectOfType<game::UIVideoBegin>()) {
+    // The fever-start offer: the bot takes the video (the script's ads
+    // answer it), or starts without it when no video button shows.
+    if (++offer_frames_ < kResultsReadFrames || tap_phase_ != 0) return;
+    offer_frames_ = 0;
+    const auto* video = offer->btn ? offer->btn->GetComponent<game::UIFeverRVStart>() : nullptr;
+    if (video && video->Pending()) return;
+    if (video && offer->btn->ActiveInHierarchy() && video->button && video->button->IsInteractable())
+      TapAt(*offer->btn);
+    else if (offer->closeButton)
+      TapAt(offer->closeButton->Object());
     return;
   }
   if (++tap_frames_ != settings_.tapWaitFrames) return;

@@ -175,6 +175,7 @@ class AutoPlayer {
 
   // The result screens.
   int results_frames_ = 0;
+  int offer_frames_ = 0;
   int result_seen_frames_ = 0;
   const void* result_button_ = nullptr;
 };
