@@ -201,9 +201,12 @@ TEST_F(LevelEnd, TheFillFreezesAtTheFinishLineAndTapsAfterItChangeNothing) {
   auto* bar = Shown<game::UITapTapSlider>();
   ASSERT_NE(bar, nullptr);
   for (int i = 0; i < 7; ++i) bar->Tap();
+  // Below full: a full bar never decays anyway.
+  Gm().EnGameTimingTap(0.95f);
   Step();
   const float rated = Gm().currEndGameAmt;
   ASSERT_GE(rated, 0.9f);
+  ASSERT_LT(rated, 1.0f);
   float raised = -1.0f;
   game::UITapTapSlider::onTapTap().Add(this, [&](float f) { raised = f; });
   game::FinishBlock::onFinishLineCrossed().Raise();
