@@ -10,11 +10,12 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
-#include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/spline/spline_follower.h"
 #include "engine/spline/spline_path.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/current_game.h"
 #include "game/core/game_layers.h"
 #include "game/core/game_levels.h"
@@ -32,7 +33,6 @@
 #include "game/ui/ui_level_complete.h"
 #include "game/ui/ui_main_menu.h"
 #include "game/ui/ui_rv_button.h"
-#include "engine/ui/canvas_group.h"
 #include "game/ui/ui_settle.h"
 
 namespace app {
@@ -292,8 +292,8 @@ void AutoPlayer::StepResults() {
   TapAt(target->Object());
   ++result_taps_;
   if (engine::Trace::Enabled())
-    engine::Trace::Emit("autoplay", {{"action", "tap"}, {"level", game::CurrentGame::level},
-                                     {"button", target->Object().Name()}});
+    engine::Trace::Emit("autoplay",
+                        {{"action", "tap"}, {"level", game::CurrentGame::level}, {"button", target->Object().Name()}});
 }
 
 void AutoPlayer::TapAt(const engine::SceneObject& element) {

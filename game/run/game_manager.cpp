@@ -479,13 +479,13 @@ void GameManager::OnStackKicked(int) {
 }
 
 void GameManager::TweenTimeScale(float to, float seconds, engine::Ease ease, float delay, std::function<void()> done) {
-  auto t = engine::Tweens::Of(GetWorld())
-               .To([] { return engine::Time::TimeScale(); }, [](float v) { engine::Time::SetTimeScale(v); }, to,
-                   seconds)
-               .SetEase(ease)
-               .SetUnscaled(true)
-               .SetTarget(engine::TargetKey(this))
-               .SetLink(*this);
+  auto t =
+      engine::Tweens::Of(GetWorld())
+          .To([] { return engine::Time::TimeScale(); }, [](float v) { engine::Time::SetTimeScale(v); }, to, seconds)
+          .SetEase(ease)
+          .SetUnscaled(true)
+          .SetTarget(engine::TargetKey(this))
+          .SetLink(*this);
   if (delay > 0.0f) t.SetDelay(delay);
   if (done) t.OnComplete(std::move(done));
 }
@@ -496,14 +496,22 @@ float GameManager::GetFeverModeTime() {
   float x = 1.5f;
   if (!CurrentGame::isBonusLevel) {
     const int level = CurrentGame::level;
-    if (level <= 5) x = 1.15f;
-    else if (level <= 9) x = 1.2f;
-    else if (level <= 14) x = 1.25f;
-    else if (level <= 24) x = 1.3f;
-    else if (level <= 34) x = 1.35f;
-    else if (level <= 49) x = 1.4f;
-    else if (level <= 99) x = 1.5f;
-    else x = 1.6f;
+    if (level <= 5)
+      x = 1.15f;
+    else if (level <= 9)
+      x = 1.2f;
+    else if (level <= 14)
+      x = 1.25f;
+    else if (level <= 24)
+      x = 1.3f;
+    else if (level <= 34)
+      x = 1.35f;
+    else if (level <= 49)
+      x = 1.4f;
+    else if (level <= 99)
+      x = 1.5f;
+    else
+      x = 1.6f;
   }
   return KESTO_Utilities::GetLinearlyInterpolatedYForX(x, 1.0f, 5.5f, 2.0f, 2.75f, false);
 }

@@ -12,6 +12,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
+#include "engine/tween/ease.h"
 #include "game/core/battle_type.h"
 #include "game/core/color_lane_types.h"
 #include "game/core/current_game.h"
@@ -21,7 +22,6 @@
 #include "game/core/track_links.h"
 #include "game/data/in_game_item.h"
 #include "game/data/virtual_storage.h"
-#include "engine/tween/ease.h"
 
 namespace engine {
 class Material;

@@ -190,7 +190,8 @@ void RegisterVideoBeginTemplate(engine::World& world) {
     offer->closeButton = &ui::PressableButton(panel, "Close", {0, -300}, {360, 110}, "直接开始", ui::colors::kGrey, 50);
     // The video button sits directly under the panel's root: its watched
     // step returns that root.
-    engine::Button& video = ui::PressableButton(root, "FeverRVStart", {0, -100}, {560, 170}, "观看视频", ui::colors::kGreen, 66);
+    engine::Button& video =
+        ui::PressableButton(root, "FeverRVStart", {0, -100}, {560, 170}, "观看视频", ui::colors::kGreen, 66);
     auto* fever = video.Object().AddComponent<UIFeverRVStart>();
     fever->button = &video;
     offer->btn = &video.Object();

@@ -1,9 +1,9 @@
 #include "game/ui/ui_settle.h"
 
 #include "engine/core/log.h"
-#include "game/core/current_game.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas_group.h"
+#include "game/core/current_game.h"
 #include "game/data/game_data_manager.h"
 #include "game/run/game_manager.h"
 #include "game/services/brindle.h"
@@ -76,7 +76,8 @@ void UISettle::Init(bool result, std::shared_ptr<CoinDetails> scd) {
   } else {
     if (endlessObj) endlessObj->SetActive(false);
     if (normalObj) normalObj->SetActive(true);
-    const bool offered = ads && ads->IsAdReady(adID) && scd_->totalCoinsGained > 0 && PlayerLevel() > OSTRELMgr::showPlaque;
+    const bool offered =
+        ads && ads->IsAdReady(adID) && scd_->totalCoinsGained > 0 && PlayerLevel() > OSTRELMgr::showPlaque;
     if (ChooseGiftBtn) ChooseGiftBtn->SetActive(offered);
     if (RVObj) RVObj->SetActive(true);
     ShowChoice(offered);
@@ -215,8 +216,8 @@ void RegisterSettleTemplate(engine::World& world) {
     auto& giftLabel = ui::Element(gift, "Label", {0.5f, 0.5f}, {50, 0}, {460, 100});
     ui::AddText(giftLabel, "观看视频三倍领取", 50, ui::colors::kInk);
     settle->ChooseGiftBtn = &gift;
-    auto& main = ui::PressableButton(rv, "MainButton", {0, -60}, {560, 170}, UISettle::kVideoCaption,
-                                     ui::colors::kGreen, 68);
+    auto& main =
+        ui::PressableButton(rv, "MainButton", {0, -60}, {560, 170}, UISettle::kVideoCaption, ui::colors::kGreen, 68);
     settle->mainButton = &main;
     settle->btnTxt = main.Object().GetComponentInChildren<engine::Text>();
 

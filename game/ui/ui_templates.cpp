@@ -1,8 +1,8 @@
 #include "game/ui/ui_templates.h"
 
 #include "game/ui/ui_coin_dynamic.h"
-#include "game/ui/ui_continue_game_menu.h"
 #include "game/ui/ui_confirm_menu.h"
+#include "game/ui/ui_continue_game_menu.h"
 #include "game/ui/ui_dynamic_text_rich.h"
 #include "game/ui/ui_float_text.h"
 #include "game/ui/ui_level_complete.h"

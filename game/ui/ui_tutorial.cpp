@@ -95,7 +95,8 @@ void RegisterTutorialTemplate(engine::World& world) {
     tutorial->videoPlayer = screen.AddComponent<TutorialVideoPlayer>();
     auto& hint = ui::Element(screen, "Hint", {0.5f, 0.5f}, {0, 0}, {760, 200});
     ui::OutlinedText(hint, "按住拖动,收集同色方块", 56, ui::colors::kWhite);
-    tutorial->closeButton = &ui::PressableButton(panel, "Close", {0, -540}, {440, 150}, "知道了", ui::colors::kGreen, 62);
+    tutorial->closeButton =
+        &ui::PressableButton(panel, "Close", {0, -540}, {440, 150}, "知道了", ui::colors::kGreen, 62);
     auto* anim = root.AddComponent<UIAnimator>();
     anim->animType = UIAnimator::AnimationType::ScaleSmalToBig;
     anim->smoothingCurveType = engine::Ease::OutBack;
@@ -114,7 +115,8 @@ void RegisterGameOverTemplate(engine::World& world) {
     auto& panel = ui::Panel(root, "Container", {0, 60}, {880, 700});
     auto& title = ui::Element(panel, "Title", {0.5f, 0.5f}, {0, 180}, {840, 160});
     ui::OutlinedText(title, "boss逃跑了!", 84, ui::colors::kRed);
-    over->restartButton = &ui::PressableButton(panel, "Restart", {0, -160}, {480, 170}, "重新开始", ui::colors::kGreen, 66);
+    over->restartButton =
+        &ui::PressableButton(panel, "Restart", {0, -160}, {480, 170}, "重新开始", ui::colors::kGreen, 66);
     auto* anim = root.AddComponent<UIAnimator>();
     anim->animType = UIAnimator::AnimationType::ScaleSmalToBig;
     anim->smoothingCurveType = engine::Ease::OutBack;

@@ -82,9 +82,8 @@ TEST_F(LevelEnd, FeverLastsLessOnLaterLevelsAndMostOnBonusLevels) {
     float seconds;
   };
   for (const Row& r : {Row{1, false, 5.0875f}, Row{5, false, 5.0875f}, Row{6, false, 4.95f}, Row{9, false, 4.95f},
-                       Row{10, false, 4.8125f}, Row{15, false, 4.675f}, Row{25, false, 4.5375f},
-                       Row{35, false, 4.4f}, Row{50, false, 4.125f}, Row{99, false, 4.125f}, Row{100, false, 3.85f},
-                       Row{3, true, 4.125f}}) {
+                       Row{10, false, 4.8125f}, Row{15, false, 4.675f}, Row{25, false, 4.5375f}, Row{35, false, 4.4f},
+                       Row{50, false, 4.125f}, Row{99, false, 4.125f}, Row{100, false, 3.85f}, Row{3, true, 4.125f}}) {
     game::CurrentGame::level = r.level;
     game::CurrentGame::isBonusLevel = r.bonus;
     EXPECT_NEAR(GameManager::GetFeverModeTime(), r.seconds, 1e-4f) << "level " << r.level << " bonus " << r.bonus;
@@ -138,11 +137,10 @@ TEST_F(LevelEnd, TheMeterFillsFromPiecesFromLevelTwoAndNotInTheEndGame) {
     game::ColorBlockHeight height;
     bool fever;
   };
-  for (const Row& r : {Row{1, 200, game::ColorBlockHeight::Default, false},
-                       Row{2, 84, game::ColorBlockHeight::Default, false},
-                       Row{2, 85, game::ColorBlockHeight::Default, true},
-                       Row{2, 33, game::ColorBlockHeight::Large, false},
-                       Row{2, 34, game::ColorBlockHeight::Large, true}}) {
+  for (const Row& r :
+       {Row{1, 200, game::ColorBlockHeight::Default, false}, Row{2, 84, game::ColorBlockHeight::Default, false},
+        Row{2, 85, game::ColorBlockHeight::Default, true}, Row{2, 33, game::ColorBlockHeight::Large, false},
+        Row{2, 34, game::ColorBlockHeight::Large, true}}) {
     SCOPED_TRACE(testing::Message() << "level " << r.level << " pieces " << r.pieces);
     game::CurrentGame::level = r.level;
     Gm().StopFeverMode();
@@ -324,8 +322,8 @@ TEST_F(LevelEnd, TheBotWinsLevelOneThroughTheResultScreensToTheNextMenu) {
     const auto j = nlohmann::json::parse(line, nullptr, false);
     if (!j.is_object() || j.value("ev", "") != "ui" || !j.value("open", false)) continue;
     const std::string name = j.value("name", "");
-    for (const char* s : {"UI_MainMenu", "UI_MainGame", "UI_TapTapSlider", "UI_ScoreCoins", "UI_LevelComplete",
-                          "UI_Settle"})
+    for (const char* s :
+         {"UI_MainMenu", "UI_MainGame", "UI_TapTapSlider", "UI_ScoreCoins", "UI_LevelComplete", "UI_Settle"})
       if (name == s) order.push_back(name);
   }
   EXPECT_EQ(order, (std::vector<std::string>{"UI_MainMenu", "UI_MainGame", "UI_TapTapSlider", "UI_ScoreCoins",
@@ -495,8 +493,8 @@ TEST_F(LevelEnd, PlayOpensTheFeverOfferOnEveryFifthLevelOnly) {
     bool ready;
     bool offer;
   };
-  for (const Row& r : {Row{0, true, false}, Row{4, true, false}, Row{5, true, true}, Row{10, true, true},
-                       Row{5, false, false}}) {
+  for (const Row& r :
+       {Row{0, true, false}, Row{4, true, false}, Row{5, true, true}, Row{10, true, true}, Row{5, false, false}}) {
     SCOPED_TRACE(testing::Message() << "level " << r.level << " ready " << r.ready);
     DesktopHost::SetAdPlan("buff_mfzs", {r.ready, AdAnswer::True, 5});
     EXPECT_EQ(game::UIMainMenu::OffersFeverStart(r.level), r.offer);

@@ -228,7 +228,8 @@ TEST_F(TrackTest, FinishLineRaisesItsEventsOncePerPlacement) {
   auto* bb = b.AddComponent<engine::RigidBody>();
   bb->SetKinematic(true);
   b.AddComponent<engine::SphereCollider>();
-  b.GetTransform().SetPosition(fin->GetMainSpline()->GetEvaluatedResult(FinishLineFraction()).position + glm::vec3(0, 1, 0));
+  b.GetTransform().SetPosition(fin->GetMainSpline()->GetEvaluatedResult(FinishLineFraction()).position +
+                               glm::vec3(0, 1, 0));
   Step(3);
   EXPECT_EQ(boss, 1);
   auto& runner = MakeRunner();
@@ -239,7 +240,8 @@ TEST_F(TrackTest, FinishLineRaisesItsEventsOncePerPlacement) {
   EXPECT_TRUE(fin->entered);
   b.GetTransform().SetPosition({0, 100, 0});
   Step(3);
-  b.GetTransform().SetPosition(fin->GetMainSpline()->GetEvaluatedResult(FinishLineFraction()).position + glm::vec3(0, 1, 0));
+  b.GetTransform().SetPosition(fin->GetMainSpline()->GetEvaluatedResult(FinishLineFraction()).position +
+                               glm::vec3(0, 1, 0));
   Step(3);
   EXPECT_EQ(boss, 1);
   (void)runner;
