@@ -42,8 +42,6 @@ bool BossLevel() { return CurrentGame::isBossLevel; }
 
 }  // namespace
 
-KESTO_STATIC_EVENT(CameraFollow, EventOnBossChestGenerationAnimation)
-
 engine::Camera* CameraFollow::Cam() const { return cam_.Get(); }
 
 void CameraFollow::OnCreate() {
@@ -70,7 +68,6 @@ void CameraFollow::OnEnable() {
 void CameraFollow::OnDisable() { subscriptions_.Clear(); }
 
 void CameraFollow::OnDestroy() {
-  EventOnBossChestGenerationAnimation().Clear();
   auto& tweens = engine::Tweens::Of(GetWorld());
   tweens.KillTarget(engine::TargetKey(Object()));
   if (engine::Camera* c = Cam()) tweens.KillTarget(engine::TargetKey(c->Object()));
@@ -190,7 +187,10 @@ void CameraFollow::OnFeverMode(bool on) {
         .SetTarget(engine::TargetKey(Object()))
         .SetLink(*this);
     if (engine::Camera* c = Cam()) {
-      tweens.LocalRotate(c->Object(), feverModeEulers, 1.0f).SetEase(engine::Ease::OutSine).SetUnscaled().SetLink(*this);
+      tweens.LocalRotate(c->Object(), feverModeEulers, 1.0f)
+          .SetEase(engine::Ease::OutSine)
+          .SetUnscaled()
+          .SetLink(*this);
       TweenFOV(feverModeFOV, 1.0f, engine::Ease::OutSine, true);
     }
     return;

@@ -63,9 +63,6 @@ class CameraFollow final : public engine::Component {
   engine::Ref<engine::SceneObject> TargetPlatformToFollow;
   glm::vec3 prevTargetPos{0.0f};
 
-  // Raised when the chest shot has arrived.
-  static engine::Event<>& EventOnBossChestGenerationAnimation();
-
   void RefreshHeightforStack(float currStackHeight);
   float ExtraHeight() const { return extraHeight; }
   engine::Camera* Cam() const;

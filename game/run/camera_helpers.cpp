@@ -10,8 +10,7 @@ namespace game {
 
 void CameraZFollower::OnCreate() {
   if (!followCam) followCam = engine::Camera::Main();
-  if (engine::Camera* c = followCam.Get())
-    defDistance = GetTransform().Position().z - c->GetTransform().Position().z;
+  if (engine::Camera* c = followCam.Get()) defDistance = GetTransform().Position().z - c->GetTransform().Position().z;
 }
 
 void CameraZFollower::OnUpdate() {

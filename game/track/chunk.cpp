@@ -41,8 +41,8 @@ void Chunk::Init(const MultiplierChunkData& data, const glm::vec3& start, engine
   if (const auto* w = dynamic_cast<const IBreakableWallData*>(&data)) wall = w->GetBreakableWallData();
   engine::Ref<engine::SceneObject> p(parent ? &parent->Object() : &Object());
   building_ = true;
-  build_ = StartRoutine(GenerateScoreMults(data.GetScoreMultDetails(), data.EndObjectPoolId(), wall, start, p,
-                                           std::move(onDone)));
+  build_ = StartRoutine(
+      GenerateScoreMults(data.GetScoreMultDetails(), data.EndObjectPoolId(), wall, start, p, std::move(onDone)));
 }
 
 engine::Routine Chunk::GenerateScoreMults(ScoreMultDetails d, std::string endObject,

@@ -133,8 +133,8 @@ MultiplierZoneData MultiplierZoneData::Load() {
     for (auto& [name, value] : w.items()) walls[name] = ReadWall(value, "walls." + name);
   }
   const auto chunks = Config::Get<nlohmann::json>(j, kFile, "chunks");
-  d.chunks.baseChunkDatas = ReadList(Config::Get<nlohmann::json>(chunks, kFile, "base", "chunks"), "chunks.base",
-                                     upgrade, walls);
+  d.chunks.baseChunkDatas =
+      ReadList(Config::Get<nlohmann::json>(chunks, kFile, "base", "chunks"), "chunks.base", upgrade, walls);
   auto boss = ReadChunk(Config::Get<nlohmann::json>(chunks, kFile, "boss", "chunks"), "chunks.boss", upgrade, walls);
   d.chunks.baseChunkDatas.m_BossChunkDatas = boss;
   if (chunks.contains("cohorts")) {
@@ -145,8 +145,8 @@ MultiplierZoneData MultiplierZoneData::Load() {
       WallABCohort c;
       c.cohort = Config::Get<std::string>(list[i], kFile, "cohort", where);
       if (list[i].contains("chunks")) {
-        c.chunkDatas = std::make_shared<MultiplierChunkDatas>(ReadList(list[i]["chunks"], where + ".chunks", upgrade,
-                                                                       walls));
+        c.chunkDatas =
+            std::make_shared<MultiplierChunkDatas>(ReadList(list[i]["chunks"], where + ".chunks", upgrade, walls));
         c.chunkDatas->m_BossChunkDatas = boss;
       }
       d.chunks.wallAbCohorts.push_back(std::move(c));

@@ -13,11 +13,11 @@ namespace game {
 
 // The multiplier tiles of one chunk.
 struct ScoreMultDetails {
-  float baseMult = 0.0f;       // multiplier of the first tile
-  float multIncrement = 0.0f;  // added per tile
-  int totalMults = 0;          // number of tiles
-  float maxMult = 0.0f;        // not used by the zone
-  float platformLength = 0.0f; // length of one tile along the track
+  float baseMult = 0.0f;        // multiplier of the first tile
+  float multIncrement = 0.0f;   // added per tile
+  int totalMults = 0;           // number of tiles
+  float maxMult = 0.0f;         // not used by the zone
+  float platformLength = 0.0f;  // length of one tile along the track
 };
 
 // One kind of breakable wall.

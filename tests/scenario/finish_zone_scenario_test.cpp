@@ -112,6 +112,16 @@ TEST_F(FinishZoneScenario, AZoneLaidBeforeTheRunStartsIsStillThereForTheKick) {
   EXPECT_TRUE(game::ObjectPool::Instance().IsIdle(c->Object()));
 }
 
+TEST_F(FinishZoneScenario, ALevelSetUpWithoutEndingTheLastOneForgetsItsZone) {
+  LayShortLevel(3);
+  // As a level reloaded from the shop: the scene load's sweep, then the set-up.
+  game::ObjectPool::Instance().DisablePoolItems();
+  Gen().StartEnvironmentGen(game::GameType::Highscore);
+  EXPECT_TRUE(Gen().MultiplierChunks().empty());
+  EXPECT_EQ(Gen().CurrentChunk(), nullptr);
+  EXPECT_FALSE(Gen().ZoneLaid());
+}
+
 TEST_F(FinishZoneScenario, AStackSettlingWithNoTileEndsTheLevelAtMultiplierOne) {
   Gen().ResetChunks();
   game::PlayerController::onStackKicked().Raise(10);  // the wait is 2 s for 10 pieces

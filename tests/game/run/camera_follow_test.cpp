@@ -5,14 +5,14 @@
 #include <cmath>
 
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "game/core/current_game.h"
-#include "engine/input/input.h"
 #include "game/run/camera_follow.h"
 #include "game/run/camera_helpers.h"
 #include "game/run/game_manager.h"
-#include "game/run/player_controller.h"
 #include "game/run/obstacle.h"
+#include "game/run/player_controller.h"
 #include "game/services/ab_test_manager.h"
 #include "game/track/score_multiplier_platform.h"
 #include "support/world_fixture.h"
@@ -49,8 +49,8 @@ class CameraRigTest : public kesto_test::WorldTest {
 
   void ExpectPose(const glm::vec3& pos, const glm::vec3& euler, float fov) {
     const engine::Transform& t = cam->GetTransform();
-    EXPECT_LT(glm::distance(t.LocalPosition(), pos), 1e-2f) << t.LocalPosition().x << " " << t.LocalPosition().y
-                                                           << " " << t.LocalPosition().z;
+    EXPECT_LT(glm::distance(t.LocalPosition(), pos), 1e-2f)
+        << t.LocalPosition().x << " " << t.LocalPosition().y << " " << t.LocalPosition().z;
     const glm::vec3 e = t.LocalEulerAngles();
     for (int i = 0; i < 3; ++i) EXPECT_LT(AngleGap(e[i], euler[i]), 0.1f) << "angle " << i << ": " << e[i];
     EXPECT_NEAR(cam->FieldOfView(), fov, 1e-2f);
@@ -58,9 +58,8 @@ class CameraRigTest : public kesto_test::WorldTest {
 
   void AddPieces(int n, float height) {
     for (int i = 0; i < n; ++i)
-      game::PlayerController::onStackPieceAdded().Raise(
-          game::StackPieceInfo(height > 0.5f ? game::ColorBlockHeight::Large : game::ColorBlockHeight::Default,
-                               height, false));
+      game::PlayerController::onStackPieceAdded().Raise(game::StackPieceInfo(
+          height > 0.5f ? game::ColorBlockHeight::Large : game::ColorBlockHeight::Default, height, false));
   }
 
   game::ABTestManager* ab = nullptr;
@@ -118,6 +117,21 @@ TEST_F(CameraRigTest, EachPhaseOfALevelHasItsPose) {
   game::ScoreMultiplierEnd::onScoreMultEndReached().Raise();
   StepSeconds(3.05);
   ExpectPose(rig->scoreMultEndPos, rig->scoreMultEndEulers, rig->defCamFOV);
+}
+
+TEST_F(CameraRigTest, ABridgeFallStopsTheFollowAndARevivePicksItUp) {
+  game::GameManager::onGameStart().Raise();
+  StepSeconds(1.0);
+  game::PlayerController::EventOnBridgeFall().Raise();
+  EXPECT_FALSE(rig->m_Follow);
+  const glm::vec3 at = rig->GetTransform().Position();
+  runner->GetTransform().SetPosition({0.0f, -20.0f, 5.0f});
+  StepSeconds(0.5);
+  EXPECT_EQ(rig->GetTransform().Position(), at);
+  game::GameManager::onRevive().Raise(game::ReviveDetails{});
+  EXPECT_TRUE(rig->m_Follow);
+  StepSeconds(0.5);
+  EXPECT_LT(rig->GetTransform().Position().y, at.y - 5.0f);
 }
 
 TEST_F(CameraRigTest, AfterTheKickTheRigGlidesAfterTheFarthestLitTile) {

@@ -137,7 +137,8 @@ TEST_F(ZoneTest, TilesReadTheirMultipliersInTheirColours) {
 TEST_F(ZoneTest, AKickedBlockLightsATileForGoodAndOnce) {
   Chunk* c = Build(1.0f, 0.5f, 3);
   int events = 0;
-  ScoreMultiplierPlatform::onScoreMultPlatformAcitvated().Add(this, [&](bool, engine::SceneObject*, bool) { ++events; });
+  ScoreMultiplierPlatform::onScoreMultPlatformAcitvated().Add(this,
+                                                              [&](bool, engine::SceneObject*, bool) { ++events; });
   auto& block = world.CreateObject("block");
   block.SetTag("ColorBlock");
   auto* col = block.AddComponent<engine::BoxCollider>();
@@ -188,10 +189,9 @@ TEST_F(ZoneTest, AWallBreaksWhenWhatIsLeftIsNoMoreThanTheHit) {
     std::vector<float> speeds;
     int breaksOn;  // 1-based hit, 0: holds
   };
-  for (const Case& k : {Case{"health 10, a hit of 6", 10, 1, {6.0f}, 1},
-                        Case{"resistance 2, forward speed 8", 10, 2, {8.0f, 8.0f}, 2},
-                        Case{"moving backwards", 10, 2, {-8.0f, -8.0f}, 2},
-                        Case{"slow blocks", 10, 1, {1.0f, 1.0f, 1.0f}, 0}}) {
+  for (const Case& k :
+       {Case{"health 10, a hit of 6", 10, 1, {6.0f}, 1}, Case{"resistance 2, forward speed 8", 10, 2, {8.0f, 8.0f}, 2},
+        Case{"moving backwards", 10, 2, {-8.0f, -8.0f}, 2}, Case{"slow blocks", 10, 1, {1.0f, 1.0f, 1.0f}, 0}}) {
     SCOPED_TRACE(k.name);
     Chunk* c = Build(1.0f, 0.2f, 1, "MultiplierWall");
     MultiplierWall* wall = WallOf(c);
