@@ -12,6 +12,10 @@
 #include "engine/physics/collider.h"
 #include "engine/spline/spline_follower.h"
 #include "engine/spline/spline_path.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/current_game.h"
 #include "game/core/game_layers.h"
 #include "game/core/game_levels.h"
@@ -25,6 +29,11 @@
 #include "game/run/scoring_system.h"
 #include "game/run/spline_follower_helper.h"
 #include "game/track/color_changer.h"
+#include "game/ui/ui_ad_overlay.h"
+#include "game/ui/ui_level_complete.h"
+#include "game/ui/ui_main_menu.h"
+#include "game/ui/ui_rv_button.h"
+#include "game/ui/ui_settle.h"
 
 namespace app {
 namespace {
@@ -43,6 +52,10 @@ constexpr float kMaxHeight = 8.0f;
 constexpr float kPressY = 0.62f;
 constexpr float kEdgePixels = 2.0f;
 constexpr int kEndGameTapEvery = 6;
+// The result screens are looked for every this many frames, and a button
+// is pressed once it has been up this long.
+constexpr int kResultsLookEvery = 10;
+constexpr int kResultsReadFrames = 60;
 
 // Oriented box of a collider in world space; false for shapes it cannot read.
 bool ColliderBox(const engine::Collider& c, glm::vec3& center, glm::vec3& r, glm::vec3& u, glm::vec3& f,
@@ -159,6 +172,10 @@ void AutoPlayer::OnSceneLoaded() {
   lost_seen_ = false;
   tap_frames_ = -1;
   started_by_tap_ = false;
+  results_frames_ = 0;
+  offer_frames_ = 0;
+  result_seen_frames_ = 0;
+  result_button_ = nullptr;
   seen_.clear();
   platforms_.clear();
   scanned_platforms_.clear();
@@ -217,10 +234,14 @@ void AutoPlayer::BeforeTick() {
       return;
     }
     // Through the end game: taps fill its bar until the finish line.
-    if (gm.isEndGame && !gm.finishLineCrossed && ++endgame_tap_timer_ >= kEndGameTapEvery) {
-      endgame_tap_timer_ = 0;
-      Tap();
+    if (gm.isEndGame && !gm.finishLineCrossed) {
+      if (++endgame_tap_timer_ >= kEndGameTapEvery) {
+        endgame_tap_timer_ = 0;
+        Tap();
+      }
+      return;
     }
+    StepResults();
     return;
   }
   if (!pc->canMove) {
@@ -243,10 +264,76 @@ void AutoPlayer::BeforeTick() {
   Steer(*pc);
 }
 
+// The screens after the kick: the level-complete screen's next button, then
+// the settle screen's main button (which plays the video when one is
+// offered; the script's ads decide its answer). Each is pressed once it has
+// been up for a while, as a player reads it first.
+void AutoPlayer::StepResults() {
+  if (++results_frames_ < kResultsLookEvery) return;
+  results_frames_ = 0;
+  if (HandleAdOverlay()) return;
+  engine::Button* target = nullptr;
+  if (auto* settle = world_.FindObjectOfType<game::UISettle>(); settle && !settle->Pending())
+    target = settle->mainButton.Get();
+  else if (auto* complete = world_.FindObjectOfType<game::UILevelComplete>(); complete && !settle)
+    target = complete->nextButton.Get();
+  if (!target || !target->IsInteractable() || !target->Object().ActiveInHierarchy()) {
+    result_button_ = nullptr;
+    result_seen_frames_ = 0;
+    return;
+  }
+  if (result_button_ != target) {
+    result_button_ = target;
+    result_seen_frames_ = 0;
+  }
+  result_seen_frames_ += kResultsLookEvery;
+  if (result_seen_frames_ < kResultsReadFrames) return;
+  result_seen_frames_ = 0;
+  TapAt(target->Object());
+  ++result_taps_;
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("autoplay",
+                        {{"action", "tap"}, {"level", game::CurrentGame::level}, {"button", target->Object().Name()}});
+}
+
+void AutoPlayer::TapAt(const engine::SceneObject& element) {
+  const auto* rt = element.GetComponent<engine::RectTransform>();
+  const engine::Canvas* canvas = engine::FindCanvasOf(element);
+  if (!rt || !canvas) return;
+  const glm::vec4 p = rt->CanvasMatrix() * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+  const glm::vec4 vp = engine::Input::Of(world_).Viewport();
+  const glm::vec2 ref = canvas->ReferenceResolution();
+  const float s = std::max(1e-6f, std::min(vp.z / ref.x, vp.w / ref.y));
+  // Canvas units around the centre back to window pixels (y from the top).
+  const glm::vec2 in_view = (glm::vec2(p.x, p.y) - ref * 0.5f) * s + glm::vec2(vp.z, vp.w) * 0.5f;
+  pointer_y_ = vp.y + vp.w - in_view.y;
+  Press(vp.x + in_view.x);
+  tap_phase_ = 1;
+}
+
+// The desktop's advertisement covers the game: the bot watches it to the
+// end of its countdown and closes it, as a player who takes the reward.
+bool AutoPlayer::HandleAdOverlay() {
+  const game::UIAdOverlay* overlay = world_.FindObjectOfType<game::UIAdOverlay>();
+  if (!overlay) return false;
+  if (overlay->SecondsLeft() > 0.0f || tap_phase_ != 0) return true;
+  for (engine::Transform* child : overlay->GetTransform().Children())
+    if (child->Object().Name() == "Close") {
+      TapAt(child->Object());
+      break;
+    }
+  return true;
+}
+
 void AutoPlayer::TryStart() {
   game::GameManager& gm = game::GameManager::Instance();
   game::PlayerController* pc = Controller();
   if (run_done_ || !pc) return;
+  if (tap_frames_ < 0 && level_frames_ % kResultsLookEvery == 0 && HandleAdOverlay()) {
+    // The wait for the menu starts again once the advertisement is gone.
+    level_frames_ = 0;
+    return;
+  }
   // A run is on when the runner moves; the game's in-progress flag alone
   // may still be left over from the level before.
   if (gm.isGameInProgress && pc->canMove) {
@@ -255,8 +342,26 @@ void AutoPlayer::TryStart() {
   }
   if (level_frames_ < settings_.settleFrames) return;
   if (tap_frames_ < 0) {
+    // The start screen takes no tap while it fades in; a player waits too.
+    if (const auto* menu = world_.FindObjectOfType<game::UIMainMenu>();
+        menu && menu->canvasGroup && menu->canvasGroup->Alpha() < 1.0f)
+      return;
     tap_frames_ = 0;
     Tap();
+    return;
+  }
+  if (HandleAdOverlay()) return;
+  if (const auto* offer = world_.FindObjectOfType<game::UIVideoBegin>()) {
+    // The fever-start offer: the bot takes the video (the script's ads
+    // answer it), or starts without it when no video button shows.
+    if (++offer_frames_ < kResultsReadFrames || tap_phase_ != 0) return;
+    offer_frames_ = 0;
+    const auto* video = offer->btn ? offer->btn->GetComponent<game::UIFeverRVStart>() : nullptr;
+    if (video && video->Pending()) return;
+    if (video && offer->btn->ActiveInHierarchy() && video->button && video->button->IsInteractable())
+      TapAt(*offer->btn);
+    else if (offer->closeButton)
+      TapAt(offer->closeButton->Object());
     return;
   }
   if (++tap_frames_ != settings_.tapWaitFrames) return;

@@ -3,7 +3,9 @@
 // it starts the run once the main level is set up (a tap; a direct start
 // when the tap does not start one), and while the runner can be steered it
 // reads the road ahead (blocks, gates, obstacles, bridge edges along the
-// runner's path), plans where to run and drags the pointer there. Soak
+// runner's path), plans where to run and drags the pointer there. At the
+// end it taps the tap bar and then presses through the result screens to
+// the next level. Soak
 // tests and benchmarks use it; scenario tests read its counters.
 //
 // Deterministic: it draws no random numbers and acts on game state only.
@@ -13,7 +15,8 @@
 //   {"action": "start", "level", "by": "tap" | "call" | "game"}  it started the run
 //     (by its tap, directly because the tap started nothing, or found it started);
 //   {"action": "end", "level", "pieces", "score"}  the runner reached the end trigger;
-//   {"action": "lost", "level", "pieces"}  the runner stopped short of it.
+//   {"action": "lost", "level", "pieces"}  the runner stopped short of it;
+//   {"action": "tap", "level", "button"}  it pressed a result screen's button.
 #include <glm/glm.hpp>
 
 #include <string>
@@ -68,6 +71,8 @@ class AutoPlayer {
   int RunsLost() const { return runs_lost_; }
   int WrongHits() const { return wrong_hits_; }
   int Presses() const { return presses_; }
+  // Buttons of the result screens it pressed.
+  int ResultTaps() const { return result_taps_; }
   bool InRun() const { return in_run_; }
   bool StartedByTap() const { return started_by_tap_; }
   // The last plan's target offset and the items it saw.
@@ -109,6 +114,11 @@ class AutoPlayer {
   void Move(float x);
   void Release();
   void Tap();
+  // A tap on the centre of a screen element.
+  void TapAt(const engine::SceneObject& element);
+  void StepResults();
+  // True while an advertisement covers the game (closing it when it may).
+  bool HandleAdOverlay();
   void Subscribe();
   void Unsubscribe();
   game::PlayerController* Controller() const;
@@ -161,6 +171,13 @@ class AutoPlayer {
   int runs_lost_ = 0;
   int wrong_hits_ = 0;
   int presses_ = 0;
+  int result_taps_ = 0;
+
+  // The result screens.
+  int results_frames_ = 0;
+  int offer_frames_ = 0;
+  int result_seen_frames_ = 0;
+  const void* result_button_ = nullptr;
 };
 
 }  // namespace app

@@ -12,6 +12,8 @@
 #include "engine/render/material.h"
 #include "engine/render/render_settings.h"
 #include "engine/tween/tweens.h"
+#include "game/core/config.h"
+#include "game/core/constants.h"
 #include "game/core/game_layers.h"
 #include "game/core/game_levels.h"
 #include "game/core/kesto_utilities.h"
@@ -20,6 +22,7 @@
 #include "game/core/track_links.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/data/game_data_manager.h"
+#include "game/data/game_statistics.h"
 #include "game/data/virtual_storage.h"
 #include "game/run/camera_follow.h"
 #include "game/run/color_block.h"
@@ -45,7 +48,13 @@
 #include "game/track/stage_manager.h"
 #include "game/ui/shop_button.h"
 #include "game/ui/ui_in_game_item.h"
+#include "game/ui/ui_level_complete.h"
 #include "game/ui/ui_main_game.h"
+#include "game/ui/ui_main_menu.h"
+#include "game/ui/ui_rv_button.h"
+#include "game/ui/ui_score_coins.h"
+#include "game/ui/ui_settle.h"
+#include "game/ui/ui_tap_tap_slider.h"
 
 namespace game {
 namespace {
@@ -162,6 +171,9 @@ void GameManager::Init(std::function<void()> callBack) {
     subscriptions_.Add(SkyManager::changeSky(), this, &GameManager::OnChangeSky);
     subscriptions_.Add(PlayerController::onBridgeTilePlaced(), this, &GameManager::OnBridgeTilePlaced);
     subscriptions_.Add(ShopButton::EventOnShopStateChanged(), this, &GameManager::OnShopStateChanged);
+    subscriptions_.Add(PlayerController::onStackPieceAdded(), this, &GameManager::OnStackPieceAdded);
+    subscriptions_.Add(PlayerController::onStackKicked(), this, &GameManager::OnStackKicked);
+    subscriptions_.Add(UIFeverRVStart::EventOnFeverRVStart(), this, &GameManager::OnFeverRVStart);
   }
   if (callBack) callBack();
   UISplashScreen::UnRegisterSingleton(Object());
@@ -192,7 +204,7 @@ void GameManager::SetUpMainLevel() {
   LoadZoneColor(level);
   if (!endless)
     if (engine::SceneObject* menu = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_MainMenu"))
-      (void)menu;  // the menu initialises itself with the screens
+      if (UIMainMenu* m = menu->GetComponent<UIMainMenu>()) m->Initialize();
   PlatformManager::Instance().LoadDatas(battleType);
   EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
   gen.StartEnvironmentGen(GameType::Highscore);
@@ -279,6 +291,7 @@ void GameManager::ResetParams() {
   loseScore = 0;
   passLight = 0;
   AddFinalLv = false;
+  resultsStarted_ = false;
 }
 
 void GameManager::TakeRunner(const char* templateName, const std::string& characterId) {
@@ -327,6 +340,14 @@ float GameManager::GetPlayerStackHeight() const {
 
 void GameManager::GiveVirtualCurrency(int amt) {
   KESTOVirtualStorage::VirtualStorage::GiveItem(KESTOVirtualStorage::VirtualAssets::GEMS_ITEM_ID, amt);
+}
+
+void GameManager::GiveVirtualCurrency(CurrencyType type, int amt) {
+  if (amt <= 0) return;
+  const std::string id = CurrencyManager::ItemId(type);
+  if (id.empty()) return;
+  KESTOVirtualStorage::VirtualStorage::GiveItem(id, amt);
+  engine::Trace::Emit("coins", {{"currency", id}, {"amount", amt}});
 }
 
 void GameManager::StartGame() {
@@ -445,30 +466,285 @@ void GameManager::LostRunStep() {
   engine::Log::InfoF("Run lost with {} points: the settle screen and the level reload are not built yet", kept);
 }
 
-void GameManager::StackKicked() {
-  engine::Time::SetTimeScale(1.0f);
-  if (VibrationManager* v = VibrationManager::Existing()) v->HapticVibrate(HapticTypes::Success);
+void GameManager::StackKicked() { engine::Time::SetTimeScale(1.0f); }
+
+void GameManager::OnStackKicked(int) {
+  VibrationManager* v = VibrationManager::Existing();
+  if (!v) return;
+  switch (endGameKickPower) {
+    case SliderStopType::Perfect: v->Vibrate(); break;
+    case SliderStopType::Great: v->HapticVibrate(HapticTypes::Success); break;
+    case SliderStopType::Normal: v->HapticVibrate(HapticTypes::HeavyImpact); break;
+  }
 }
+
+void GameManager::TweenTimeScale(float to, float seconds, engine::Ease ease, float delay, std::function<void()> done) {
+  auto t =
+      engine::Tweens::Of(GetWorld())
+          .To([] { return engine::Time::TimeScale(); }, [](float v) { engine::Time::SetTimeScale(v); }, to, seconds)
+          .SetEase(ease)
+          .SetUnscaled(true)
+          .SetTarget(engine::TargetKey(this))
+          .SetLink(*this);
+  if (delay > 0.0f) t.SetDelay(delay);
+  if (done) t.OnComplete(std::move(done));
+}
+
+// ------------------------------------------------------------------ Fever
+
+float GameManager::GetFeverModeTime() {
+  float x = 1.5f;
+  if (!CurrentGame::isBonusLevel) {
+    const int level = CurrentGame::level;
+    if (level <= 5)
+      x = 1.15f;
+    else if (level <= 9)
+      x = 1.2f;
+    else if (level <= 14)
+      x = 1.25f;
+    else if (level <= 24)
+      x = 1.3f;
+    else if (level <= 34)
+      x = 1.35f;
+    else if (level <= 49)
+      x = 1.4f;
+    else if (level <= 99)
+      x = 1.5f;
+    else
+      x = 1.6f;
+  }
+  return KESTO_Utilities::GetLinearlyInterpolatedYForX(x, 1.0f, 5.5f, 2.0f, 2.75f, false);
+}
+
+void GameManager::OnStackPieceAdded(const StackPieceInfo& info) {
+  if (ABTestManager::Instance().PowerUps() || isFeverMode || CurrentGame::level < 2 || CurrentGame::isBossLevel ||
+      battleType == BattleType::endless)
+    return;
+  currFeverModeValue += info.height == ColorBlockHeight::Large ? 2.5f : 1.0f;
+  if (currFeverModeValue >= static_cast<float>(GetFeverModeParams().totalPiecesRequired)) {
+    StartFeverMode();
+    currFeverModeValue = 0.0f;
+  }
+}
+
+void GameManager::OnFeverRVStart() {
+  currFeverModeValue = static_cast<float>(GetFeverModeParams().totalPiecesRequired);
+  StartFeverMode();
+}
+
+void GameManager::StartFeverMode() {
+  if (isEndGame) return;
+  // The listeners still read the flag as it was.
+  onFeverMode().Raise(true);
+  isFeverMode = true;
+  engine::Trace::Emit("run", {{"event", "fever"}, {"on", true}, {"level", CurrentGame::level}});
+  engine::Ref<GameManager> self(this);
+  TweenTimeScale(0.35f, 0.5f, engine::Ease::OutCubic, 0.0f, [self] {
+    if (self) self->TweenTimeScale(1.0f, 0.5f, engine::Ease::InSine, 0.75f, nullptr);
+  });
+  engine::Tweens::Of(GetWorld())
+      .DelayedCall(GetFeverModeTime(),
+                   [self] {
+                     if (self) self->StopFeverMode();
+                   })
+      .SetTarget(engine::TargetKey(this))
+      .SetLink(*this);
+}
+
+void GameManager::StopFeverMode() {
+  onFeverMode().Raise(false);
+  currFeverModeValue = 0.0f;
+  isFeverMode = false;
+  engine::Trace::Emit("run", {{"event", "fever"}, {"on", false}, {"level", CurrentGame::level}});
+}
+
+// --------------------------------------------------------------- End game
 
 void GameManager::StartEndGame() {
   currEndGameAmt = 0.2f;
   isEndGame = true;
   engine::Trace::Emit("run", {{"event", "endGame"}, {"level", CurrentGame::level}});
-  // The tap slider that charges the kick comes with the end-game screens.
-  engine::Log::Info("End game: the tap slider and the kick are not built yet");
+  // The fever timers, the time-scale dip, the stack-obstacle release and
+  // the colour fades stop where they are.
+  engine::Tweens::Of(GetWorld()).KillTarget(engine::TargetKey(this), false);
+  if (isFeverMode) StopFeverMode();
+  engine::Ref<GameManager> self(this);
+  engine::Tweens::Of(GetWorld())
+      .DelayedCall(
+          1.25f,
+          [self] {
+            if (!self) return;
+            engine::SceneObject* bar = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_TapTapSlider");
+            if (UITapTapSlider* slider = bar ? bar->GetComponent<UITapTapSlider>() : nullptr) slider->Init();
+          },
+          true)
+      .SetTarget(engine::TargetKey(this))
+      .SetLink(*this);
+}
+
+void GameManager::OnUpdate() {
+  // Mended: the fill stops at the finish line; the kick's effect and the
+  // boss's force read it after the rating and must see the rated fill.
+  if (!isEndGame || finishLineCrossed || currEndGameAmt >= 1.0f) return;
+  const float dt = static_cast<float>(GetWorld().GetTime().delta_time);
+  currEndGameAmt = std::max(currEndGameAmt - dt * 0.5f * currEndGameAmt, 0.2f);
+}
+
+void GameManager::EndGameTap() {
+  if (finishLineCrossed) return;
+  if (engine::Time::TimeScale() != 1.0f) engine::Time::SetTimeScale(1.0f);
+  currEndGameAmt = std::min(currEndGameAmt + 0.115f, 1.0f);
+}
+
+void GameManager::EnGameTimingTap(float value) {
+  if (finishLineCrossed) return;
+  engine::Time::SetTimeScale(1.0f);
+  currEndGameAmt = value;
 }
 
 void GameManager::FinishLineCrossed() {
+  if (finishLineCrossed) return;
   finishLineCrossed = true;
-  engine::Trace::Emit("run", {{"event", "finishLine"}, {"level", CurrentGame::level}});
-  // The kick rating, the multiplier tiles and the result screens take over
-  // here once they exist; they close the session after the multiplier.
-  // Until then the run's score is closed at the line.
-  int score = 0;
-  ScoringSystem& s = ScoringSystem::Instance();
-  score = s.SessionScore();
-  s.EndSession();
-  engine::Log::InfoF("Finish line crossed with {} points: the kick rating and the results are not built yet", score);
+  engine::Trace::Emit("run", {{"event", "finishLine"}, {"level", CurrentGame::level}, {"fill", currEndGameAmt}});
+  CalculateTapTapSliderVal(currEndGameAmt);
+  TweenTimeScale(0.2f, 0.5f, engine::Ease::OutCubic, 0.0f, nullptr);
+}
+
+float GameManager::GetKickForceData() {
+  struct KickForce {
+    float baseValue = 1.0f, incrementValue = 0.0f, levelFactorIncrement = 0.0f;
+    int step = 1;
+  };
+  static const KickForce data = [] {
+    constexpr const char* kFile = "kick_force";
+    const nlohmann::json j = Config::Load(kFile);
+    KickForce d;
+    d.baseValue = Config::GetIn<float>(j, kFile, "baseValue", 0.0f, 1000.0f);
+    d.incrementValue = Config::GetIn<float>(j, kFile, "incrementValue", 0.0f, 1000.0f);
+    d.step = Config::GetIn<int>(j, kFile, "step", 1, 100000);
+    d.levelFactorIncrement = Config::GetIn<float>(j, kFile, "levelFactorIncrement", 0.0f, 1000.0f);
+    return d;
+  }();
+  int level = Constants::Boss::c_KICK_LEVEL;
+  if (!CurrentGame::isBossLevel) {
+    const GameDataManager* dm = GameDataManager::Existing();
+    auto upgrades = dm ? dm->GetGameUpgradesData() : nullptr;
+    level = upgrades ? upgrades->KickForceLevel : 1;
+  }
+  if (level <= 0) return data.baseValue;
+  float force = data.baseValue;
+  float f = 1.0f;
+  for (int i = 1; i <= level; ++i) {
+    force += data.incrementValue * f;
+    if (i % data.step == 0) f += data.levelFactorIncrement;
+  }
+  return force;
+}
+
+float GameManager::GetForceValueByFactor(float factor) { return factor * GetKickForceData(); }
+
+SliderStopType GameManager::CalculateTapTapSliderVal(float fillAmt) {
+  const float factor = KESTO_Utilities::GetLinearlyInterpolatedYForX(fillAmt, 0.2f, 0.5f, 1.0f, 1.0f, false);
+  const float force = GetForceValueByFactor(factor);
+  Brindle::TrackCustomEvent("TapTap", {{"TapTapValue", fillAmt}});
+  SliderStopType rating = SliderStopType::Normal;
+  if (fillAmt >= 0.9f) {
+    rating = SliderStopType::Perfect;
+    GameStatistics& stats = GameStatistics::Instance();
+    stats.LogIncreasingStat("STAT_PERFECT_SLIDER_STOPS", 1);
+    stats.SetStatValue("STAT_LAST_PERFECT", stats.GetStatValue("STAT_PLAY_COUNT") + 1);
+  } else if (fillAmt >= 0.7f) {
+    rating = SliderStopType::Great;
+  }
+  if (PlayerController* pc = LocalPlayerController()) pc->StartKick(force);
+  onKickBegin().Raise(rating, force);
+  endGameKickPower = rating;
+  engine::Trace::Emit("run", {{"event", "kick"}, {"rating", static_cast<int>(rating)}, {"force", force}});
+  return rating;
+}
+
+// ---------------------------------------------------------------- Results
+
+void GameManager::ProcessScoreMult(float mult) {
+  lastScoreMult_ = mult;
+  engine::Trace::Emit("run", {{"event", "scoreMult"}, {"mult", mult}, {"level", CurrentGame::level}});
+  // One result per won level: a second settle (the boss chest after the
+  // zone) must not pay again.
+  if (resultsStarted_ || !isGameInProgress) {
+    engine::Log::InfoF("A score multiplier of {} came with the results already shown; ignored", mult);
+    return;
+  }
+  resultsStarted_ = true;
+  ScoringSystem& scoring = ScoringSystem::Instance();
+  const int score = scoring.SessionScore();
+  engine::Time::SetTimeScale(1.0f);
+  if (Ostrel::ADManager* ads = Ostrel::ADManager::Instance()) ads->CloseAd("banner");
+  scoring.SetSessionScore(score);
+  if (Ostrel::TjManager* tj = Ostrel::TjManager::Instance())
+    tj->FinishLevel(std::to_string(CurrentGame::level), std::to_string(score));
+  engine::Ref<GameManager> self(this);
+  auto next = [self, score] {
+    if (!self) return;
+    Brindle::ShowInterstitial([self, score] {
+      if (!self) return;
+      engine::Ref<GameManager> gm = self;
+      self->ProcessScoreAndReward(score, true, [gm] {
+        if (gm) gm->LevelFinished();
+      });
+    });
+  };
+  UIMainGame* display = mainGameUI ? mainGameUI->GetComponent<UIMainGame>() : nullptr;
+  if (display) {
+    display->ProcessFinalScoreMultUX(mult, score, next);
+  } else {
+    engine::Log::Warning("No in-run display for the final score; the results follow at once");
+    next();
+  }
+}
+
+void GameManager::ProcessScoreAndReward(int score, bool levelSuccess, std::function<void()> oncomplete) {
+  const bool bossDefeat = CurrentGame::isBossLevel && levelSuccess;
+  const char* screen = bossDefeat ? "UI_BossDefeat" : "UI_ScoreCoins";
+  const GameDataManager* dm = GameDataManager::Existing();
+  const int best = dm ? dm->GetHighscore() : 0;
+  auto d = std::make_shared<ScoreCoinsDetails>();
+  const bool isBest = best < score;
+  if (bossDefeat)
+    d->ScoreText = "你击败了boss!";
+  else
+    d->ScoreText = (isBest ? "新纪录!\n" : "你的成绩\n") + std::to_string(score);
+  d->CoinsText = "+" + std::to_string(score);
+  d->isBest = isBest;
+  d->isBossDefeat = bossDefeat;
+  d->totalCoinsGained = score;
+  const bool bonus = CurrentGame::isBonusLevel;
+  d->RVCoinsGained = score * (bonus ? 4 : 1);
+  d->afterRVCoinsGained = score * (bonus ? 5 : 2);
+  d->RVMsg = std::string(bonus ? "5" : "2") + "X";
+  d->RVTimer = 8.0f;
+  d->canShowRV = levelSuccess && Brindle::IsRewardedVideoAvailable();
+  d->onAnimCompleteCB = [oncomplete = std::move(oncomplete), score] {
+    if (oncomplete) oncomplete();
+    GiveVirtualCurrency(CurrencyType::Coins, score);
+  };
+  const int rvCoins = d->RVCoinsGained;
+  d->onRVCB = [rvCoins](bool watched) {
+    if (watched) GiveVirtualCurrency(CurrencyType::Coins, rvCoins);
+  };
+  if (CurrentGame::level % 5 == 1) {
+    AnalyticsManager& a = AnalyticsManager::Instance();
+    a.AddNewEvent("CoinAmountValue", score);
+    a.SendEvent("CoinAmount");
+  }
+  engine::SceneObject* panel = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, screen);
+  UIScoreCoins* coins = panel ? panel->GetComponent<UIScoreCoins>() : nullptr;
+  if (!coins) {
+    // The chain must go on without its panel, or the level never ends.
+    engine::Log::ErrorF("No \"{}\" panel: the score is paid without it", screen);
+    if (d->onAnimCompleteCB) d->onAnimCompleteCB();
+    return;
+  }
+  coins->Init(d);
 }
 
 void GameManager::LevelFinished() {
@@ -480,29 +756,59 @@ void GameManager::LevelFinished() {
   const int level = data.GetPlayerData() ? data.GetPlayerData()->Level : CurrentGame::level;
   const ScoringSystem* scoring = ScoringSystem::Existing();
   const int score = scoring ? scoring->SessionScore() : 0;
+  LevelFinishDetails lfd;
+  lfd.levelNo = level;
+  lfd.currScore = score;
+  lfd.levelPassed = true;
+  lfd.bestScore = data.GetHighscore();
+  lfd.isNewBest = score == lfd.bestScore;
+  engine::SceneObject* screen = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_LevelComplete");
+  if (UILevelComplete* complete = screen ? screen->GetComponent<UILevelComplete>() : nullptr)
+    complete->Init(lfd);
+  else
+    engine::Log::Error("No \"UI_LevelComplete\" screen: the won level has no way on to the next");
   CrashReporter::SetKey("GameFinished", std::to_string(engine::Time::TimeSinceStart()));
   char padded[16];
   std::snprintf(padded, sizeof padded, "%05d", level);
   Brindle::OnGameFinished(true, static_cast<float>(score), padded);
-  if (Ostrel::TjManager* tj = Ostrel::TjManager::Instance())
-    tj->FinishLevel(std::to_string(level), std::to_string(score));
+  engine::Trace::Emit("run", {{"event", "won"}, {"score", score}, {"level", level}});
   // The listeners see the level just won; the stage moves on after them.
   onLevelFinished().Raise(level);
   StageManager::Instance().OnLevelComplete();
-  // The level-complete screen and the unlocks join here once they exist;
-  // the score session is closed at the finish line until then.
+  ScoringSystem::Instance().EndSession();
 }
+
+void GameManager::ShowFinalSettle(bool finish, int score) {
+  auto d = std::make_shared<CoinDetails>();
+  d->ScoreText = d->CoinsText = "+" + std::to_string(score);
+  d->totalCoinsGained = score;
+  d->RVCoinsGained = score * 3;
+  d->afterRVCoinsGained = score * 4;
+  d->RVMsg = "3X";
+  d->RVTimer = 8.0f;
+  d->canShowRV = Brindle::IsRewardedVideoAvailable();
+  d->onAnimCompleteCB = [score] { GiveVirtualCurrency(CurrencyType::Coins, score); };
+  d->onRVCB = [score](bool watched) {
+    if (watched) GiveVirtualCurrency(CurrencyType::Coins, score * 3);
+  };
+  engine::SceneObject* screen = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_Settle");
+  if (UISettle* settle = screen ? screen->GetComponent<UISettle>() : nullptr) {
+    settle->Init(finish, d);
+  } else {
+    // Without the screen the run still has to lead somewhere.
+    engine::Log::Error("No \"UI_Settle\" screen: the next level loads at once");
+    if (finish) LoadNextLevel();
+  }
+  if (!finish)
+    if (Ostrel::TjManager* tj = Ostrel::TjManager::Instance())
+      tj->FailLevel(std::to_string(CurrentGame::level), std::to_string(score));
+}
+
+void GameManager::LoadNextLevel() { LevelLoader::Instance().LoadLevel(GameLevels::MainLevel, true, nullptr); }
+
+void GameManager::ReloadCurrentLevel() { LevelLoader::Instance().LoadLevel(GameLevels::MainLevel, true, nullptr); }
 
 void GameManager::OnDefeat() { EventOnDefeat().Raise(); }
-
-void GameManager::ProcessScoreMult(float mult) {
-  lastScoreMult_ = mult;
-  engine::Time::SetTimeScale(1.0f);
-  engine::Trace::Emit("run", {{"event", "scoreMult"}, {"mult", mult}, {"level", CurrentGame::level}});
-  // The score and coins panel and the level-complete screen take the
-  // multiplier from here once they exist.
-  engine::Log::InfoF("The kicked stack settled on multiplier {}", mult);
-}
 
 void GameManager::OnWrongOrObstacle() { currFeverModeValue = 0.0f; }
 
@@ -533,6 +839,7 @@ void GameManager::OnStackCollision(int) {
 }
 
 void GameManager::DecreaseSorceByCol() {
+  // The scoring system counts the loss once, and the hit counts it again.
   ScoringSystem::Instance().DecreaseScore(colDecNum);
   loseScore += colDecNum;
   colDecNum = 0;

@@ -12,6 +12,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
+#include "engine/tween/ease.h"
 #include "game/core/battle_type.h"
 #include "game/core/color_lane_types.h"
 #include "game/core/current_game.h"
@@ -20,6 +21,7 @@
 #include "game/core/singleton.h"
 #include "game/core/track_links.h"
 #include "game/data/in_game_item.h"
+#include "game/data/virtual_storage.h"
 
 namespace engine {
 class Material;
@@ -28,6 +30,7 @@ class Material;
 namespace game {
 
 class PlayerController;
+struct StackPieceInfo;
 
 // How well the tap bar was filled at the finish line.
 enum class SliderStopType { Normal = 0, Great = 1, Perfect = 2 };
@@ -82,6 +85,8 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   glm::vec4 MainPathDefColor{0.36f, 0.33f, 0.30f, 1.0f};
   std::vector<ZoneColor> zoneColors;
   std::vector<std::string> PickupWordsList{"BONUS"};
+  // How the tap bar was rated at the finish line.
+  SliderStopType endGameKickPower = SliderStopType::Normal;
   engine::Ref<engine::SceneObject> mainGameUI;
 
   engine::SceneObject* LocalPlayer() const { return TrackLinks::localPlayer.Get(); }
@@ -107,6 +112,8 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   void StartGame();
   // Gems for the player (the gem reward pop-up pays with it).
   static void GiveVirtualCurrency(int amt);
+  // A currency for the player; nothing for an amount of 0 or less.
+  static void GiveVirtualCurrency(CurrencyType type, int amt);
   void ChangePlayerCharacter(const std::string& newCharacterid);
   std::string GetLevelText() const;
   // Zone, landscape and path colours.
@@ -128,17 +135,50 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   void EndGame(float delay);
   // The kick landed: time runs at its normal pace again.
   void StackKicked();
+
+  // ---- Fever.
+  void StartFeverMode();
+  void StopFeverMode();
+  // Seconds of game time a fever lasts on the current level.
+  static float GetFeverModeTime();
+  bool IsFeverMode() const { return isFeverMode; }
+  // The fever-start video was watched: the run starts in fever.
+  void OnFeverRVStart();
+
+  // ---- End game.
   void StartEndGame();
+  // The tap bar's button: fills the bar until the finish line.
+  void EndGameTap();
+  // The timing minigame's result sets the fill.
+  void EnGameTimingTap(float value);
+  float GetCurrEndGameAmt() const { return currEndGameAmt; }
   void FinishLineCrossed();
+  // Rates a fill, kicks with its force and tells the kick's listeners.
+  SliderStopType CalculateTapTapSliderVal(float fillAmt);
+  // The kick force for a factor (0.5 at an empty bar, 1 at a full one).
+  static float GetForceValueByFactor(float factor);
+  // The kick-force upgrade's force for the saved level.
+  static float GetKickForceData();
+
+  // ---- Results of a won level.
   // The kicked stack has settled in the finish zone on a tile of this
-  // multiplier (the track generator calls it).
+  // multiplier (the track generator calls it): the display counts the
+  // score up, then the score and coins panel opens.
   void ProcessScoreMult(float mult);
   // The multiplier of the last settled kick, 0 before any.
   float LastScoreMult() const { return lastScoreMult_; }
-  // A won level, once the results have been shown: ends the track, tells
-  // the level's listeners (onLevelFinished, with the level just won) and
-  // then advances the stage. The results screens call it.
+  void ProcessScoreAndReward(int score, bool levelSuccess, std::function<void()> oncomplete);
+  // A won level, once the score panel has shown: ends the track, opens the
+  // level-complete screen, tells the level's listeners (onLevelFinished,
+  // with the level just won), advances the stage and closes the session.
   void LevelFinished();
+  // The settle screen of a won (finish) or lost run.
+  void ShowFinalSettle(bool finish, int score);
+  // The next level loads behind the overlay.
+  void LoadNextLevel();
+  // The same level loads again behind the overlay (after a lost run).
+  void ReloadCurrentLevel();
+  void OnUpdate() override;
   // A lost level is about to be reloaded: raises EventOnDefeat.
   void OnDefeat();
 
@@ -151,6 +191,10 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   void OnShopStateChanged(bool open);
   void OnChangeSky(const glm::vec4& color);
   void OnStackCollision(int stackNumber);
+  void OnStackPieceAdded(const StackPieceInfo& info);
+  void OnStackKicked(int pieces);
+  // Tweens the game's time scale from where it is, in real time.
+  void TweenTimeScale(float to, float seconds, engine::Ease ease, float delay, std::function<void()> done);
   void DecreaseSorceByCol();
   void OnBridgeTilePlaced();
   void OnWrongOrObstacle();
@@ -163,6 +207,8 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
 
   engine::Ref<PlayerController> m_playerController;
   float lastScoreMult_ = 0.0f;
+  // The won level's results began (one multiplier, one reward per level).
+  bool resultsStarted_ = false;
   engine::Subscriptions subscriptions_;
 };
 

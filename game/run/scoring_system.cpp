@@ -111,7 +111,9 @@ void ScoringSystem::SetX2(bool status) {
 }
 
 void ScoringSystem::DecreaseScore(int amt) {
-  sessionScore -= amt;
+  // Mended: the score never goes below 0; a negative one would show as
+  // "+-N" on a won level and its coin grant would take coins away.
+  sessionScore = std::max(0, sessionScore - amt);
   if (GameManager* gm = GameManager::Existing()) gm->loseScore += amt;
   onScoreUpdated().Raise();
   onNormalScore().Raise(-amt, true);

@@ -6,6 +6,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/world.h"
 #include "game/services/ostrel_mono_singleton.h"
+#include "game/services/ostrel_video_str.h"
 #include "game/ui/ui_ad_overlay.h"
 #include "platform/bridge/desktop_host.h"
 
@@ -36,6 +37,9 @@ bool ADDesktop::IsAdReady(const std::string& name) {
 
 void ADDesktop::OpenAd(const std::string& name) {
   DesktopHost::Record("ADManager", "openAd", {name});
+  // A banner is a strip beside the game that answers nothing: no overlay
+  // covers the start screen it is opened with.
+  if (name == OstrelVideoStr::banner) return;
   const platform::bridge::AdPlan plan = DesktopHost::PlanFor(name);
   engine::World& world = engine::World::Current();
   using platform::bridge::AdAnswer;

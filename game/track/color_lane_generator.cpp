@@ -440,8 +440,13 @@ void ColorLaneGenerator::OnChangeColor(BlockColor color, int sectionID) {
   EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
   _laneDetails.otherColors = gen.GetAvailaibleColors(_laneDetails.columnCount - 1, {color});
   if (InFeverMode() &&
-      ZDistanceToRunner() <= static_cast<float>(GameManager::GetFeverModeParams().totalDistancetoBeInvolved))
+      ZDistanceToRunner() <= static_cast<float>(GameManager::GetFeverModeParams().totalDistancetoBeInvolved)) {
+    // Mended: near a fevered runner the lanes hold one colour, the one fever
+    // turned them to. Left so, they would be the runner's old colour once
+    // fever ends, a whole road of wrong blocks; they take the new one.
+    TurnToMandatoryColor();
     return;
+  }
   // The blocks still to come on a platform that is being laid follow too
   // (the newest platform can still be laying when its gate is passed).
   repaint_ = {true, previous, color};

@@ -1,80 +1,205 @@
 #include "game/ui/ui_main_menu.h"
 
-#include "engine/core/ref.h"
 #include "engine/core/world.h"
-#include "engine/ui/button.h"
-#include "engine/ui/canvas_group.h"
+#include "game/core/current_game.h"
 #include "game/core/object_pool.h"
+#include "game/data/game_data_manager.h"
 #include "game/run/game_manager.h"
+#include "game/services/ab_test_manager.h"
 #include "game/services/audio_manager.h"
+#include "game/services/brindle.h"
+#include "game/services/ostrel_managers.h"
+#include "game/services/ostrel_mgr.h"
+#include "game/track/environment_generator.h"
+#include "game/ui/shop_button.h"
+#include "game/ui/ui_animator.h"
 #include "game/ui/ui_build.h"
-#include "game/ui/ui_component_animator.h"
+#include "game/ui/ui_rv_button.h"
 #include "game/ui/ui_style.h"
 
 namespace game {
 namespace {
 
-// A stand-in for the real menu: it does the one thing of the menu's set-up
-// that the player hears, the music starts ...
-class PlaceholderMenuMusic final : public engine::Component {
- public:
-  void OnEnable() override { AudioManager::Instance().PlayMusic("bgMusic", 0.75f, 1.0f, true); }
-};
-
-// ... and a tap anywhere starts the run, as the menu's start does.
-class PlaceholderMenuStart final : public engine::Component {
- public:
-  engine::Ref<engine::Button> button;
-  engine::Ref<engine::Text> levelText;
-  void OnEnable() override {
-    if (button) button->onClick.Add(this, &PlaceholderMenuStart::TapStart);
-    if (GameManager* gm = GameManager::Existing(); gm && levelText) levelText->SetText(gm->GetLevelText());
-  }
-  void OnDisable() override {
-    if (button) button->onClick.Remove(this, &PlaceholderMenuStart::TapStart);
-  }
-  void TapStart() {
-    GameManager& gm = GameManager::Instance();
-    if (gm.isGameInProgress || !gm.LocalPlayerController()) return;
-    ObjectPool::Instance().ReturnItemToPool(&Object());
-    gm.StartGame();
-  }
-};
+int PlayerLevel() {
+  const GameDataManager* dm = GameDataManager::Existing();
+  auto p = dm ? dm->GetPlayerData() : nullptr;
+  return p ? p->Level : CurrentGame::level;
+}
 
 }  // namespace
+
+bool UIMainMenu::OffersFeverStart(int level) {
+  if (level <= 0 || level % 5 != 0) return false;
+  Ostrel::ADManager* ads = Ostrel::ADManager::Instance();
+  return ads && ads->IsAdReady("buff_mfzs") && !ABTestManager::Instance().BossLevel() && !CurrentGame::isBonusLevel;
+}
+
+void UIMainMenu::OnCreate() {
+  if (!canvasGroup) canvasGroup = GetComponent<engine::CanvasGroup>();
+}
+
+void UIMainMenu::OnEnable() {
+  m_CanStart = true;
+  subscriptions_.Add(UIFeverRVStart::EventOnFeverRVStart(), this, &UIMainMenu::PlayGame);
+  subscriptions_.Add(UIStackRVStart::EventOnStackRVStart(), this, &UIMainMenu::OnStackRVStart);
+  subscriptions_.Add(EnvironmentGenerator::EventOnStackRVStartFinished(), this, [this] { m_CanStart = true; });
+  subscriptions_.Add(GameManager::EventOnPlayerSpawn(), this, &UIMainMenu::OnPlayerSpawn);
+  subscriptions_.Add(ShopButton::EventOnShopStateChanged(), this, &UIMainMenu::OnShopStateChanged);
+  if (playButton) subscriptions_.Add(playButton->onClick, this, &UIMainMenu::PlayGame);
+}
+
+void UIMainMenu::OnDisable() {
+  m_CanStart = false;
+  subscriptions_.Clear();
+}
+
+void UIMainMenu::ResetToDefaults() { Brindle::HideCrossPromo(); }
+
+void UIMainMenu::OnStackRVStart(int, ColorBlockHeight) { m_CanStart = false; }
+
+void UIMainMenu::OnShopStateChanged(bool open) {
+  if (open) Close();
+}
+
+void UIMainMenu::OnPlayerSpawn() {
+  if (m_FeverRVStartButton) m_FeverRVStartButton->SetActive(false);
+}
+
+void UIMainMenu::Initialize() {
+  GameManager& gm = GameManager::Instance();
+  if (LevelText) LevelText->SetText(gm.GetLevelText());
+  Ostrel::ADManager* ads = Ostrel::ADManager::Instance();
+  if (ads) ads->OpenAd("banner", nullptr);
+  OSTRELMgr::ShowPushItem(!OSTRELMgr::commonPackage);
+  if (!CurrentGame::isBossLevel) Brindle::ShowCrossPromo();
+  Brindle::ShowGDPRBanner();
+  ABTestManager& ab = ABTestManager::Instance();
+  if (SlideHint) SlideHint->SetActive(!ab.SpiralRollControl());
+  if (TapHint) TapHint->SetActive(ab.SpiralRollControl());
+  if (m_Upgrades) m_Upgrades->SetActive(!CurrentGame::isBossLevel);
+  if (m_BossLevelTxt) m_BossLevelTxt->SetActive(CurrentGame::isBossLevel);
+  UILevelsBar* shown = ab.Stages() ? m_StageUILevelBar.Get() : m_UILevelBar.Get();
+  UILevelsBar* hidden = ab.Stages() ? m_UILevelBar.Get() : m_StageUILevelBar.Get();
+  if (hidden) hidden->Object().SetActive(false);
+  if (shown) {
+    shown->Object().SetActive(true);
+    shown->Init();
+  }
+  // The boss's apparition lets play start; until the boss exists the run
+  // starts as on any level.
+  AudioManager::Instance().PlayMusic("bgMusic", 0.75f, 1.0f, true);
+  // The endless screen reopens here once it exists.
+}
+
+void UIMainMenu::PlayGame() {
+  if (!m_CanStart || !canvasGroup || canvasGroup->Alpha() != 1.0f) return;
+  GameManager& gm = GameManager::Instance();
+  if (gm.isGameInProgress || !gm.LocalPlayerController()) return;
+  if (OffersFeverStart(PlayerLevel())) {
+    if (ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_VideoBegin")) {
+      Close();
+      return;
+    }
+  }
+  gm.StartGame();
+  Close();
+}
+
+void UIMainMenu::Close() {
+  m_CanStart = false;
+  if (Object().ActiveSelf()) ObjectPool::Instance().ReturnItemToPool(&Object());
+  OSTRELMgr::ShowPushItem(false);
+}
+
+// ---------------------------------------------------------- Video begin
+
+void UIVideoBegin::OnEnable() {
+  closing_ = false;
+  if (btn) btn->SetActive(true);
+  if (closeButton) subscriptions_.Add(closeButton->onClick, this, &UIVideoBegin::CloseObj);
+}
+
+void UIVideoBegin::OnDisable() { subscriptions_.Clear(); }
+
+void UIVideoBegin::CloseObj() {
+  if (closing_) return;
+  closing_ = true;
+  ObjectPool::Instance().ReturnItemToPool(&Object());
+  GameManager::Instance().StartGame();
+}
+
+// ------------------------------------------------------------ Templates
 
 void RegisterMainMenuTemplate(engine::World& world) {
   world.RegisterTemplate("Prefabs/_UI/UI_MainMenu", [](engine::SceneObject& root) {
     root.SetTag("UI");
     ui::MakeCanvas(root, 10);
-    root.AddComponent<engine::CanvasGroup>();
-    root.AddComponent<PlaceholderMenuMusic>();
-    auto& tap = ui::Stretched(root, "TapToStart");
+    auto* group = root.AddComponent<engine::CanvasGroup>();
+    auto* menu = root.AddComponent<UIMainMenu>();
+    menu->canvasGroup = group;
+    auto& label = ui::Element(root, "LevelText", {0.5f, 1.0f}, {0, -260}, {900, 160});
+    menu->LevelText = &ui::OutlinedText(label, "关卡 1", 96, ui::colors::kWhite);
+    menu->m_UILevelBar = &UILevelsBar::Build(root, "LevelsBar", {0.5f, 1.0f}, {0, -420}, 760.0f);
+    menu->m_StageUILevelBar = &UILevelsBar::Build(root, "StageLevelsBar", {0.5f, 1.0f}, {0, -420}, 760.0f);
+    auto& boss = ui::Element(root, "BossLevelTxt", {0.5f, 1.0f}, {0, -560}, {700, 120});
+    ui::OutlinedText(boss, "BOSS关卡", 72, ui::colors::kRed);
+    boss.SetActive(false);
+    menu->m_BossLevelTxt = &boss;
+    // The upgrade buttons join this group once they exist.
+    auto& upgrades = ui::Element(root, "Upgrades", {0.5f, 0.0f}, {0, 220}, {1000, 260});
+    menu->m_Upgrades = &upgrades;
+
+    auto& slide = ui::Element(root, "SlideHint", {0.5f, 0.0f}, {0, 620}, {900, 200});
+    ui::OutlinedText(slide, "按住左右滑动", 70, ui::colors::kWhite);
+    menu->SlideHint = &slide;
+    auto& tapHint = ui::Element(root, "TapHint", {0.5f, 0.0f}, {0, 620}, {900, 200});
+    ui::OutlinedText(tapHint, "点击屏幕", 70, ui::colors::kWhite);
+    tapHint.SetActive(false);
+    menu->TapHint = &tapHint;
+    auto& start = ui::Element(root, "StartText", {0.5f, 0.0f}, {0, 480}, {900, 120});
+    ui::OutlinedText(start, "点击开始", 60, ui::colors::kGold);
+
+    auto& fever = ui::Element(root, "FeverRVStart", {1.0f, 0.5f}, {-170, 0}, {260, 140});
+    fever.SetActive(false);
+    menu->m_FeverRVStartButton = &fever;
+
+    // Anywhere on the screen is play, as in most one-finger games: the
+    // area lies over the labels so none of them takes the tap.
+    auto& tap = ui::Stretched(root, "PlayArea");
     ui::AddImage(tap, {0.0f, 0.0f, 0.0f, 0.0f});
-    auto* button = tap.AddComponent<engine::Button>();
-    button->SetTransition(engine::Selectable::Transition::None);
-    // The level on a ribbon at the top, the title under it.
-    auto& ribbon = ui::Panel(root, "LevelRibbon", {0, 760}, {520, 120}, ui::colors::kPanelEdge);
-    ribbon.GetComponent<engine::Image>()->SetRaycastTarget(false);
-    auto& level = ui::Stretched(ribbon, "LevelText");
-    auto& levelText = ui::OutlinedText(level, "关卡 1", 64, ui::colors::kWhite);
-    levelText.SetRaycastTarget(false);
-    auto& label = ui::Element(root, "Title", {0.5f, 0.8f}, {0, -60}, {900, 200});
-    ui::OutlinedText(label, "KESTO", 150, ui::colors::kWhite).SetRaycastTarget(false);
-    // The hint breathes so the screen reads as waiting for a tap.
-    auto& hint = ui::Panel(root, "Hint", {0, -620}, {560, 130}, {0.10f, 0.10f, 0.18f, 0.6f});
-    hint.GetComponent<engine::Image>()->SetRaycastTarget(false);
-    auto& hintLabel = ui::Stretched(hint, "Label");
-    ui::OutlinedText(hintLabel, "点击开始", 68, ui::colors::kGold).SetRaycastTarget(false);
-    auto* pulse = hint.AddComponent<UIComponentAnimator>();
-    pulse->animType = UIComponentAnimator::AnimType::Continuous;
-    pulse->contAnimType = UIComponentAnimator::ContinuousAnimType::SinScale;
-    pulse->ScaleFactor = 1.08f;
-    // No panel animator: the placeholder takes the tap from its first frame,
-    // as the start of the run expects.
-    auto* start = root.AddComponent<PlaceholderMenuStart>();
-    start->button = button;
-    start->levelText = &levelText;
+    menu->playButton = tap.AddComponent<engine::Button>();
+
+    auto* anim = root.AddComponent<UIAnimator>();
+    anim->openType = UIAnimator::OpenType::Fade;
+  });
+}
+
+void RegisterVideoBeginTemplate(engine::World& world) {
+  world.RegisterTemplate("Prefabs/_UI/UI_VideoBegin", [](engine::SceneObject& root) {
+    root.SetTag("UI");
+    ui::MakeCanvas(root, 350);
+    root.AddComponent<engine::CanvasGroup>();
+    auto& backdrop = ui::Backdrop(root);
+    auto* offer = root.AddComponent<UIVideoBegin>();
+    auto& panel = ui::Panel(root, "Container", {0, 80}, {880, 820});
+    auto& header = ui::Panel(panel, "Header", {0, 330}, {880, 160}, ui::colors::kPanelEdge);
+    auto& title = ui::Element(header, "Title", {0.5f, 0.5f}, {0, 0}, {840, 140});
+    ui::OutlinedText(title, "狂暴开局", 80, ui::colors::kWhite);
+    auto& msg = ui::Element(panel, "Message", {0.5f, 0.5f}, {0, 110}, {780, 200});
+    ui::AddText(msg, "观看视频,以狂暴模式开始", 56, ui::colors::kInk);
+    offer->closeButton = &ui::PressableButton(panel, "Close", {0, -300}, {360, 110}, "直接开始", ui::colors::kGrey, 50);
+    // The video button sits directly under the panel's root: its watched
+    // step returns that root.
+    engine::Button& video =
+        ui::PressableButton(root, "FeverRVStart", {0, -100}, {560, 170}, "观看视频", ui::colors::kGreen, 66);
+    auto* fever = video.Object().AddComponent<UIFeverRVStart>();
+    fever->button = &video;
+    offer->btn = &video.Object();
+    auto* anim = root.AddComponent<UIAnimator>();
+    anim->animType = UIAnimator::AnimationType::ScaleSmalToBig;
+    anim->smoothingCurveType = engine::Ease::OutBack;
+    anim->MainUIContainer = &engine::RectTransform::Of(panel);
+    anim->focusBG = backdrop.GetComponent<engine::Image>();
   });
 }
 

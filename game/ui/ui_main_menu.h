@@ -1,10 +1,72 @@
 #pragma once
-// The main menu screen ("UI_MainMenu"): for now a title, the music and a tap
-// anywhere that starts the run.
+// The start screen ("UI_MainMenu") after every normal level load: the level
+// label, the level bar, a steering hint and the play area. Play starts the
+// run, except on every fifth level where the fever-start offer
+// ("UI_VideoBegin") comes first. Only the buttons of screens the game has
+// are shown.
+#include "engine/core/event.h"
+#include "engine/core/ref.h"
 #include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/text.h"
+#include "game/core/color_lane_types.h"
+#include "game/core/init_callback.h"
+#include "game/ui/ui_levels_bar.h"
 
 namespace game {
 
+class UIMainMenu final : public engine::Component, public IResetToDefaults {
+ public:
+  engine::Ref<engine::Text> LevelText;
+  engine::Ref<engine::SceneObject> TapHint;
+  engine::Ref<engine::SceneObject> SlideHint;
+  engine::Ref<UILevelsBar> m_UILevelBar;
+  engine::Ref<UILevelsBar> m_StageUILevelBar;
+  engine::Ref<engine::SceneObject> m_Upgrades;
+  engine::Ref<engine::SceneObject> m_BossLevelTxt;
+  engine::Ref<engine::SceneObject> m_FeverRVStartButton;
+  engine::Ref<engine::Button> playButton;
+  bool m_CanStart = false;
+  engine::Ref<engine::CanvasGroup> canvasGroup;
+
+  // Whether play opens the fever-start offer on this level.
+  static bool OffersFeverStart(int level);
+
+  void Initialize();
+  void PlayGame();
+  void Close();
+  void ResetToDefaults() override;
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void OnPlayerSpawn();
+  void OnStackRVStart(int count, ColorBlockHeight height);
+  void OnShopStateChanged(bool open);
+  engine::Subscriptions subscriptions_;
+};
+
+// The fever-start offer: its button plays the video; its close button
+// starts the run without fever.
+class UIVideoBegin final : public engine::Component {
+ public:
+  engine::Ref<engine::SceneObject> btn;
+  engine::Ref<engine::Button> closeButton;
+
+  void CloseObj();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  bool closing_ = false;
+  engine::Subscriptions subscriptions_;
+};
+
 void RegisterMainMenuTemplate(engine::World& world);
+void RegisterVideoBeginTemplate(engine::World& world);
 
 }  // namespace game

@@ -2,8 +2,10 @@
 
 #include "game/ui/ui_coin_dynamic.h"
 #include "game/ui/ui_confirm_menu.h"
+#include "game/ui/ui_continue_game_menu.h"
 #include "game/ui/ui_dynamic_text_rich.h"
 #include "game/ui/ui_float_text.h"
+#include "game/ui/ui_level_complete.h"
 #include "game/ui/ui_level_loading.h"
 #include "game/ui/ui_level_progress_tile.h"
 #include "game/ui/ui_main_game.h"
@@ -12,6 +14,10 @@
 #include "game/ui/ui_pickup_word_processor_basic.h"
 #include "game/ui/ui_power_up.h"
 #include "game/ui/ui_quit_game.h"
+#include "game/ui/ui_score_coins.h"
+#include "game/ui/ui_settle.h"
+#include "game/ui/ui_tap_tap_slider.h"
+#include "game/ui/ui_tutorial.h"
 #include "game/ui/ui_virtual_currency_reward.h"
 
 namespace game {
@@ -30,6 +36,14 @@ void RegisterUiTemplates(engine::World& world) {
   RegisterPickupWordStatusTemplate(world);
   RegisterQuitGameTemplate(world);
   RegisterLevelProgressTileTemplates(world);
+  RegisterVideoBeginTemplate(world);
+  RegisterTapTapSliderTemplate(world);
+  RegisterScoreCoinsTemplates(world);
+  RegisterLevelCompleteTemplate(world);
+  RegisterSettleTemplate(world);
+  RegisterContinueGameMenuTemplate(world);
+  RegisterTutorialTemplate(world);
+  RegisterGameOverTemplate(world);
 }
 
 }  // namespace game

@@ -92,3 +92,20 @@ TEST_F(ScoringTest, TheStartOfARunResetsTheCombo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A loss larger than the score leaves 0, never a negative score a won level
+// would show as "+-N" and pay as a coin loss; the loss itself is counted.
+TEST_F(ScoringTest, TheScoreNeverGoesBelowZero) {
+  scoring->IncreaseScore(4, false, false);
+  const int before = scoring->SessionScore();
+  scoring->DecreaseScore(before + 10);
+  EXPECT_EQ(scoring->SessionScore(), 0);
+  scoring->DecreaseScore(1);
+  EXPECT_EQ(scoring->SessionScore(), 0);
+  scoring->IncreaseScore(2, false, false);
+  EXPECT_GT(scoring->SessionScore(), 0);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particle_effect.h"
 #include "engine/spline/spline_follower.h"
+#include "game/core/config.h"
 #include "game/core/current_game.h"
 #include "game/core/object_pool.h"
 #include "game/core/spline_helper.h"
@@ -25,6 +26,16 @@ using kesto_test::WorldTest;
 
 class TrackTest : public WorldTest {
  protected:
+  // Where the finish block's line lies along its path, and how much longer
+  // than over a line 4 units in a runner at 30 a second takes to reach it.
+  static float FinishLineFraction() {
+    const auto fin = game::Config::Load("track_pieces")["finish"];
+    return fin.value("lineZ", 4.0f) / fin.value("length", 24.0f);
+  }
+  static double ExtraSecondsToLine() {
+    const auto fin = game::Config::Load("track_pieces")["finish"];
+    return (fin.value("lineZ", 4.0f) - 4.0f) / 30.0f;
+  }
   void SetUp() override {
     world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
     game::RegisterTrackTemplates(world);
@@ -217,18 +228,20 @@ TEST_F(TrackTest, FinishLineRaisesItsEventsOncePerPlacement) {
   auto* bb = b.AddComponent<engine::RigidBody>();
   bb->SetKinematic(true);
   b.AddComponent<engine::SphereCollider>();
-  b.GetTransform().SetPosition(fin->GetMainSpline()->GetEvaluatedResult(4.0f / 24.0f).position + glm::vec3(0, 1, 0));
+  b.GetTransform().SetPosition(fin->GetMainSpline()->GetEvaluatedResult(FinishLineFraction()).position +
+                               glm::vec3(0, 1, 0));
   Step(3);
   EXPECT_EQ(boss, 1);
   auto& runner = MakeRunner();
   helper->Init(laid[0]->GetMainSpline());
   helper->StartFollow(30.0f, true);
-  StepSeconds(1.5);
+  StepSeconds(1.5 + ExtraSecondsToLine());
   EXPECT_EQ(crossed, 1);
   EXPECT_TRUE(fin->entered);
   b.GetTransform().SetPosition({0, 100, 0});
   Step(3);
-  b.GetTransform().SetPosition(fin->GetMainSpline()->GetEvaluatedResult(4.0f / 24.0f).position + glm::vec3(0, 1, 0));
+  b.GetTransform().SetPosition(fin->GetMainSpline()->GetEvaluatedResult(FinishLineFraction()).position +
+                               glm::vec3(0, 1, 0));
   Step(3);
   EXPECT_EQ(boss, 1);
   (void)runner;
@@ -253,7 +266,7 @@ TEST_F(TrackTest, ConfettiBurstsOnBothSidesOnceTheRunnerIsPastTheLine) {
   MakeRunner();
   helper->Init(laid[0]->GetMainSpline());
   helper->StartFollow(30.0f, true);
-  StepSeconds(2.0);
+  StepSeconds(2.0 + ExtraSecondsToLine());
   EXPECT_TRUE(fin->entered);
   EXPECT_EQ(aliveAtTheLine, 0);
   for (auto* fx : sides) {
