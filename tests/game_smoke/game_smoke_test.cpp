@@ -28,9 +28,9 @@ engine::RgbaImage Shot(const std::string& name, int frame, const std::string& sc
     std::ofstream(file) << script;
     scriptOption = " --script " + file.string();
   }
-  const std::string cmd = std::string(KESTO_BINARY) + " --frame-time 0.0166667 --frames " + std::to_string(frame + 2) +
-                          " --screenshot " + out.string() + " --at-frame " + std::to_string(frame) + " --data-dir " +
-                          data.string() + scriptOption + " > " +
+  const std::string cmd = std::string(KESTO_BINARY) + " --seed 1 --frame-time 0.0166667 --frames " +
+                          std::to_string(frame + 2) + " --screenshot " + out.string() + " --at-frame " +
+                          std::to_string(frame) + " --data-dir " + data.string() + scriptOption + " > " +
                           (fs::path(KESTO_SMOKE_OUT_DIR) / (name + ".log")).string() + " 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   engine::RgbaImage img;
@@ -97,17 +97,19 @@ TEST(GameSmoke, SplashScreenAndMainSceneAreDrawn) {
 TEST(GameSmoke, TheMainMenuAndTheInRunDisplayAreDrawn) {
   const engine::RgbaImage menu = Shot("menu", 300);
   ASSERT_EQ(menu.width, 540);
-  // The level ribbon (orange) at the top with its white "关卡 1".
-  ExpectNear(Pixel(menu, 160, 100), {237, 140, 41}, 12);
-  EXPECT_GT(Count(menu, {200, 80}, {340, 120}, White), 40);
-  // The hint's gold letters in their pill near the bottom.
-  EXPECT_GT(Count(menu, {180, 760}, {360, 820}, Gold), 80);
+  // The white "关卡 1" high in the middle, nothing white beside it.
+  EXPECT_GT(Count(menu, {200, 105}, {340, 155}, White), 40);
+  EXPECT_LT(Count(menu, {0, 105}, {120, 155}, White), 5);
+  // The level bar under it, its current (first) tile gold.
+  EXPECT_GT(Count(menu, {62, 192}, {98, 228}, Gold), 200);
+  // The tap hint's gold letters near the bottom.
+  EXPECT_GT(Count(menu, {210, 705}, {330, 740}, Gold), 80);
 
   const engine::RgbaImage run = Shot("run", 480, R"({"steps": [{"frame": 300, "tap": [540, 1200]}]})");
   ASSERT_EQ(run.width, 540);
   EXPECT_GT(DistinctColours(run), 6);
-  // The menu is gone: no ribbon.
-  EXPECT_GT(std::abs(Pixel(run, 160, 100).b - 41), 30);
+  // The menu is gone: no gold tile of its level bar.
+  EXPECT_LT(Count(run, {62, 192}, {98, 228}, Gold), 20);
   // The score: white figures centred 115 pixels from the top (its template
   // puts it 230 canvas units under the top edge), nothing white beside it.
   EXPECT_GT(Count(run, {200, 80}, {340, 150}, White), 150);

@@ -46,8 +46,9 @@ TEST_F(InRunDisplayScenario, TheDisplayFollowsTheRunFromItsStartToTheEndTrigger)
   EXPECT_TRUE(display->Object().ActiveInHierarchy()) << "still up at the end trigger";
   engine::Trace::Close();
 
-  // Screens in the trace: the menu lent, then returned once parked; the
-  // display lent; every text lent before it is returned, none returned twice.
+  // Screens in the trace: the display lent as the run starts, the menu
+  // returned once its exit has played and it is parked; every text lent
+  // before it is returned, none returned twice.
   std::ifstream in(file);
   std::vector<std::string> screens;
   int textsOut = 0;
@@ -62,7 +63,7 @@ TEST_F(InRunDisplayScenario, TheDisplayFollowsTheRunFromItsStartToTheEndTrigger)
       EXPECT_GE(textsOut, 0) << "a text returned that was not out";
     }
   }
-  EXPECT_EQ(screens, (std::vector<std::string>{"UI_MainMenu:close", "UI_MainGame:open"}));
+  EXPECT_EQ(screens, (std::vector<std::string>{"UI_MainGame:open", "UI_MainMenu:close"}));
   ExpectNoWarnings();
 }
 
