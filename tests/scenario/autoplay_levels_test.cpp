@@ -1,21 +1,27 @@
 // The test bot plays whole levels headless, only through pointer input:
-// it starts the run, collects its colour and reaches the end trigger.
+// it starts the run, collects its colour and reaches the end trigger, then
+// taps through the end game and the result screens to the next level.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/autoplay.h"
 #include "engine/core/random.h"
 #include "game/core/current_game.h"
+#include "game/data/game_data_manager.h"
+#include "game/data/save_file.h"
+#include "game/data/virtual_storage.h"
 #include "game/run/color_block.h"
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
 #include "game/run/scoring_system.h"
+#include "game/ui/ui_main_menu.h"
 #include "support/game_host_fixture.h"
 
 namespace {
@@ -69,6 +75,48 @@ TEST_P(AutoplayLevels, TheBotPlaysTheLevelToTheEndTrigger) {
   game::PlayerController::onStackPieceAdded().RemoveAll(this);
   game::PlayerController::onStackPieceRemoved().RemoveAll(this);
   game::EndGameInit::onEndGameStart().RemoveAll(this);
+}
+
+long long Coins() {
+  return game::KESTOVirtualStorage::VirtualStorage::GetItemBalance(
+      game::KESTOVirtualStorage::VirtualAssets::COINS_ITEM_ID);
+}
+
+// The whole loop: the kick, the zone, the score panel, level complete and
+// the settle, until the next level's menu waits with the level and the coins
+// saved.
+TEST_P(AutoplayLevels, TheBotWinsTheLevelAndWaitsOnTheNextLevelsMenu) {
+  const int level = GetParam();
+  engine::Random::Seed(7000 + static_cast<std::uint64_t>(level));
+  LoadLevel(level);
+  const long long coinsBefore = Coins();
+  int won = -1;
+  game::GameManager::onLevelFinished().Add(this, [&](int finished) { won = finished; });
+  app::AutoPlayer& bot = host->EnableAutoplay();
+  bool reloaded = false;
+  host->World().sceneLoaded.Add(this, [&](const std::string&) { reloaded = true; });
+  for (int i = 0; i < 60 * 300 && !reloaded && bot.RunsLost() == 0; ++i) Step();
+  host->World().sceneLoaded.RemoveAll(this);
+  game::GameManager::onLevelFinished().RemoveAll(this);
+  EXPECT_EQ(bot.RunsLost(), 0) << "level " << level;
+  ASSERT_TRUE(reloaded) << "level " << level << " never reached its next level";
+  // The next level's menu comes up (the bot taps it again soon after).
+  game::UIMainMenu* menu = nullptr;
+  for (int i = 0; i < 120 && !menu; ++i) {
+    Step();
+    menu = host->World().FindObjectOfType<game::UIMainMenu>();
+  }
+  ASSERT_NE(menu, nullptr) << "level " << level;
+  EXPECT_EQ(won, level);
+  EXPECT_EQ(game::CurrentGame::level, level + 1);
+  EXPECT_GT(Coins(), coinsBefore) << "the level paid its coins";
+  std::ifstream in(game::GameDataManager::Instance().FilePath(), std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const auto saved = game::DecodeSaveData(bytes.str());
+  ASSERT_TRUE(saved) << saved.error();
+  ASSERT_TRUE(saved->playerData);
+  EXPECT_EQ(saved->playerData->Level, level + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(OneToTen, AutoplayLevels, ::testing::Range(1, 11),
