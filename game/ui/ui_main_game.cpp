@@ -221,7 +221,11 @@ void UIMainGame::OnPowerUpStatus(const PowerUpData& data, bool active) {
   badge->Finish();
 }
 
-std::string UIMainGame::MultiplierText(float mult) { return fmt::format("{}", mult); }
+std::string UIMainGame::MultiplierText(float mult) {
+  // A multiplier summed from tile steps carries float noise (2.8000002):
+  // shown to the hundredth, as the tiles show theirs.
+  return fmt::format("{}", std::round(static_cast<double>(mult) * 100.0) / 100.0);
+}
 
 void UIMainGame::ProcessFinalScoreMultUX(float mult, int finalScore, std::function<void()> callback) {
   if (engine::SceneObject* text = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_ImpactText")) {

@@ -291,6 +291,8 @@ TEST_F(MainGameTest, TheMultiplierShowsAndTheScoreCountsUpFromTheLabelsOwn) {
   EXPECT_EQ(called, 1);
   EXPECT_EQ(display->currScore, 120) << "the display's own score is left alone";
   EXPECT_EQ(UIMainGame::MultiplierText(2.0f), "2");
+  EXPECT_EQ(UIMainGame::MultiplierText(1.0f + 9 * 0.2f), "2.8") << "no float noise on screen";
+  EXPECT_EQ(UIMainGame::MultiplierText(1.25f), "1.25");
 }
 
 TEST_F(MainGameTest, ThePlacedChildrenGoBackWithTheDisplayAndTheNextRunStartsClean) {
