@@ -123,11 +123,7 @@ void RegisterContinueGameMenuTemplate(engine::World& world) {
     auto& skip = ui::PressableButton(panel, "NoThanks", {0, -360}, {380, 110}, "不了,谢谢", ui::colors::kGrey, 50);
     menu->noThanksButton = &skip;
     menu->NoThanksBtnObj = &skip.Object();
-    auto* anim = root.AddComponent<UIAnimator>();
-    anim->animType = UIAnimator::AnimationType::ScaleSmalToBig;
-    anim->smoothingCurveType = engine::Ease::OutBack;
-    anim->MainUIContainer = &engine::RectTransform::Of(panel);
-    anim->focusBG = backdrop.GetComponent<engine::Image>();
+    ui::PopUpAnimator(root, panel, backdrop);
   });
 }
 

@@ -91,11 +91,7 @@ void RegisterLevelCompleteTemplate(engine::World& world) {
     screen->m_UILevelBar = &UILevelsBar::Build(panel, "LevelsBar", {0.5f, 0.5f}, {0, -20}, 720.0f);
     screen->m_StageUILevelBar = &UILevelsBar::Build(panel, "StageLevelsBar", {0.5f, 0.5f}, {0, -20}, 720.0f);
     screen->nextButton = &ui::PressableButton(panel, "Next", {0, -340}, {520, 170}, "下一关", ui::colors::kGreen, 70);
-    auto* anim = root.AddComponent<UIAnimator>();
-    anim->animType = UIAnimator::AnimationType::ScaleSmalToBig;
-    anim->smoothingCurveType = engine::Ease::OutBack;
-    anim->MainUIContainer = &engine::RectTransform::Of(panel);
-    anim->focusBG = backdrop.GetComponent<engine::Image>();
+    ui::PopUpAnimator(root, panel, backdrop);
   });
 }
 

@@ -195,11 +195,7 @@ void RegisterVideoBeginTemplate(engine::World& world) {
     auto* fever = video.Object().AddComponent<UIFeverRVStart>();
     fever->button = &video;
     offer->btn = &video.Object();
-    auto* anim = root.AddComponent<UIAnimator>();
-    anim->animType = UIAnimator::AnimationType::ScaleSmalToBig;
-    anim->smoothingCurveType = engine::Ease::OutBack;
-    anim->MainUIContainer = &engine::RectTransform::Of(panel);
-    anim->focusBG = backdrop.GetComponent<engine::Image>();
+    ui::PopUpAnimator(root, panel, backdrop);
   });
 }
 

@@ -236,11 +236,7 @@ void RegisterSettleTemplate(engine::World& world) {
         UICurrencyReader::Build(root, "CoinsBalance", UICurrencyReader::VID::Coins, {1.0f, 1.0f}, {-190, -110});
     settle->VCUI = &balance.Object();
 
-    auto* anim = root.AddComponent<UIAnimator>();
-    anim->animType = UIAnimator::AnimationType::ScaleSmalToBig;
-    anim->smoothingCurveType = engine::Ease::OutBack;
-    anim->MainUIContainer = &engine::RectTransform::Of(panel);
-    anim->focusBG = backdrop.GetComponent<engine::Image>();
+    ui::PopUpAnimator(root, panel, backdrop);
   });
 }
 

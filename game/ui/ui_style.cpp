@@ -49,6 +49,14 @@ engine::Button& PressableButton(engine::SceneObject& parent, const std::string& 
   return *button;
 }
 
+void PopUpAnimator(engine::SceneObject& root, engine::SceneObject& panel, engine::SceneObject& backdrop) {
+  auto* anim = root.AddComponent<UIAnimator>();
+  anim->animType = UIAnimator::AnimationType::ScaleSmalToBig;
+  anim->smoothingCurveType = engine::Ease::OutBack;
+  anim->MainUIContainer = &engine::RectTransform::Of(panel);
+  anim->focusBG = backdrop.GetComponent<engine::Image>();
+}
+
 DialogParts BuildDialog(engine::SceneObject& root, int sortOrder, const std::string& title, const std::string& message,
                         const std::string& leftCaption, const glm::vec4& leftColor, const std::string& rightCaption,
                         const glm::vec4& rightColor) {
@@ -64,11 +72,7 @@ DialogParts BuildDialog(engine::SceneObject& root, int sortOrder, const std::str
   auto& messageText = AddText(messageBox, message, 58, colors::kInk);
   auto& left = PressableButton(panel, "Left", {-200, -240}, {360, 140}, leftCaption, leftColor, 58);
   auto& right = PressableButton(panel, "Right", {200, -240}, {360, 140}, rightCaption, rightColor, 58);
-  auto* anim = root.AddComponent<UIAnimator>();
-  anim->animType = UIAnimator::AnimationType::ScaleSmalToBig;
-  anim->smoothingCurveType = engine::Ease::OutBack;
-  anim->MainUIContainer = &engine::RectTransform::Of(panel);
-  anim->focusBG = backdrop.GetComponent<engine::Image>();
+  PopUpAnimator(root, panel, backdrop);
   return {titleText, messageText, left, right};
 }
 

@@ -27,6 +27,9 @@ inline constexpr glm::vec4 kTextShadow{0.10f, 0.08f, 0.16f, 0.85f};
 
 // A full-screen dark backdrop that takes the taps meant for what is behind.
 engine::SceneObject& Backdrop(engine::SceneObject& root);
+// The dialogs' entry: the panel scales up from small with a slight
+// overshoot over root's dimmed backdrop.
+void PopUpAnimator(engine::SceneObject& root, engine::SceneObject& panel, engine::SceneObject& backdrop);
 // A rounded panel of the given size centred at position.
 engine::SceneObject& Panel(engine::SceneObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
                            const glm::vec4& color = colors::kPanel);

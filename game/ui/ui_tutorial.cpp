@@ -97,11 +97,7 @@ void RegisterTutorialTemplate(engine::World& world) {
     ui::OutlinedText(hint, "按住拖动,收集同色方块", 56, ui::colors::kWhite);
     tutorial->closeButton =
         &ui::PressableButton(panel, "Close", {0, -540}, {440, 150}, "知道了", ui::colors::kGreen, 62);
-    auto* anim = root.AddComponent<UIAnimator>();
-    anim->animType = UIAnimator::AnimationType::ScaleSmalToBig;
-    anim->smoothingCurveType = engine::Ease::OutBack;
-    anim->MainUIContainer = &engine::RectTransform::Of(panel);
-    anim->focusBG = backdrop.GetComponent<engine::Image>();
+    ui::PopUpAnimator(root, panel, backdrop);
   });
 }
 
@@ -117,11 +113,7 @@ void RegisterGameOverTemplate(engine::World& world) {
     ui::OutlinedText(title, "boss逃跑了!", 84, ui::colors::kRed);
     over->restartButton =
         &ui::PressableButton(panel, "Restart", {0, -160}, {480, 170}, "重新开始", ui::colors::kGreen, 66);
-    auto* anim = root.AddComponent<UIAnimator>();
-    anim->animType = UIAnimator::AnimationType::ScaleSmalToBig;
-    anim->smoothingCurveType = engine::Ease::OutBack;
-    anim->MainUIContainer = &engine::RectTransform::Of(panel);
-    anim->focusBG = backdrop.GetComponent<engine::Image>();
+    ui::PopUpAnimator(root, panel, backdrop);
   });
 }
 
