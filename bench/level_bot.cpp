@@ -12,8 +12,6 @@
 // (call stacks as offsets into the program; feed them to addr2line -f -C -e
 // bench_level_bot) and prints the most frequent ones.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +27,7 @@
 #include "app/autoplay.h"
 #include "app/host.h"
 #include "bench/alloc_counter.h"
+#include "bench/alloc_trace.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/spline/spline_follower.h"
@@ -43,47 +42,8 @@
 
 namespace {
 
-// ---- Allocation sites, for KESTO_ALLOC_TRACE. Fixed tables: the tracer must
-// not allocate itself.
-constexpr int kDepth = 12;
-constexpr int kSites = 4096;
-struct Site {
-  void* frames[kDepth];
-  int depth;
-  long long count;
-};
-Site g_sites[kSites];
-int g_site_count = 0;
-long long g_unrecorded = 0;  // allocations past a full table
-bool g_tracing = false;
-thread_local bool t_in_tracer = false;
-
-void RecordSite() {
-  if (t_in_tracer) return;
-  t_in_tracer = true;
-  void* frames[kDepth + 2];
-  const int n = backtrace(frames, kDepth + 2);
-  // Skip this function and the counting allocator.
-  void** f = frames + 2;
-  const int depth = std::max(0, n - 2);
-  for (int i = 0; i < g_site_count; ++i) {
-    Site& s = g_sites[i];
-    if (s.depth == depth && std::equal(f, f + depth, s.frames)) {
-      ++s.count;
-      t_in_tracer = false;
-      return;
-    }
-  }
-  if (g_site_count < kSites) {
-    Site& s = g_sites[g_site_count++];
-    std::copy(f, f + depth, s.frames);
-    s.depth = depth;
-    s.count = 1;
-  } else {
-    ++g_unrecorded;
-  }
-  t_in_tracer = false;
-}
+using bench_alloc_trace::g_tracing;
+using bench_alloc_trace::PrintSites;
 
 constexpr double kFrame = 1.0 / 60.0;
 // Frames after the run starts before counting: first-use buffers fill then.
@@ -100,23 +60,6 @@ double ThreadCpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-void PrintSites() {
-  std::sort(g_sites, g_sites + g_site_count, [](const Site& a, const Site& b) { return a.count > b.count; });
-  std::fprintf(stderr, "Allocation sites while the level runs (offsets into the program), %lld not recorded:\n",
-               g_unrecorded);
-  for (int i = 0; i < g_site_count; ++i) {
-    const Site& s = g_sites[i];
-    std::fprintf(stderr, "%lld allocations:", s.count);
-    for (int j = 0; j < s.depth; ++j) {
-      Dl_info info{};
-      if (dladdr(s.frames[j], &info) && info.dli_fbase)
-        std::fprintf(stderr, " %#lx",
-                     static_cast<unsigned long>(static_cast<char*>(s.frames[j]) - static_cast<char*>(info.dli_fbase)));
-    }
-    std::fprintf(stderr, "\n");
-  }
 }
 
 // The game from its splash screen to a running level 1 with the bot playing.
@@ -201,12 +144,7 @@ class BotGame {
 void BM_LevelBot(benchmark::State& state) {
   // Counting (and tracing) only while a measured frame runs.
   bench_alloc::counting = false;
-  g_tracing = std::getenv("KESTO_ALLOC_TRACE") != nullptr;
-  if (g_tracing) bench_alloc::on_allocation = RecordSite;
-  if (g_tracing) {
-    void* warm[4];
-    backtrace(warm, 4);  // loads the unwinder before anything is counted
-  }
+  bench_alloc_trace::StartFromEnvironment();
   BotGame game;
   if (!game.Ok()) {
     state.SkipWithError("the level did not start");

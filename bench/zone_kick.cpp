@@ -16,8 +16,6 @@
 // KESTO_ALLOC_TRACE=1 prints where the counted allocations come from, as in
 // bench_level_bot.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +28,7 @@
 
 #include "app/host.h"
 #include "bench/alloc_counter.h"
+#include "bench/alloc_trace.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "game/core/current_game.h"
@@ -41,64 +40,8 @@
 
 namespace {
 
-// ---- Allocation sites, for KESTO_ALLOC_TRACE. Fixed tables: the tracer must
-// not allocate itself.
-constexpr int kDepth = 12;
-constexpr int kSites = 4096;
-struct Site {
-  void* frames[kDepth];
-  int depth;
-  long long count;
-};
-Site g_sites[kSites];
-int g_site_count = 0;
-long long g_unrecorded = 0;  // allocations past a full table
-bool g_tracing = false;
-thread_local bool t_in_tracer = false;
-
-void RecordSite() {
-  if (t_in_tracer) return;
-  t_in_tracer = true;
-  void* frames[kDepth + 2];
-  const int n = backtrace(frames, kDepth + 2);
-  // Skip this function and the counting allocator.
-  void** f = frames + 2;
-  const int depth = std::max(0, n - 2);
-  for (int i = 0; i < g_site_count; ++i) {
-    Site& s = g_sites[i];
-    if (s.depth == depth && std::equal(f, f + depth, s.frames)) {
-      ++s.count;
-      t_in_tracer = false;
-      return;
-    }
-  }
-  if (g_site_count < kSites) {
-    Site& s = g_sites[g_site_count++];
-    std::copy(f, f + depth, s.frames);
-    s.depth = depth;
-    s.count = 1;
-  } else {
-    ++g_unrecorded;
-  }
-  t_in_tracer = false;
-}
-
-void PrintSites() {
-  std::sort(g_sites, g_sites + g_site_count, [](const Site& a, const Site& b) { return a.count > b.count; });
-  std::fprintf(stderr, "Allocation sites while the level runs (offsets into the program), %lld not recorded:\n",
-               g_unrecorded);
-  for (int i = 0; i < g_site_count; ++i) {
-    const Site& s = g_sites[i];
-    std::fprintf(stderr, "%lld allocations:", s.count);
-    for (int j = 0; j < s.depth; ++j) {
-      Dl_info info{};
-      if (dladdr(s.frames[j], &info) && info.dli_fbase)
-        std::fprintf(stderr, " %#lx",
-                     static_cast<unsigned long>(static_cast<char*>(s.frames[j]) - static_cast<char*>(info.dli_fbase)));
-    }
-    std::fprintf(stderr, "\n");
-  }
-}
+using bench_alloc_trace::g_tracing;
+using bench_alloc_trace::PrintSites;
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kStack = 344;
@@ -173,8 +116,7 @@ class ZoneGame {
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(host_->World());
     const long long steps = physics ? physics->StepCount() : 0;
     const long long allocs = bench_alloc::allocations.load();
-    g_tracing = std::getenv("KESTO_ALLOC_TRACE") != nullptr;
-    if (g_tracing) bench_alloc::on_allocation = RecordSite;
+    bench_alloc_trace::StartFromEnvironment();
     bench_alloc::counting = true;
     for (int i = 0; i < 60 * 60 && gm.LastScoreMult() == 0.0f; ++i) {
       const long long before = bench_alloc::allocations.load();
