@@ -1,8 +1,16 @@
 #include "game/ui/ui_build.h"
 
 #include "engine/core/world.h"
+#include "game/core/current_game.h"
+#include "game/data/game_data_manager.h"
 
 namespace game::ui {
+
+int SavedPlayerLevel() {
+  const GameDataManager* dm = GameDataManager::Existing();
+  auto p = dm ? dm->GetPlayerData() : nullptr;
+  return p ? p->Level : CurrentGame::level;
+}
 
 engine::SceneObject& Element(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                              glm::vec2 size) {

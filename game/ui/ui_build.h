@@ -18,6 +18,8 @@ engine::SceneObject& Element(engine::SceneObject& parent, const std::string& nam
                              glm::vec2 size);
 // A UI element stretched over its parent.
 engine::SceneObject& Stretched(engine::SceneObject& parent, const std::string& name);
+// The saved player level, or the running game's before the save is read.
+int SavedPlayerLevel();
 // Makes root a screen-space canvas with the given sort order.
 engine::Canvas& MakeCanvas(engine::SceneObject& root, int sort_order);
 engine::Image& AddImage(engine::SceneObject& object, const glm::vec4& color, const std::string& sprite = "");

@@ -18,16 +18,6 @@
 #include "game/ui/ui_style.h"
 
 namespace game {
-namespace {
-
-int PlayerLevel() {
-  const GameDataManager* dm = GameDataManager::Existing();
-  auto p = dm ? dm->GetPlayerData() : nullptr;
-  return p ? p->Level : CurrentGame::level;
-}
-
-}  // namespace
-
 bool UIMainMenu::OffersFeverStart(int level) {
   if (level <= 0 || level % 5 != 0) return false;
   Ostrel::ADManager* ads = Ostrel::ADManager::Instance();
@@ -95,7 +85,7 @@ void UIMainMenu::PlayGame() {
   if (!m_CanStart || !canvasGroup || canvasGroup->Alpha() != 1.0f) return;
   GameManager& gm = GameManager::Instance();
   if (gm.isGameInProgress || !gm.LocalPlayerController()) return;
-  if (OffersFeverStart(PlayerLevel())) {
+  if (OffersFeverStart(ui::SavedPlayerLevel())) {
     if (ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_VideoBegin")) {
       Close();
       return;

@@ -17,12 +17,6 @@
 namespace game {
 namespace {
 
-int PlayerLevel() {
-  const GameDataManager* dm = GameDataManager::Existing();
-  auto p = dm ? dm->GetPlayerData() : nullptr;
-  return p ? p->Level : CurrentGame::level;
-}
-
 void SendStat(const char* what, const std::string& adID) {
   if (Ostrel::TjManager* tj = Ostrel::TjManager::Instance()) tj->TJCustomEvent(what, "bz_AD_" + adID);
 }
@@ -77,7 +71,7 @@ void UISettle::Init(bool result, std::shared_ptr<CoinDetails> scd) {
     if (endlessObj) endlessObj->SetActive(false);
     if (normalObj) normalObj->SetActive(true);
     const bool offered =
-        ads && ads->IsAdReady(adID) && scd_->totalCoinsGained > 0 && PlayerLevel() > OSTRELMgr::showPlaque;
+        ads && ads->IsAdReady(adID) && scd_->totalCoinsGained > 0 && ui::SavedPlayerLevel() > OSTRELMgr::showPlaque;
     if (ChooseGiftBtn) ChooseGiftBtn->SetActive(offered);
     if (RVObj) RVObj->SetActive(true);
     ShowChoice(offered);
@@ -161,7 +155,7 @@ void UISettle::IntoNextLv() {
   else
     gm.ReloadCurrentLevel();
   Ostrel::ADManager* ads = Ostrel::ADManager::Instance();
-  if (ads && PlayerLevel() > OSTRELMgr::showPlaque) ads->OpenAd(name, nullptr);
+  if (ads && ui::SavedPlayerLevel() > OSTRELMgr::showPlaque) ads->OpenAd(name, nullptr);
   if (ads) ads->CloseAd("load_msg");
   gm.battleType = BattleType::normal;
   gm.LastBattleType = wasEndless ? BattleType::endless : BattleType::normal;
