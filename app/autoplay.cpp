@@ -171,6 +171,7 @@ void AutoPlayer::OnSceneLoaded() {
   end_seen_ = false;
   lost_seen_ = false;
   tap_frames_ = -1;
+  start_retaps_ = 0;
   started_by_tap_ = false;
   results_frames_ = 0;
   offer_frames_ = 0;
@@ -365,6 +366,15 @@ void AutoPlayer::TryStart() {
     return;
   }
   if (++tap_frames_ != settings_.tapWaitFrames) return;
+  if (const auto* menu = world_.FindObjectOfType<game::UIMainMenu>(); menu && menu->Object().ActiveInHierarchy()) {
+    // The start screen is up but took no tap: the result screen before it
+    // may still have been leaving and caught it. A player taps again.
+    if (++start_retaps_ % 10 == 0)
+      engine::Log::Warning("Autoplay: the start screen took " + std::to_string(start_retaps_) + " taps and no run");
+    tap_frames_ = 0;
+    Tap();
+    return;
+  }
   // The tap started nothing (no tap-to-start screen here): start directly,
   // once.
   gm.StartGame();

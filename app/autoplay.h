@@ -137,6 +137,7 @@ class AutoPlayer {
   bool end_seen_ = false;
   bool lost_seen_ = false;
   int tap_frames_ = -1;  // frames since the start tap, -1 before it
+  int start_retaps_ = 0;  // taps again on a start screen that took none
   bool started_by_tap_ = false;
   engine::Subscriptions scene_subscription_;
   engine::Subscriptions run_subscriptions_;

@@ -71,6 +71,9 @@ void ADManager::OpenAd(const std::string& name, std::function<void(bool)> callba
   if (callback) {
     callFunDt[name].push_back(std::move(callback));
     Extend::Sound::SoundMute();
+  } else {
+    // An interstitial: its answer, when the platform sends one, pays nothing.
+    unanswered_.insert(name);
   }
   Interface().OpenAd(name);
 }
@@ -127,6 +130,10 @@ void ADManager::VideoCallBack(const std::string& message) {
   }
   const bool flag = flagText == "true";
   auto it = callFunDt.find(name);
+  if (it == callFunDt.end() && unanswered_.erase(name) > 0) {
+    engine::Log::InfoF("VideoCallBack \"{}\": an ad opened without a callback has ended", message);
+    return;
+  }
   if (it == callFunDt.end()) {
     engine::Log::WarningF("VideoCallBack \"{}\": no ad of that name waits for an answer; ignored", message);
     return;

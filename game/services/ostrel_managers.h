@@ -5,6 +5,7 @@
 // "VideoCallBack" ("name#true" or "name#false") to the object "ADManager".
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ class ADManager final : public Extend::MonoSingleton<ADManager, ADBase> {
   // Callbacks waiting for an answer, by advertisement name; one answer
   // calls all of a name's callbacks.
   std::map<std::string, std::vector<std::function<void(bool)>>> callFunDt;
+  // Ads opened without a callback whose answer has not come yet.
+  std::set<std::string> unanswered_;
   std::function<void(const std::string&)> adClickFun;
 
   bool IsAdReady(const std::string& name);

@@ -142,8 +142,10 @@ void UICoinsPanel::BuildLayout(engine::SceneObject& root, UICoinsPanel& panel) {
   UIBurstFX& fx = UIBurstFX::Build(burst, 14, "coin", {1.0f, 0.80f, 0.18f, 1.0f}, 60);
   fx.radius = 300.0f;
 
+  // Exactly over the in-run display's balance, which stays open under this
+  // panel: two pills a few pixels apart read as a glitch.
   UICurrencyReader& balance =
-      UICurrencyReader::Build(root, "CoinsBalance", UICurrencyReader::VID::Coins, {1.0f, 1.0f}, {-190, -110});
+      UICurrencyReader::Build(root, "CoinsBalance", UICurrencyReader::VID::Coins, {1.0f, 1.0f}, {-190, -80});
 
   auto& offer = ui::Element(root, "RVObj", {0.5f, 0.5f}, {0, -290}, {460, 130});
   ui::AddImage(offer, {0.30f, 0.75f, 0.30f, 1.0f}, "rounded").SetType(engine::Image::Type::Sliced);

@@ -120,6 +120,19 @@ TEST_F(AdBridgeTest, AnAnswerForAPlacementNobodyOpenedIsLoggedAndPaysNothing) {
   EXPECT_EQ(ads->callFunDt.count("skin_mfzs"), 1u);
 }
 
+// An interstitial opened without a callback ends with an answer too; that
+// one is expected, a second one is not.
+TEST_F(AdBridgeTest, TheAnswerToAnAdOpenedWithoutCallbackIsExpectedOnce) {
+  Plan("level_win", true, AdAnswer::Withheld);
+  ads->OpenAd("level_win", nullptr);
+  log.Clear();
+  Answer("level_win#true");
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+  Answer("level_win#true");
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+  EXPECT_TRUE(ads->callFunDt.empty());
+}
+
 TEST_F(AdBridgeTest, OneAnswerPaysOnceAndAnAdThatNeverOpenedLeavesNothingToPay) {
   int paid = 0;
   Plan("level_up_mfzs", true, AdAnswer::Withheld);
