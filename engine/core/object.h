@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -178,17 +179,30 @@ class SceneObject {
     Attach(std::move(c));
     return raw;
   }
+  // The component as a T, or null. A final T is one exact type: comparing
+  // type_info addresses says it without dynamic_cast's walk and name
+  // compares (the UI looks up several types on every node every frame). The
+  // engine, the game and the program link into one binary, so each type has
+  // one type_info.
+  template <typename T, typename C>
+  static T* ComponentAs(C* c) {
+    if constexpr (std::is_final_v<T>) {
+      return &typeid(*c) == &typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
   template <typename T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && ComponentAlive(*c)) return t;
+      if (auto* t = ComponentAs<T>(c.get()); t && ComponentAlive(*c)) return t;
     return nullptr;
   }
   template <typename T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && ComponentAlive(*c)) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get()); t && ComponentAlive(*c)) out.push_back(t);
     return out;
   }
   // Depth first, this object first, children in order.
@@ -204,7 +218,7 @@ class SceneObject {
   void GetComponentsInChildren(std::vector<T*>& out, bool include_inactive = false) const {
     if (!include_inactive && !active_in_hierarchy_) return;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && ComponentAlive(*c)) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get()); t && ComponentAlive(*c)) out.push_back(t);
     for (Transform* child : transform_.children_) child->Object().GetComponentsInChildren<T>(out, include_inactive);
   }
   template <typename T>
@@ -334,6 +348,7 @@ class Component {
   bool enabled_called_ = false;  // OnEnable ran without a matching OnDisable
   bool started_ = false;
   bool in_update_list_ = false;
+  bool in_unstarted_ = false;  // in the world's list of those to start
   std::uint64_t enable_order_ = 0;  // when first enabled; orders the frame hooks
   bool pending_destroy_ = false;
   int routine_count_ = 0;

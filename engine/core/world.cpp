@@ -185,7 +185,12 @@ void World::ActivateComponent(Component& c) {
       if (c.hooks_ & Component::kHookUpdate) update_hooks_.push_back(&c);
       if (c.hooks_ & Component::kHookLateUpdate) late_hooks_.push_back(&c);
       if (c.hooks_ & Component::kHookFixedUpdate) fixed_hooks_.push_back(&c);
-      if (!c.started_) unstarted_.push_back(&c);
+      if (!c.started_) {
+        unstarted_.push_back(&c);
+        c.in_unstarted_ = true;
+      }
+    } else if (!c.started_ && !c.in_unstarted_) {
+      InsertUnstarted(c);
     }
     c.OnEnable();
   }
@@ -403,11 +408,37 @@ void World::Tick(double frame_seconds) {
 // before its first call of either. A pass goes through the components with
 // the hook and those not started yet together, in the order they were first
 // enabled; components enabled during the pass wait for the next one.
+void World::InsertUnstarted(Component& c) {
+  // Back in its old place by first-enable order, so it starts when it would
+  // have had it never left the list.
+  const auto at = std::lower_bound(unstarted_.begin(), unstarted_.end(), c.enable_order_,
+                                   [](const Component* a, std::uint64_t order) { return a->enable_order_ < order; });
+  const std::size_t pos = static_cast<std::size_t>(at - unstarted_.begin());
+  unstarted_.insert(at, &c);
+  c.in_unstarted_ = true;
+  if (in_hook_pass_) {
+    // A pass is walking the lists in enable order: the place lies among the
+    // entries it started with (newcomers have later orders), and one
+    // enabled before the component the pass is at has been passed already.
+    if (c.enable_order_ < pass_order_) ++unstarted_cursor_;
+    if (pos <= unstarted_end_) ++unstarted_end_;
+  }
+}
+
 template <typename Hook>
 void World::RunStartedHooks(std::vector<Component*>& with_hook, Hook hook) {
-  const std::size_t n = with_hook.size(), m = unstarted_.size();
-  std::size_t i = 0, j = 0;
-  bool any_started = false;
+  const std::size_t n = with_hook.size();
+  std::size_t i = 0;
+  std::size_t& j = unstarted_cursor_;
+  const std::size_t& m = unstarted_end_;
+  j = 0;
+  unstarted_end_ = unstarted_.size();
+  pass_order_ = 0;
+  in_hook_pass_ = true;
+  // Components disabled before their start leave the list at the end of the
+  // pass (and come back when enabled again): pooled objects that were
+  // enabled once at start-up must not cost every pass a visit.
+  bool prune = false;
   while (i < n || j < m) {
     Component* c = nullptr;
     bool has_hook = false;
@@ -418,17 +449,27 @@ void World::RunStartedHooks(std::vector<Component*>& with_hook, Hook hook) {
     } else {
       c = unstarted_[j++];
     }
+    pass_order_ = c->enable_order_ + 1;
     if (c->started_ && !has_hook) continue;
-    if (!c->enabled_called_ || !c->IsAlive()) continue;
+    if (!c->enabled_called_ || !c->IsAlive()) {
+      prune = prune || !c->started_;
+      continue;
+    }
     if (!c->started_) {
       c->started_ = true;
-      any_started = true;
+      prune = true;
       c->OnStart();
       if (!c->enabled_called_ || !c->IsAlive()) continue;
     }
     if (has_hook) hook(*c);
   }
-  if (any_started) std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
+  in_hook_pass_ = false;
+  if (prune)
+    std::erase_if(unstarted_, [](Component* c) {
+      if (!c->started_ && c->enabled_called_) return false;
+      c->in_unstarted_ = false;
+      return true;
+    });
 }
 
 void World::RunUpdates() {

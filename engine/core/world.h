@@ -182,6 +182,7 @@ class World {
   void ActivateComponent(Component& c);    // create and enable as needed
   void DeactivateComponent(Component& c);  // disable, stop routines
   void RunDeferredCreation();
+  void InsertUnstarted(Component& c);
   template <typename Hook>
   void RunStartedHooks(std::vector<Component*>& with_hook, Hook hook);
   void RunUpdates();
@@ -202,6 +203,11 @@ class World {
   // hook (only those that have it), and those not started yet: a pass visits
   // the few with work, not the thousands a scene holds.
   std::vector<Component*> update_hooks_, late_hooks_, fixed_hooks_, unstarted_;
+  // Where the running hook pass stands in unstarted_, where the entries it
+  // started with end, and the first enable order it has not passed yet.
+  std::size_t unstarted_cursor_ = 0, unstarted_end_ = 0;
+  std::uint64_t pass_order_ = 0;
+  bool in_hook_pass_ = false;
   std::uint64_t next_enable_order_ = 0;
   std::vector<std::unique_ptr<RoutineState>> routines_;
   // Finished routines' bookkeeping, kept for the next routines.

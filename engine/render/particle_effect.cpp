@@ -67,7 +67,14 @@ void ParticleEffect::Play(bool with_children) {
     PlaySelf();
     return;
   }
-  for (ParticleEffect* e : Object().GetComponentsInChildren<ParticleEffect>()) e->PlaySelf();
+  // Gates play their bursts as the runner passes: one list kept for every
+  // call rather than one made per call. Playing starts no other effect, so
+  // no call runs inside another.
+  static std::vector<ParticleEffect*> effects;
+  effects.clear();
+  Object().GetComponentsInChildren<ParticleEffect>(effects);
+  for (ParticleEffect* e : effects) e->PlaySelf();
+  effects.clear();
 }
 
 void ParticleEffect::Stop(bool with_children, bool clear) {

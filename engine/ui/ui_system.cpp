@@ -136,13 +136,13 @@ void UiSystem::RaycastNode(const Transform& t, HitState state, glm::vec2 p, cons
   for (const auto& c : o.Components()) {
     Component* comp = c.get();
     if (!comp->IsAlive()) continue;
-    if (auto* g = dynamic_cast<CanvasGroup*>(comp); g && g->Enabled()) {
+    if (auto* g = SceneObject::ComponentAs<CanvasGroup>(comp); g && g->Enabled()) {
       state.blocks = (g->IgnoreParentGroups() ? true : state.blocks) && g->BlocksRaycasts();
-    } else if (auto* r = dynamic_cast<RectTransform*>(comp)) {
+    } else if (auto* r = SceneObject::ComponentAs<RectTransform>(comp)) {
       rt = r;
     } else if (auto* gr = dynamic_cast<Graphic*>(comp); gr && gr->Enabled() && !graphic) {
       graphic = gr;
-    } else if (dynamic_cast<RectMask*>(comp) && comp->Enabled()) {
+    } else if (SceneObject::ComponentAs<RectMask>(comp) && comp->Enabled()) {
       masks = true;
     }
   }

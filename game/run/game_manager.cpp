@@ -69,18 +69,23 @@ std::shared_ptr<engine::Material> Mat(const char* path, engine::ShaderKind kind 
 }
 
 // Three tweens from a material's present colour to the target after a delay.
-void TweenMaterialColour(engine::Component& owner, const std::shared_ptr<engine::Material>& m, const char* property,
-                         const glm::vec4& target) {
-  std::weak_ptr<engine::Material> weak = m;
-  const std::string prop = property;
+// `slot` keeps the tweened material weakly, one slot for each of the
+// landscape's colours (a new tween of the same colour reuses it): the
+// getter and setter then capture two plain pointers, which std::function
+// holds without a heap block, where a captured weak_ptr and string cost
+// every gate a handful of allocations.
+void TweenMaterialColour(engine::Component& owner, std::weak_ptr<engine::Material>& slot,
+                         const std::shared_ptr<engine::Material>& m, const char* property, const glm::vec4& target) {
+  slot = m;
+  std::weak_ptr<engine::Material>* weak = &slot;
   engine::Tweens::Of(owner.GetWorld())
       .Color(
-          [weak, prop] {
-            auto s = weak.lock();
-            return s ? s->GetColor(prop) : glm::vec4(0);
+          [weak, property] {
+            auto s = weak->lock();
+            return s ? s->GetColor(property) : glm::vec4(0);
           },
-          [weak, prop](const glm::vec4& c) {
-            if (auto s = weak.lock()) s->SetColor(prop, c);
+          [weak, property](const glm::vec4& c) {
+            if (auto s = weak->lock()) s->SetColor(property, c);
           },
           target, 0.4f)
       .SetDelay(0.15f)
@@ -257,18 +262,21 @@ void GameManager::ChangeLandscapeColor(const glm::vec4& c, bool instant) {
     w->SetColor("_DeepColor", water);
     return;
   }
-  TweenMaterialColour(*this, skyMat, "_TopColor", sky);
-  TweenMaterialColour(*this, w, "_Color", water);
-  TweenMaterialColour(*this, w, "_DeepColor", water);
+  static std::weak_ptr<engine::Material> skySlot, waterSlot, deepSlot;
+  TweenMaterialColour(*this, skySlot, skyMat, "_TopColor", sky);
+  TweenMaterialColour(*this, waterSlot, w, "_Color", water);
+  TweenMaterialColour(*this, deepSlot, w, "_DeepColor", water);
 }
 
 void GameManager::ChangePathColor(const glm::vec4& c, bool instant) {
   const glm::vec4 target = Scaled(c, 0.65f, 0.325f);
   auto path = Mat(kMainPathMaterial);
-  if (instant)
+  if (instant) {
     path->SetColor(target);
-  else
-    TweenMaterialColour(*this, path, "_Color", target);
+  } else {
+    static std::weak_ptr<engine::Material> pathSlot;
+    TweenMaterialColour(*this, pathSlot, path, "_Color", target);
+  }
 }
 
 void GameManager::OnChangeColor(BlockColor color, int) {

@@ -1,10 +1,9 @@
 #include "game/track/waves.h"
 
-#include <glm/gtc/noise.hpp>
-
 #include <memory>
 
 #include "engine/core/log.h"
+#include "engine/core/noise.h"
 #include "engine/core/time.h"
 
 namespace game {
@@ -18,7 +17,7 @@ void Waves::OnCreate() {
 float Waves::HeightAt(float worldX, float worldZ) const {
   const glm::vec2 p(speed * randomizer + worldX / resolution, worldZ / resolution - speed * randomizer);
   // Perlin noise is about -1..1; the surface takes it as 0..1.
-  return scale * glm::clamp(glm::perlin(p) * 0.5f + 0.5f, 0.0f, 1.0f);
+  return scale * glm::clamp(engine::Perlin(p) * 0.5f + 0.5f, 0.0f, 1.0f);
 }
 
 void Waves::OnUpdate() {

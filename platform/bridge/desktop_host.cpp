@@ -60,6 +60,9 @@ std::string DesktopHost::PushListText() {
 }
 
 void DesktopHost::Record(const std::string& service, const std::string& call, const std::vector<std::string>& args) {
+  // Without a trace the fields are not even built: a gate's haptic pulse
+  // must not cost the frame a JSON object.
+  if (!engine::Trace::Enabled()) return;
   engine::Trace::Emit("bridge", {{"service", service}, {"call", call}, {"args", args}});
 }
 
@@ -79,7 +82,7 @@ void DesktopHost::AppendEventLog(const nlohmann::json& line) {
 
 void DesktopHost::Vibrate() {
   ++S().vibrations;
-  engine::Trace::Emit("haptic");
+  if (engine::Trace::Enabled()) engine::Trace::Emit("haptic");
   if (S().rumble) S().rumble();
 }
 void DesktopHost::SetRumble(std::function<void()> rumble) { S().rumble = std::move(rumble); }

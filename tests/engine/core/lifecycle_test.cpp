@@ -206,6 +206,45 @@ TEST_F(LifecycleTest, ComponentsWithSomeHooksStartInOrderOfFirstEnable) {
   EXPECT_EQ(Take(), (V{"n:start", "u1:update", "u2:update", "n:update", "l1:late"}));
 }
 
+// Wakes the objects it is given from its next update on, once.
+class Waker : public engine::Component {
+ public:
+  void OnUpdate() override {
+    g_calls->push_back("w:update");
+    for (engine::SceneObject* o : wake) o->SetActive(true);
+    wake.clear();
+  }
+  std::vector<engine::SceneObject*> wake;
+};
+
+// Objects put away before their first frame (a pool's copies) and woken by a
+// hook many frames later start as if they had never been away: the one
+// first enabled before the waking hook has been passed and starts in the next
+// pass, the one after it starts in the same pass, and each starts once.
+TEST_F(LifecycleTest, ComponentsPutAwayBeforeTheirStartStartInTheirOldPlaceWhenWoken) {
+  auto& early = world.CreateObject("early");
+  early.AddComponent<StartOnly>("early");
+  auto* waker = world.CreateObject("w").AddComponent<Waker>();
+  auto& late = world.CreateObject("late");
+  late.AddComponent<StartOnly>("late");
+  early.SetActive(false);
+  late.SetActive(false);
+  Step(5);
+  Take();
+  waker->wake = {&late, &early};
+  Step();
+  EXPECT_EQ(Take(), (V{"w:update", "late:start"}));
+  Step();
+  EXPECT_EQ(Take(), (V{"early:start", "w:update"}));
+  // Away again and back: started already, nothing starts twice.
+  early.SetActive(false);
+  late.SetActive(false);
+  Step();
+  waker->wake = {&early, &late};
+  Step(2);
+  EXPECT_EQ(Take(), (V{"w:update", "w:update", "w:update"}));
+}
+
 TEST_F(LifecycleTest, SceneLoadReplacesTheSceneButKeepsPersistentObjects) {
   std::vector<std::string> loaded;
   world.sceneLoaded.Add(this, [&](const std::string& n) {
