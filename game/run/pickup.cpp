@@ -84,7 +84,7 @@ void Pickup::OnTriggerEnter(engine::Collider& other) {
   // A piece the runner carries collects too (the stack reaches the higher
   // layers); a block still lying on the road does not take its own coins.
   if (!collects) {
-    ColorBlock* block = body->GetComponent<ColorBlock>();
+    ColorBlock* block = other.Object().GetComponentInParent<ColorBlock>(true);
     collects = block && block->IsStackPiece();
   }
   GameManager* gm = GameManager::Existing();

@@ -21,13 +21,13 @@ void PickupGenerator::OnCreate() {
 }
 
 glm::vec3 PickupGenerator::GridPosition(int i, int r, int j, int rows, int columns) {
-  // Alternately to either side of the centre line: 0, -1, +1, -2 ... steps
-  // for an odd count, and half a step off the line (±0.5, ±1.5 ...) for an
-  // even one, so an even count stays centred and no two pickups meet.
+  // Alternately to either side of the centre line (0, -1, +1, -2 ... steps),
+  // and half a step over for an even count, which centres it (±0.5, ±1.5 ...).
   auto spread = [](int k, int count, float step) {
     const float dir = k % 2 == 0 ? 1.0f : -1.0f;
-    if (count % 2 == 0) return dir * (static_cast<float>(k / 2) * step + step * 0.5f);
-    return dir * static_cast<float>((k + 1) / 2) * step;
+    float at = dir * static_cast<float>((k + 1) / 2) * step;
+    if (count % 2 == 0) at += step * 0.5f;
+    return at;
   };
   return {spread(r, columns, horizontalDistance), static_cast<float>(j) * verticalDistance,
           spread(i, rows, distanceBetweenPickups)};

@@ -77,6 +77,8 @@ void PlatformV2::ProcessPowerUp() {
   if (!data) return;
   engine::SceneObject* obj = ObjectPool::Instance().GetItemFromPool(PowerUpsManager::kPickupTag, data->pickupTemplate);
   if (!obj) return;
+  // Under the platform (so it leaves with it), where the path starts.
+  obj->GetTransform().SetParent(&GetTransform(), false);
   obj->GetTransform().SetPosition(mainSpline->GetEvaluatedResult(0.0f).position);
   if (auto* p = obj->GetComponent<PowerUp>()) {
     p->Init(*data);
