@@ -15,8 +15,11 @@
 #include "app/autoplay.h"
 #include "engine/core/random.h"
 #include "engine/core/trace.h"
+#include "game/core/object_pool.h"
 #include "game/run/pickup.h"
 #include "game/run/power_ups_manager.h"
+#include "game/ui/ui_main_game.h"
+#include "game/ui/ui_power_up.h"
 #include "support/game_host_fixture.h"
 
 namespace {
@@ -66,5 +69,43 @@ TEST_P(PickupLevels, TheBotTakesPickupsAndPowerUpsOnItsWay) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, PickupLevels, ::testing::Values(1, 3, 6, 10),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+class PowerUpBadges : public kesto_test::GameHostTest {};
+
+// Each power-up taken in a run puts its badge on the in-run display, with
+// its own icon; each badge goes when its power-up ends.
+TEST_F(PowerUpBadges, EachPowerUpHasItsBadgeWhileItLasts) {
+  auto& pool = game::ObjectPool::Instance();
+  for (engine::Transform* t : pool.GetTransform().Children())
+    if (t->Object().Name() == "UI_MainMenu" && t->Object().ActiveSelf()) pool.ReturnItemToPool(&t->Object());
+  StartFastShieldedRun();
+  auto& gm = game::GameManager::Instance();
+  auto* display = gm.mainGameUI ? gm.mainGameUI->GetComponent<game::UIMainGame>() : nullptr;
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(display->PowerUpsContainer);
+  const auto badges = [&] {
+    std::vector<std::string> icons;
+    for (auto* b : display->PowerUpsContainer->GetComponentsInChildren<game::UIPowerUp>())
+      if (b->Icon) icons.push_back(b->Icon->Sprite());
+    return icons;
+  };
+  const auto& kinds = game::PowerUpsManager::Assets().byType;
+  float longest = 0.0f;
+  for (const auto& [type, data] : kinds) {
+    game::PowerUp::onPowerUpTaken().Raise(data);
+    longest = std::max(longest, data.duration);
+  }
+  Step();
+  EXPECT_EQ(badges(), (std::vector<std::string>{"magnet", "x2", "size_up", "shield"}));
+  // The shortest ends first and takes its badge with it.
+  float shortest = longest;
+  for (const auto& [type, data] : kinds) shortest = std::min(shortest, data.duration);
+  Step(static_cast<int>((shortest + 0.3f) * 60.0f));
+  EXPECT_LT(badges().size(), 4u);
+  EXPECT_FALSE(badges().empty());
+  Step(static_cast<int>((longest - shortest + 0.5f) * 60.0f));
+  EXPECT_TRUE(badges().empty());
+  EXPECT_TRUE(game::PowerUpsManager::Instance().ActivePowerUps().empty());
+}
 
 }  // namespace
