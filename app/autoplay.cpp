@@ -22,10 +22,13 @@
 #include "game/core/spline_helper.h"
 #include "game/core/spline_platform.h"
 #include "game/core/tags.h"
+#include "game/run/alphabet_pickup.h"
 #include "game/run/color_block.h"
 #include "game/run/game_manager.h"
 #include "game/run/obstacle.h"
+#include "game/run/pickup.h"
 #include "game/run/player_controller.h"
+#include "game/run/power_ups_manager.h"
 #include "game/run/scoring_system.h"
 #include "game/run/spline_follower_helper.h"
 #include "game/track/color_changer.h"
@@ -459,6 +462,12 @@ void AutoPlayer::ScanObject(engine::SceneObject& root) {
         s.forward = t.Forward();
         s.half = glm::vec3(b->Width() * 0.5f, 0.0f, b->Details().length * 0.5f);
         seen_.push_back(s);
+      } else if (dynamic_cast<game::Pickup*>(c) || dynamic_cast<game::AlphabetPickup*>(c) ||
+                 dynamic_cast<game::PowerUp*>(c)) {
+        Seen s;
+        s.kind = PlanKind::Pickup;
+        s.collider = o->GetComponent<engine::BoxCollider>();
+        if (s.collider) seen_.push_back(s);
       } else if (auto* g = dynamic_cast<game::ColorChanger*>(c)) {
         Seen s;
         s.kind = PlanKind::Gate;

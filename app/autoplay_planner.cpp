@@ -125,6 +125,17 @@ float AutoplayPlanner::Plan(const PlanInput& given, const std::vector<PlanItem>&
           }
         break;
       }
+      case PlanKind::Pickup: {
+        // The runner's body takes it; only where it surely reaches.
+        if (!CellRange(it.x0 + s_.safety, it.x1 - s_.safety, in.bodyHalfWidth, i0, i1)) break;
+        for (int k = k0; k <= k1; ++k)
+          for (int c = 0; c < kColors; ++c) {
+            if (!carries(c)) continue;
+            float* row = &block_[At(k, c, 0)];
+            for (int i = i0; i <= i1; ++i) row[i] -= s_.pickupGain;
+          }
+        break;
+      }
       case PlanKind::Obstacle:
       case PlanKind::Bridge:
       case PlanKind::StackObstacle: {

@@ -14,7 +14,9 @@
 
 namespace app {
 
-enum class PlanKind : std::uint8_t { Block, Obstacle, StackObstacle, Bridge, Gate };
+// Pickups (coins, diamonds, letters, power-ups) are worth a little whatever
+// the colour: taken on the way, never at a block's cost.
+enum class PlanKind : std::uint8_t { Block, Obstacle, StackObstacle, Bridge, Gate, Pickup };
 
 // One thing on the road in the runner's path frame: x sideways (the axis of
 // the follower's offset, right positive), s ahead of the runner's body.
@@ -58,6 +60,7 @@ class AutoplayPlanner {
     float lead = 2.0f;
     // Scores (costs are positive, gains negative).
     float blockGain = 4.0f;
+    float pickupGain = 1.0f;
     float wrongCost = 60.0f;
     float fatalCost = 10000.0f;
     float stackObstacleCost = 150.0f;

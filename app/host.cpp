@@ -16,6 +16,7 @@
 #include "game/core/config.h"
 #include "game/core/kesto_utilities.h"
 #include "game/game_setup.h"
+#include "game/run/power_ups_manager.h"
 #include "platform/bridge/desktop_host.h"
 #include "platform/sdk/publisher_sdk.h"
 
@@ -28,6 +29,19 @@ glm::vec2 ToWindow(const engine::Input& in, glm::vec2 canvas_top_left) {
   const glm::vec4 vp = in.Viewport();
   return {vp.x + canvas_top_left.x / engine::Input::kReferenceWidth * vp.z,
           vp.y + canvas_top_left.y / engine::Input::kReferenceHeight * vp.w};
+}
+}  // namespace
+
+namespace {
+void TakePowerUp(const std::string& kind) {
+  static const std::pair<const char*, game::PowerUpType> kKinds[] = {{"Magnet", game::PowerUpType::Magnet},
+                                                                    {"X2", game::PowerUpType::X2},
+                                                                    {"SizeUp", game::PowerUpType::SizeUp},
+                                                                    {"Shield", game::PowerUpType::Shield}};
+  const auto& byType = game::PowerUpsManager::Assets().byType;
+  for (const auto& [name, type] : kKinds)
+    if (kind == name)
+      if (auto it = byType.find(type); it != byType.end()) game::PowerUp::onPowerUpTaken().Raise(it->second);
 }
 }  // namespace
 
@@ -53,6 +67,8 @@ bool Script::Apply(engine::World& world, long long frame) {
       if (frame == s.frame) world.SetFocus(s.flag);
     } else if (s.kind == "snapshot") {
       if (frame == s.frame) snapshot = true;
+    } else if (s.kind == "powerUp") {
+      if (frame == s.frame) TakePowerUp(s.key);
     }
   }
   return snapshot;

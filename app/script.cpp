@@ -148,6 +148,13 @@ bool Script::Parse(const nlohmann::json& j, std::string& error) {
     } else if (s.contains("snapshot")) {
       step.kind = "snapshot";
       if (s["snapshot"] != true) return error = where + ".snapshot must be true", false;
+    } else if (s.contains("powerUp")) {
+      // The runner takes a power-up as if it had touched one.
+      step.kind = "powerUp";
+      const auto& p = s["powerUp"];
+      if (!p.is_string() || (p != "Magnet" && p != "X2" && p != "SizeUp" && p != "Shield"))
+        return error = where + ".powerUp must be \"Magnet\", \"X2\", \"SizeUp\" or \"Shield\"", false;
+      step.key = p.get<std::string>();
     } else {
       error = where + " has no known action";
       return false;

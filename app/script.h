@@ -41,7 +41,7 @@ class Script {
  private:
   struct Step {
     long long frame = 0;
-    std::string kind;  // tap, drag, key, focus, snapshot
+    std::string kind;  // tap, drag, key, focus, snapshot, powerUp
     glm::vec2 from{0}, to{0};
     int frames = 1;
     std::string key;

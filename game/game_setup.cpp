@@ -26,6 +26,8 @@
 #include "game/run/frame_rate.h"
 #include "game/run/game_difficulty_manager.h"
 #include "game/run/game_manager.h"
+#include "game/run/pickup_templates.h"
+#include "game/run/power_ups_manager.h"
 #include "game/run/runner_templates.h"
 #include "game/run/scoring_system.h"
 #include "game/services/ab_test_manager.h"
@@ -226,6 +228,7 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<EnvironmentGenerator>(),
       Factory<GameManager>(),
       Factory<ScoringSystem>(),
+      Factory<PowerUpsManager>(),
       Factory<AnalyticsManager>(),
       Factory<KESTO_AdManager>(),
       Factory<VibrationManager>(),
@@ -262,6 +265,8 @@ void RegisterGame(engine::World& world) {
   ComboScoreData::Load();
   RegisterRunnerTemplates(world);
   RegisterColorBlockTemplate(world);
+  RegisterPickupTemplates(world);
+  PowerUpsManager::Assets();  // checked now: a bad file stops start-up
   RegisterEffectTemplates(world);
   LoadEnvironmentLook();
   for (const auto& e : pool)

@@ -287,6 +287,39 @@ const std::vector<IconDef>& Icons() {
          g.Over(RoundBox(p, {0.98f, 0.98f}, 0.35f), kWhite);
        },
        26},
+      // The power-ups' badges.
+      {"magnet",
+       [](Painter& g, vec2 p) {
+         g.Over(Arc(p - vec2(0, 0.05f), 0.48f, 0.2f, kPi, 2.0f * kPi), Hex(0xE8283A));
+         g.Over(Union(Segment(p, {-0.48f, -0.05f}, {-0.48f, 0.45f}, 0.2f),
+                      Segment(p, {0.48f, -0.05f}, {0.48f, 0.45f}, 0.2f)),
+                Hex(0xE8283A));
+         g.Over(Union(Box(p - vec2(-0.48f, 0.62f), {0.2f, 0.14f}), Box(p - vec2(0.48f, 0.62f), {0.2f, 0.14f})),
+                Hex(0xE6E9EE));
+       }},
+      {"x2",
+       [](Painter& g, vec2 p) {
+         g.Over(Union(Segment(p, {-0.8f, -0.45f}, {-0.1f, 0.45f}, 0.12f),
+                      Segment(p, {-0.8f, 0.45f}, {-0.1f, -0.45f}, 0.12f)),
+                kGold);
+         g.Over(Union(Union(Arc(p - vec2(0.45f, 0.2f), 0.25f, 0.1f, -0.25f * kPi, kPi),
+                            Segment(p, {0.63f, 0.02f}, {0.2f, -0.5f}, 0.1f)),
+                      Segment(p, {0.2f, -0.5f}, {0.75f, -0.5f}, 0.1f)),
+                kGold);
+       }},
+      {"size_up",
+       [](Painter& g, vec2 p) {
+         g.Over(Union(Segment(p, {0.0f, -0.7f}, {0.0f, 0.3f}, 0.16f),
+                      Triangle(p, {0.0f, 0.8f}, {-0.55f, 0.15f}, {0.55f, 0.15f})),
+                Hex(0x3ED25A));
+       }},
+      {"shield",
+       [](Painter& g, vec2 p) {
+         const std::array<vec2, 6> outline{vec2(-0.65f, 0.7f), vec2(0.65f, 0.7f), vec2(0.65f, 0.05f),
+                                           vec2(0.0f, -0.8f), vec2(-0.65f, 0.05f), vec2(-0.65f, 0.7f)};
+         g.Over(Polygon(p, outline), Hex(0x2A8CFF));
+         g.Over(Union(Box(p - vec2(0, 0.05f), {0.08f, 0.5f}), Box(p - vec2(0, 0.25f), {0.4f, 0.08f})), kWhite);
+       }},
   };
   return icons;
 }

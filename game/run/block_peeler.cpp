@@ -4,6 +4,7 @@
 #include "game/run/floater.h"
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
+#include "game/run/power_ups_manager.h"
 #include "game/run/scoring_system.h"
 #include "game/track/color_changer.h"
 #include "game/track/environment_generator.h"
@@ -24,6 +25,10 @@ void BlockPeeler::OnEnable() {
   subscriptions_.Add(GameManager::onFeverMode(), this, &BlockPeeler::OnFeverMode);
   subscriptions_.Add(PlayerController::EventOnBridgeFall(), this, &BlockPeeler::OnBridgeFall);
   subscriptions_.Add(ScoringSystem::onPerfectScore(), this, &BlockPeeler::OnPerfectScore);
+  // The size-up sparks as fever does.
+  subscriptions_.Add(PowerUpsManager::onPowerUpStatus(), this, [this](const PowerUpData& data, bool active) {
+    if (data.type == PowerUpType::SizeUp) OnFeverMode(active);
+  });
   if (Trail) Trail->emitting = false;
   // Pooled copies are made at start-up, before the track exists.
   if (EnvironmentGenerator* gen = EnvironmentGenerator::Existing()) ChangeColTo(gen->CurrentActiveColor);

@@ -15,7 +15,9 @@
 #include "game/core/object_pool.h"
 #include "game/core/tags.h"
 #include "game/core/track_links.h"
+#include "game/run/floater.h"
 #include "game/run/game_manager.h"
+#include "game/run/pickup_generator.h"
 #include "game/run/player_controller.h"
 #include "game/track/color_changer.h"
 #include "game/track/environment_generator.h"
@@ -67,10 +69,16 @@ void ColorBlock::OnCreate() {
   subscriptions_.Add(PlayerController::onStackPieceAdded(), this, &ColorBlock::OnPieceAdded);
   subscriptions_.Add(PlayerController::onStackPieceRemoved(), this, &ColorBlock::OnPieceRemoved);
   subscriptions_.Add(PlayerController::onAddForceToStack(), this, &ColorBlock::OnAddForce);
-  // (The bridge fall's floater subscribes here once the block model floats.)
+  subscriptions_.Add(PlayerController::EventOnBridgeFall(), this, &ColorBlock::OnBridgeFall);
   subscriptions_.Add(ColorChanger::onChangeColor(), this, &ColorBlock::OnGateColor);
   subscriptions_.Add(GameManager::onRevive(), this, &ColorBlock::OnRevive);
   subscriptions_.Add(onCollideWithObstacle(), this, &ColorBlock::OnObstacleHitNumber);
+}
+
+void ColorBlock::OnBridgeFall() {
+  // Every block, pooled or not: the floater only acts on a body that is no
+  // longer kinematic, so only the pieces the fall throws float.
+  if (m_Floater) m_Floater->Activate();
 }
 
 void ColorBlock::OnDestroy() {
@@ -505,10 +513,21 @@ void RegisterColorBlockTemplate(engine::World& world) {
     helper.GetTransform().SetLocalPosition({0.0f, 1.2f, 0.0f});
     helper.AddComponent<engine::MeshRenderer>(marker_mesh, marker_material);
 
+    // Its coins, when its details ask for some, lie above it.
+    auto& coins = root.GetWorld().CreateObject("Coins", &root.GetTransform());
+    auto* generator = coins.AddComponent<PickupGenerator>();
+
+    auto* floater = root.AddComponent<Floater>();
+    floater->MR = mr;
+    floater->RB = body;
+    floater->ImmersionControl = 0.5f;
+
     auto* block = root.AddComponent<ColorBlock>();
     block->mainMR = mr;
     block->fxMR = fxr;
     block->Helper = &helper;
+    block->pickupGen = generator;
+    block->m_Floater = floater;
   });
 }
 

@@ -63,6 +63,7 @@ class IColorBlockCoins {
 };
 
 class PlayerController;
+class Floater;
 struct StackPieceInfo;
 struct ReviveDetails;
 
@@ -84,6 +85,8 @@ class ColorBlock final : public engine::Component, public IResetToDefaults, publ
   engine::Ref<engine::MeshRenderer> fxMR;
   engine::Ref<engine::SceneObject> Helper;
   IColorBlockCoins* pickupGen = nullptr;
+  // Keeps the block afloat once a bridge fall throws it into the water.
+  engine::Ref<Floater> m_Floater;
 
   // ---- The block's state.
   bool canCollect = true;
@@ -188,6 +191,7 @@ class ColorBlock final : public engine::Component, public IResetToDefaults, publ
   void OnPieceAdded(const StackPieceInfo& info);
   void OnPieceRemoved(const StackPieceInfo& info);
   void OnAddForce(float force);
+  void OnBridgeFall();
   void OnGateColor(BlockColor color, int section);
   void OnRevive(const ReviveDetails& rd);
   void OnObstacleHitNumber(int number);

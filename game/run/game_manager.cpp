@@ -31,6 +31,7 @@
 #include "game/run/game_manager_events.h"
 #include "game/run/obstacle.h"
 #include "game/run/player_controller.h"
+#include "game/run/power_ups_manager.h"
 #include "game/run/scoring_system.h"
 #include "game/run/sky_manager.h"
 #include "game/run/spline_follower_helper.h"
@@ -300,6 +301,7 @@ void GameManager::ResetParams() {
   passLight = 0;
   AddFinalLv = false;
   resultsStarted_ = false;
+  if (ABTestManager::Instance().PowerUps()) PowerUpsManager::Instance().ResetParams();
 }
 
 void GameManager::TakeRunner(const char* templateName, const std::string& characterId) {

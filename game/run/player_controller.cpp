@@ -27,6 +27,7 @@
 #include "game/run/color_block.h"
 #include "game/run/game_manager.h"
 #include "game/run/obstacle.h"
+#include "game/run/power_ups_manager.h"
 #include "game/run/scoring_system.h"
 #include "game/run/spline_follower_helper.h"
 #include "game/run/spline_switcher.h"
@@ -96,7 +97,7 @@ void PlayerController::OnEnable() {
   subscriptions_.Add(GameManager::onStackObstacleHit(), this, &PlayerController::OnStackObstacleHit);
   subscriptions_.Add(ScoringSystem::onPerfectScore(), this, &PlayerController::OnPerfectScore);
   subscriptions_.Add(DynamicBridgeTrigger::onTrigger(), this, &PlayerController::OnDynamicBridgeTrigger);
-  // The power-up manager reports through OnPowerUpStatus.
+  subscriptions_.Add(PowerUpsManager::onPowerUpStatus(), this, &PlayerController::OnPowerUpStatusEvent);
 }
 
 void PlayerController::OnDisable() { subscriptions_.Clear(); }
@@ -356,6 +357,10 @@ void PlayerController::OnFeverMode(bool on) {
   }
 }
 
+void PlayerController::OnPowerUpStatusEvent(const PowerUpData& data, bool active) {
+  OnPowerUpStatus(data.type, active, PowerUpsManager::kEffectTag, data.effectTemplate);
+}
+
 void PlayerController::OnPowerUpStatus(PowerUpType kind, bool active, const std::string& fxTag,
                                        const std::string& fxName) {
   auto& tweens = engine::Tweens::Of(GetWorld());
@@ -380,8 +385,13 @@ void PlayerController::OnPowerUpStatus(PowerUpType kind, bool active, const std:
       Stop(SpeedFX);
     }
     m_sizedUp = active;
+  } else if (kind == PowerUpType::SizeUp && !active) {
+    // Mended: a size-up that ends during fever ends its protection too;
+    // left set, the runner stayed protected for good. Fever keeps its own
+    // scales, so only the flag goes.
+    m_sizedUp = false;
   }
-  if (active && m_CharacterVisual) m_CharacterVisual->ProcessPowerUpFX(fxTag, fxName);
+  if (active && m_CharacterVisual && !fxName.empty()) m_CharacterVisual->ProcessPowerUpFX(fxTag, fxName);
 }
 
 void PlayerController::OnSwitchToSpline(SplineHelper* spline) {
@@ -435,9 +445,13 @@ void PlayerController::OnTouchBlock(ColorBlock& block) {
 
 void PlayerController::AddForceToStack(float force) { onAddForceToStack().Raise(force); }
 
+void PlayerController::DisablePowerUps() {
+  if (!Flags().PowerUps()) return;
+  if (PowerUpsManager* m = PowerUpsManager::Existing()) m->DisableAllActivePowerUps();
+}
+
 void PlayerController::OnHitObstacle() {
-  // The power-ups are switched off here (cohort PowerUps) once the power-up
-  // manager exists.
+  DisablePowerUps();
   AddForceToStack(1.0f);
   Shake(1.0f);
   GameManager::Instance().SetReviveSplinePercent(m_SplineFollower ? m_SplineFollower->GetPercent() : 0.0);
@@ -469,6 +483,7 @@ void PlayerController::DisablePlayer() {
 }
 
 void PlayerController::OnBridgeFall() {
+  DisablePowerUps();
   AddForceToStack(5.0f);
   if (m_CharacterVisual) m_CharacterVisual->SetCharacterFall(true);
   Shake(1.0f);
@@ -544,6 +559,7 @@ void PlayerController::RevivePlayer(const ReviveDetails& rd) {
 
 void PlayerController::EndGameStart() {
   if (FlagSpiral()) onControl().Raise(true);
+  DisablePowerUps();
   canControl = false;
   isEndGame = true;
   delta = 0.0f;

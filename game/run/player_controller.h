@@ -145,6 +145,9 @@ class PlayerController final : public engine::Component, public IResetToDefaults
 
   // ---- Power-up seam: the power-up manager reports its types here.
   void OnPowerUpStatus(PowerUpType kind, bool active, const std::string& fxTag, const std::string& fxName);
+  void OnPowerUpStatusEvent(const PowerUpData& data, bool active);
+  // With the cohort flag PowerUps: every active power-up ends now.
+  void DisablePowerUps();
 
   bool Protected() const { return isFeverMode || m_shieldActive || m_sizedUp; }
   CharacterVisual* Visual() const { return m_CharacterVisual.Get(); }

@@ -10,6 +10,7 @@
 #include "game/data/game_statistics.h"
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
+#include "game/run/power_ups_manager.h"
 #include "game/services/analytics_manager.h"
 #include "game/services/audio_manager.h"
 #include "game/track/multiplier_wall.h"
@@ -59,10 +60,12 @@ void ScoringSystem::OnDestroy() { subscriptions_.Clear(); }
 void ScoringSystem::Init(std::function<void()> callBack) {
   if (callBack) callBack();
   if (subscriptions_.Empty()) {
-    // The power-ups call SetX2 when they join.
     subscriptions_.Add(GameManager::onGameStart(), this, &ScoringSystem::ResetCombo);
     subscriptions_.Add(MultiplierWall::EventOnBreak(), this, &ScoringSystem::OnWallBreak);
     subscriptions_.Add(PlayerController::onWrongStackPieceHit(), this, &ScoringSystem::ResetCombo);
+    subscriptions_.Add(PowerUpsManager::onPowerUpStatus(), this, [this](const PowerUpData& data, bool active) {
+      if (data.type == PowerUpType::X2) SetX2(active);
+    });
   }
   UISplashScreen::UnRegisterSingleton(Object());
 }

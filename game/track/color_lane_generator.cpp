@@ -14,6 +14,7 @@
 #include "game/core/track_links.h"
 #include "game/run/color_block.h"
 #include "game/run/game_manager.h"
+#include "game/run/power_ups_manager.h"
 #include "game/services/ab_test_manager.h"
 #include "game/track/color_changer.h"
 #include "game/track/environment_generator.h"
@@ -43,6 +44,9 @@ void ColorLaneGenerator::OnEnable() {
   subscriptions_.Add(GameManager::onGameEnd(), this, &ColorLaneGenerator::OnGameEnd);
   subscriptions_.Add(GameManager::onFeverMode(), this, &ColorLaneGenerator::OnFeverMode);
   subscriptions_.Add(GameManager::onRevive(), this, &ColorLaneGenerator::OnRevive);
+  subscriptions_.Add(PowerUp::onPowerUpTaken(), this, [this](const PowerUpData& data) {
+    if (data.type == PowerUpType::SizeUp) ProcessSizeUp(data.sizeUpDistance);
+  });
 }
 
 void ColorLaneGenerator::OnDisable() { subscriptions_.Clear(); }

@@ -79,7 +79,7 @@ class ColorLaneGenerator final : public engine::Component, public IColorLane, pu
   void OnFeverMode(bool isFever);
   void OnRevive(const ReviveDetails& details);
   // The size-up power-up was taken: blocks within `sizeUpDistance` along z
-  // turn to the mandatory colour. The power-up event joins here.
+  // turn to the mandatory colour.
   void ProcessSizeUp(float sizeUpDistance);
 
   // ---- Reading the layout (tests, trace).

@@ -6,6 +6,7 @@
 #include "game/core/current_game.h"
 #include "game/core/object_pool.h"
 #include "game/core/track_links.h"
+#include "game/run/power_ups_manager.h"
 #include "game/services/ab_test_manager.h"
 
 namespace game {
@@ -65,6 +66,25 @@ void PlatformV2::Initialize(const SplinePlatformDetails& details) {
   if (ab.BackgroundArt() && details.artData)
     ProcessZoningArt(*this, *details.artData, platformNumber % 2 == 0 ? 75.0f : 0.0f, artObjsList);
   if (m_BossLaneGenerator) m_BossLaneGenerator->SetPath(mainSpline.Get());
+  if (ab.PowerUps()) ProcessPowerUp();
+}
+
+void PlatformV2::ProcessPowerUp() {
+  if (platformType == PlatformType::ColorChanger || platformType == PlatformType::Finish || !mainSpline) return;
+  PowerUpsManager& manager = PowerUpsManager::Instance();
+  if (!manager.CanShowPowerUp(platformNumber, platformType)) return;
+  const PowerUpData* data = manager.GetPowerUpData(platformType);
+  if (!data) return;
+  engine::SceneObject* obj = ObjectPool::Instance().GetItemFromPool(PowerUpsManager::kPickupTag, data->pickupTemplate);
+  if (!obj) return;
+  // Under the platform (so it leaves with it), where the path starts.
+  obj->GetTransform().SetParent(&GetTransform(), false);
+  obj->GetTransform().SetPosition(mainSpline->GetEvaluatedResult(0.0f).position);
+  if (auto* p = obj->GetComponent<PowerUp>()) {
+    p->Init(*data);
+    p->placedBy = this;
+  }
+  powerUpObj = obj;
 }
 
 void PlatformV2::RegisterPickupGenerator(IPickupGenerator* generator) {
@@ -99,6 +119,13 @@ void PlatformV2::ResetToDefaults() {
   for (IPickupGenerator* g : std::vector<IPickupGenerator*>(pugs)) g->ReturnPickupsToPool();
   if (m_BossLaneGenerator) m_BossLaneGenerator->ResetLanes();
   ReturnZoningArt(artObjsList);
+  // A power-up left lying goes back with its platform; a taken one went
+  // back by itself and may already lie elsewhere.
+  if (engine::SceneObject* p = powerUpObj.Get()) {
+    auto* pickup = p->GetComponent<PowerUp>();
+    if (pickup && pickup->placedBy == this && !ObjectPool::Instance().IsIdle(*p)) ObjectPool::Instance().ReturnItemToPool(p);
+  }
+  powerUpObj.Reset();
 }
 
 }  // namespace game

@@ -38,6 +38,8 @@ class PlatformV2 final : public engine::Component, public ISplinePlatform, publi
   float _offsetFromPlayer = 0.0f;
   std::vector<IPickupGenerator*> pugs;
   std::vector<engine::Ref<engine::SceneObject>> artObjsList;
+  // The power-up pickup placed at the start of the path, if any.
+  engine::Ref<engine::SceneObject> powerUpObj;
 
   // ISplinePlatform
   int GetPlatformNumber() const override { return platformNumber; }
@@ -55,6 +57,8 @@ class PlatformV2 final : public engine::Component, public ISplinePlatform, publi
   void OnUpdate() override;
 
  private:
+  void ProcessPowerUp();
+
   IBossLaneGenerator* m_BossLaneGenerator = nullptr;
 };
 

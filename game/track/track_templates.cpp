@@ -23,7 +23,8 @@ void RegisterTrackTemplates(engine::World& world) {
     tp::ForEachPiece(j, kind.section,
                      [&](const std::string& name, const nlohmann::json& value, const std::string& where) {
                        const tp::PieceRecipe p = kind.read(value, where);
-                       tp::RegisterPlatform(world, name, p.shape, p.lanes, resolution, p.withRoad, p.extra);
+                       tp::RegisterPlatform(world, name, p.shape, p.lanes, resolution, p.withRoad, p.extra,
+                                           tp::ReadPickups(value, where));
                      });
   }
   tp::RegisterFinishPlatform(world, j, resolution);

@@ -119,4 +119,19 @@ TEST(GameSmoke, TheMainMenuAndTheInRunDisplayAreDrawn) {
   EXPECT_GT(Count(run, {420, 25}, {500, 55}, Gold), 40) << "its amount";
 }
 
+// A run with the shield on (the script hands the runner one, as touching a
+// shield pickup would): its bubble round the character and its badge under
+// the score, whose gold ring counts the time down.
+TEST(GameSmoke, APowerUpShowsOnTheRunnerAndAsABadge) {
+  const engine::RgbaImage run =
+      Shot("power_up", 480, R"({"steps": [{"frame": 300, "tap": [540, 1200]}, {"frame": 400, "powerUp": "Shield"}]})");
+  ASSERT_EQ(run.width, 540);
+  // The bubble: blue over the runner at the bottom left of the road (the
+  // plain run has little more than the character's blue cap there).
+  const auto blue = [](glm::ivec3 p) { return p.b > p.r + 25 && p.b > p.g + 5; };
+  EXPECT_GT(Count(run, {150, 640}, {290, 780}, blue), 1000);
+  // The badge: its gold ring below the score.
+  EXPECT_GT(Count(run, {225, 205}, {315, 290}, Gold), 300);
+}
+
 }  // namespace

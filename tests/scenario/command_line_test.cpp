@@ -54,6 +54,7 @@ TEST(ScriptFields, EachBadFieldIsRefusedWithItsOwnMessage) {
       {R"({"frame": 5, "key": "home"})", "steps[0].key must be \"back\""},
       {R"({"frame": 5, "focus": 1})", "steps[0].focus must be true or false"},
       {R"({"frame": 5, "snapshot": "yes"})", "steps[0].snapshot must be true"},
+      {R"({"frame": 5, "powerUp": "Rocket"})", "steps[0].powerUp must be \"Magnet\""},
       {R"({"frame": 5})", "steps[0] has no known action"},
   };
   for (const auto& [step, message] : cases)
@@ -61,7 +62,8 @@ TEST(ScriptFields, EachBadFieldIsRefusedWithItsOwnMessage) {
   for (const char* good : {R"({"frame": 1, "tap": [540, 1500]})",
                            R"({"frame": 200, "drag": {"from": [540, 1500], "to": [300, 1500], "frames": 20}})",
                            R"({"frame": 200, "drag": {"from": [540, 1500], "to": [-50, 1500]}})",
-                           R"({"frame": 400, "key": "back"})", R"({"frame": 600, "snapshot": true})"})
+                           R"({"frame": 400, "key": "back"})", R"({"frame": 600, "snapshot": true})",
+                           R"({"frame": 500, "powerUp": "Shield"})"})
     EXPECT_EQ(ParseError(good), "(accepted)") << good;
 }
 

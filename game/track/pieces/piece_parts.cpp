@@ -180,7 +180,7 @@ std::shared_ptr<engine::Material> MainPathMaterial(const PieceShape& shape) {
 // Registers one platform template: its path (with its road unless withRoad
 // is off: the piece then lays its own), the platform, its lanes and extra.
 void RegisterPlatform(engine::World& world, const std::string& name, const PieceShape& shape, const LaneSettings& lanes,
-                      int resolution, bool withRoad, PieceExtra extra) {
+                      int resolution, bool withRoad, PieceExtra extra, const PickupSettings& pickups) {
   auto road = MainPathMaterial(shape);
   const std::string envTag = Tags::GetTagFor(Tags::GameTags::EnvBlock);
   world.RegisterTemplate("Prefabs/Platforms/" + name, [=](engine::SceneObject& root) {
@@ -189,6 +189,7 @@ void RegisterPlatform(engine::World& world, const std::string& name, const Piece
     root.AddComponent<PlatformV2>()->mainSpline = path.GetComponent<SplineHelper>();
     AddLanes(root, lanes);
     if (extra) extra(root, road);
+    AddPickups(root, pickups);
   });
 }
 

@@ -86,6 +86,26 @@ struct LaneSettings {
 LaneSettings ReadLanes(const nlohmann::json& piece, const std::string& where);
 void AddLanes(engine::SceneObject& root, const LaneSettings& l);
 
+// The pickups a piece carries ("pickups"): a grid of coins or diamonds
+// and a spot for the word's next letter, each a distance along the piece.
+struct PickupSettings {
+  bool grid = false;
+  bool diamonds = false;
+  int minRows = 1;
+  int maxRows = 1;
+  int amount = 1;
+  int probability = 100;  // percent
+  int columns = 1;
+  int layers = 1;
+  float gridAt = 0.0f;
+  bool letter = false;
+  int letterProbability = 0;
+  float letterAt = 0.0f;
+};
+
+PickupSettings ReadPickups(const nlohmann::json& piece, const std::string& where);
+void AddPickups(engine::SceneObject& root, const PickupSettings& p);
+
 // The shared road material of the main path.
 std::shared_ptr<engine::Material> MainPathMaterial(const PieceShape& shape);
 
@@ -95,7 +115,7 @@ using PieceExtra = std::function<void(engine::SceneObject& root, const std::shar
 // Registers one platform template: its path (with its road unless withRoad
 // is off: the piece then lays its own), the platform, its lanes and extra.
 void RegisterPlatform(engine::World& world, const std::string& name, const PieceShape& shape, const LaneSettings& lanes,
-                      int resolution, bool withRoad, PieceExtra extra = nullptr);
+                      int resolution, bool withRoad, PieceExtra extra = nullptr, const PickupSettings& pickups = {});
 
 // Calls fn(name, value, where) for each piece of an optional section.
 template <typename Fn>

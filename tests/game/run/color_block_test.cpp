@@ -6,6 +6,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/run/floater.h"
+#include "game/run/player_controller.h"
 
 namespace {
 
@@ -242,6 +244,21 @@ TEST_F(ColorBlockContactTest, AThrownPieceReportsItsFirstTrackContactOnly) {
     EXPECT_EQ(b->totalCollisions, stackPiece ? 1 : 0);
   }
   EXPECT_EQ(collided, 1);
+}
+
+// A bridge fall switches on every block's floater, pooled or not; the
+// floater then keeps the thrown pieces on the water.
+TEST_F(ColorBlockTest, ABridgeFallSetsEveryBlocksFloaterOn) {
+  game::ColorBlock* laid = Take();
+  ASSERT_NE(laid, nullptr);
+  ASSERT_TRUE(laid->m_Floater);
+  EXPECT_FALSE(laid->m_Floater->IsActive());
+  game::PlayerController::EventOnBridgeFall().Raise();
+  EXPECT_TRUE(laid->m_Floater->IsActive());
+  game::ColorBlock* idle = Take();
+  ASSERT_NE(idle, nullptr);
+  EXPECT_TRUE(idle->m_Floater->IsActive()) << "a pooled block heard it too";
+  EXPECT_EQ(idle->m_Floater->RB.Get(), idle->GetComponent<engine::RigidBody>());
 }
 
 }  // namespace

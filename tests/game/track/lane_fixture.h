@@ -16,6 +16,7 @@
 #include "game/core/object_pool.h"
 #include "game/core/track_links.h"
 #include "game/run/color_block.h"
+#include "game/run/pickup_templates.h"
 #include "game/services/ab_test_manager.h"
 #include "game/track/color_lane_generator.h"
 #include "game/track/environment_generator.h"
@@ -33,6 +34,7 @@ class LaneWorldTest : public WorldTest {
     PrepareColours();
     game::RegisterTrackTemplates(world);
     game::RegisterColorBlockTemplate(world);
+    game::RegisterPickupTemplates(world);
     world.CreateObject("ab").AddComponent<game::ABTestManager>();
     generator = world.CreateObject("generator").AddComponent<game::EnvironmentGenerator>();
     generator->Init(nullptr);  // loads the colour materials
@@ -44,6 +46,16 @@ class LaneWorldTest : public WorldTest {
     }
     pool->assetPaths.push_back(game::ColorBlock::kTemplatePath);
     pool->assetDetails.push_back({game::PoolItemSettings{4}, "ColorBlock", "ColorBlock"});
+    // The platforms' and blocks' coins, and the letters of the word.
+    for (const char* name : {"CoinPickup", "DiamondPickup"}) {
+      pool->assetPaths.push_back(std::string("Prefabs/Pickups/") + name);
+      pool->assetDetails.push_back({game::PoolItemSettings{4}, name, "Pickup"});
+    }
+    for (char c = 'A'; c <= 'Z'; ++c) {
+      const std::string name = game::LetterPickupName(c);
+      pool->assetPaths.push_back("Prefabs/Letters/" + name);
+      pool->assetDetails.push_back({game::PoolItemSettings{0}, name, "Alphabet"});
+    }
     pool->Init(nullptr);
     Step(12);
     runner = &world.CreateObject("runner");
