@@ -64,6 +64,7 @@ void GameService::Authenticate(const Answer& answer) {
 }
 
 void GameService::ReportProgress(const std::string& achievementId, double percent, const Answer& answer) {
+  ++reports_[achievementId];
   bool ok = authenticated_ && reportAnswer_;
   if (ok) {
     double& kept = achievements_[achievementId];

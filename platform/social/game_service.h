@@ -39,6 +39,11 @@ class GameService final {
 
   const std::map<std::string, double>& Achievements() const { return achievements_; }
   const std::map<std::string, std::int64_t>& Scores() const { return scores_; }
+  // Progress reports asked for an achievement (answered or not).
+  int ReportCount(const std::string& achievementId) const {
+    const auto it = reports_.find(achievementId);
+    return it == reports_.end() ? 0 : it->second;
+  }
   int ShownCount(Screen s) const { return s == Screen::Leaderboard ? leaderboardShown_ : achievementsShown_; }
 
   // How the desktop service answers (sign-in succeeds, reports are kept).
@@ -55,6 +60,7 @@ class GameService final {
   bool reportAnswer_ = true;
   std::map<std::string, double> achievements_;
   std::map<std::string, std::int64_t> scores_;
+  std::map<std::string, int> reports_;
   int leaderboardShown_ = 0;
   int achievementsShown_ = 0;
 };
