@@ -215,7 +215,8 @@ void Shop::DisposeManaged() {
   progress = nullptr;
   AlwaysDisplayIcon = false;
   categoryChanged.Clear();
-  for (Category* p : Pages) p->Dispose();
+  // The pages are the collectible module's categories: they go with it
+  // (its patch is detached before this one, so they may be gone already).
   Pages.clear();
   fullCategoryList.clear();
   if (shopDurationTimer) {

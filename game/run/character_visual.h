@@ -74,7 +74,7 @@ class CharacterVisual final : public View, public IResetToDefaults {
 
  private:
   void OnShopCollectibleSelected(ICollectible* collectible, int tagId);
-  Shop* shop_ = nullptr;
+  engine::Ref<Shop> shop_;
 
   void LoadVisual(const std::string& name);
   void ReturnVisual();

@@ -10,7 +10,7 @@ class Shop;
 
 class QUABWrapper final : public View {
  public:
-  Shop* m_Shop = nullptr;
+  engine::Ref<Shop> m_Shop;
 
   // The gameplay template of the used character skin; empty when none is
   // used (or the shop is not there).

@@ -24,7 +24,8 @@ class ShopButton final : public View {
   bool isVisibleWithShop = false;
   engine::Ref<engine::SceneObject> root;
 
-  Shop* shop = nullptr;
+  // A handle: the shop can go (its patch detached) before this view.
+  engine::Ref<Shop> shop;
 
   // Bound to the open and close buttons.
   void ShowShop();
