@@ -88,8 +88,8 @@ DatabaseInfo ReadInfo() {
   try {
     return ParseInfo(json::parse(text));
   } catch (const std::exception& e) {
-    engine::Log::Error("Database: the resource " + std::string(Database::kInfoResource) +
-                       " does not read (" + e.what() + "); the store starts empty");
+    engine::Log::Error("Database: the resource " + std::string(Database::kInfoResource) + " does not read (" +
+                       e.what() + "); the store starts empty");
     return {};
   }
 }

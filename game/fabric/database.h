@@ -5,8 +5,8 @@
 // (assets/resources/) or the data folder, written back as JSON or binary
 // files when the application pauses or quits. The view framework's boot and
 // views wait for its readiness.
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -49,8 +49,7 @@ struct GameServicesSettings {
   static GameServicesSettings Load();
 };
 
-class KESTO_AchievementsManager final : public KESTO_OSTREL_Singleton<KESTO_AchievementsManager>,
-                                        public IInitCallBack {
+class KESTO_AchievementsManager final : public KESTO_OSTREL_Singleton<KESTO_AchievementsManager>, public IInitCallBack {
  public:
   void Init(std::function<void()> callBack) override;
   void OnDisable() override;

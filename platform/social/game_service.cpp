@@ -33,7 +33,8 @@ void GameService::Open(const std::filesystem::path& file) {
   try {
     const auto j = nlohmann::json::parse(text);
     const int layout = j.at("layout").get<int>();
-    if (layout > kLayout) throw std::runtime_error("its layout " + std::to_string(layout) + " is newer than this build reads");
+    if (layout > kLayout)
+      throw std::runtime_error("its layout " + std::to_string(layout) + " is newer than this build reads");
     achievements_ = j.value("achievements", std::map<std::string, double>{});
     scores_ = j.value("scores", std::map<std::string, std::int64_t>{});
   } catch (const std::exception& e) {

@@ -190,8 +190,9 @@ TEST_F(DatabaseTest, ARegistryOfAnUnknownClassIsSkippedWithItsWarningAndBuiltIns
                       {"ShopConfig"})});
   WriteBuiltInList("Database/Config/", "ShopConfig", nlohmann::json::array({{{"id", 1000}, {"categoryIds", {7, 8}}}}));
   Database::Initialize(nullptr);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                           "Data type game.Retired is out dated and the deserialization of this is type now impossible"));
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Warning,
+                   "Data type game.Retired is out dated and the deserialization of this is type now impossible"));
   EXPECT_EQ(Database::GetRegistry("game.Retired"), nullptr);
   auto configs = Database::GetData<game::ShopConfig>();
   ASSERT_EQ(configs.size(), 1u);
@@ -255,8 +256,8 @@ TEST(ListHelpersTest, SwapsCheckTheirIndexesAndRanges) {
   game::ListHelpers::SwapRange(&list, 4, 6, 0, 2);
   EXPECT_EQ(list, (std::vector<int>{3, 0, 1, 2, 4, 5, 6}));
   game::ListHelpers::SwapRange(&list, 3, 1, 4, 5);
-  EXPECT_TRUE(log.Contains(
-      "Can't swap index range, baseFirstIndex < baseSecondIndex OR destFirstIndex < destSecondIndex"));
+  EXPECT_TRUE(
+      log.Contains("Can't swap index range, baseFirstIndex < baseSecondIndex OR destFirstIndex < destSecondIndex"));
   game::ListHelpers::SwapRange(&list, 0, 1, 5, 9);
   EXPECT_TRUE(log.Contains("Can't swap index range, the list is out of range : 9 > 7"));
   EXPECT_EQ(list, (std::vector<int>{3, 0, 1, 2, 4, 5, 6}));

@@ -45,11 +45,10 @@ class ShopTest : public kesto_test::StoreTest {
                          {{"id", 12}, {"labels", {80}}, {"collectibleIds", {4}}},
                          {{"id", 13}, {"labels", {90}}, {"collectibleIds", nlohmann::json::array()}},
                      }));
-    WriteBuiltInList(config, "ShopConfig",
-                     nlohmann::json::array({{{"id", 100},
-                                             {"categoryIds", {13, 10, 11, 12, 99}},
-                                             {"alwaysDisplayIcon", true},
-                                             {"packDataId", 7}}}));
+    WriteBuiltInList(
+        config, "ShopConfig",
+        nlohmann::json::array(
+            {{{"id", 100}, {"categoryIds", {13, 10, 11, 12, 99}}, {"alwaysDisplayIcon", true}, {"packDataId", 7}}}));
     WriteBuiltInList("Database/Progress/", "ShopProgress",
                      nlohmann::json::array({{{"id", 500}, {"configId", 100}, {"totalSecondSpentInShop", 40}}}));
     Database::Initialize(nullptr);
@@ -90,9 +89,8 @@ TEST_F(ShopTest, FillsTheShopOrderAndUsesAMaxedOutCollectibleForEachMainTag) {
 
 TEST_F(ShopTest, OpeningShowsTheFirstCategoryOnThePageOfTheUsedCollectibleAndClosingEmptiesThePages) {
   std::vector<std::pair<int, int>> changes;  // previous, new (-1 for none)
-  shop->categoryChanged.Add(this, [&](game::Category* a, game::Category* b) {
-    changes.emplace_back(a ? a->Id() : -1, b ? b->Id() : -1);
-  });
+  shop->categoryChanged.Add(
+      this, [&](game::Category* a, game::Category* b) { changes.emplace_back(a ? a->Id() : -1, b ? b->Id() : -1); });
   shop->Show();
   ASSERT_NE(shop->category, nullptr);
   EXPECT_EQ(shop->category->Id(), 10);
@@ -150,7 +148,8 @@ TEST_F(ShopTest, CollectingAndSelectingRaiseTheirEventsAndCounters) {
   std::vector<int> started;
   shop->collectStart.Add(this, [&](int id) { started.push_back(id); });
   std::vector<std::pair<int, int>> selected;
-  shop->EventOnCollectibleSelected.Add(this, [&](game::ICollectible* c, int tag) { selected.emplace_back(c->Id(), tag); });
+  shop->EventOnCollectibleSelected.Add(this,
+                                       [&](game::ICollectible* c, int tag) { selected.emplace_back(c->Id(), tag); });
   shop->CollectStart();
   shop->CollectEnd(shop->GetCategory(10)->Collectibles()[0]);
   shop->IncreaseRvWatchedCount();
@@ -167,8 +166,9 @@ class ShopButtonTest : public ShopTest {
  protected:
   game::ShopButton& MakeButton(bool cohort, bool visibleWithShop) {
     auto& ab = game::ABTestManager::Instance();
-    if (cohort) ab.ApplyCohort(std::string(game::ABTestManager::CohortNames()[static_cast<int>(
-        game::ABTestManager::Flag::Shop)]));
+    if (cohort)
+      ab.ApplyCohort(
+          std::string(game::ABTestManager::CohortNames()[static_cast<int>(game::ABTestManager::Flag::Shop)]));
     auto& o = world.CreateObject("ShopButton");
     rootObject = &world.CreateObject("Root");
     auto* b = o.AddComponent<game::ShopButton>();

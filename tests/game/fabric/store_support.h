@@ -28,10 +28,10 @@ class StoreTest : public WorldTest {
                                  std::vector<int> writing, const std::vector<std::string>& classes) {
     nlohmann::json lists = nlohmann::json::array();
     for (const std::string& c : classes) lists.push_back({{"parsingName", c}, {"fullName", "game." + c}});
-    return {{"baseFullname", base},
-            {"parsingInfo",
-             {{"path", path}, {"fileName", "All"}, {"readingParams", reading}, {"writingParams", writing}}},
-            {"dataLists", lists}};
+    return {
+        {"baseFullname", base},
+        {"parsingInfo", {{"path", path}, {"fileName", "All"}, {"readingParams", reading}, {"writingParams", writing}}},
+        {"dataLists", lists}};
   }
   void WriteInfo(const std::vector<nlohmann::json>& registries) const {
     WriteResource("Database/DatabaseInfo.json", nlohmann::json{{"IdCounter", 0}, {"registryInfo", registries}});

@@ -27,24 +27,21 @@ class TradeCenterTest : public kesto_test::StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     const std::string config = "Database/Config/";
-    WriteInfo({Registry("game.Config", config, {PM::Json | PM::Runtime}, {},
-                        {"CollectibleConfig", "TradeInfo"}),
+    WriteInfo({Registry("game.Config", config, {PM::Json | PM::Runtime}, {}, {"CollectibleConfig", "TradeInfo"}),
                Registry("game.Progress", "Database/Progress/", {PM::Json | PM::Runtime | PM::isPersistant},
                         {PM::Json | PM::Runtime | PM::isPersistant}, {"CollectibleProgress"})});
     nlohmann::json collectibles = nlohmann::json::array();
     for (int id = 1; id <= 6; ++id) collectibles.push_back({{"id", id}, {"maxAmount", 1000.0}});
     WriteBuiltInList(config, "CollectibleConfig", collectibles);
-    WriteBuiltInList(config, "TradeInfo",
-                     nlohmann::json::array({
-                         {{"id", 101}, {"convertibleSourceId", 1}, {"convertibleRef", {2}}, {"conversionRate", {3.0}}},
-                         {{"id", 102}, {"convertibleSourceId", 2}, {"convertibleRef", {3}}, {"conversionRate", {5.0}}},
-                         {{"id", 103}, {"convertibleSourceId", 4}, {"convertibleRef", {5}}, {"conversionRate", {2.0}}},
-                         {{"id", 104}, {"convertibleSourceId", 5}, {"convertibleRef", {4}}, {"conversionRate", {2.0}}},
-                         {{"id", 105},
-                          {"convertibleSourceId", kMain},
-                          {"convertibleRef", {1}},
-                          {"conversionRate", {100.0}}},
-                     }));
+    WriteBuiltInList(
+        config, "TradeInfo",
+        nlohmann::json::array({
+            {{"id", 101}, {"convertibleSourceId", 1}, {"convertibleRef", {2}}, {"conversionRate", {3.0}}},
+            {{"id", 102}, {"convertibleSourceId", 2}, {"convertibleRef", {3}}, {"conversionRate", {5.0}}},
+            {{"id", 103}, {"convertibleSourceId", 4}, {"convertibleRef", {5}}, {"conversionRate", {2.0}}},
+            {{"id", 104}, {"convertibleSourceId", 5}, {"convertibleRef", {4}}, {"conversionRate", {2.0}}},
+            {{"id", 105}, {"convertibleSourceId", kMain}, {"convertibleRef", {1}}, {"conversionRate", {100.0}}},
+        }));
     game::KESTOVirtualStorage::VirtualAssets assets;
     VirtualStorage::Initialize(assets);
     Database::Initialize(nullptr);

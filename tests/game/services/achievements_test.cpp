@@ -20,9 +20,9 @@ struct Row {
   const char* id;
 };
 constexpr Row kRows[] = {
-    {GameStatistics::HIGHSCORE, 49, "CgkIkestoAchv00001"},   {GameStatistics::HIGHSCORE, 99, "CgkIkestoAchv00002"},
-    {GameStatistics::HIGHSCORE, 299, "CgkIkestoAchv00003"},  {GameStatistics::PLAY_COUNT, 9, "CgkIkestoAchv00004"},
-    {GameStatistics::PLAY_COUNT, 49, "CgkIkestoAchv00005"},  {GameStatistics::PLAY_COUNT, 199, "CgkIkestoAchv00006"},
+    {GameStatistics::HIGHSCORE, 49, "CgkIkestoAchv00001"},  {GameStatistics::HIGHSCORE, 99, "CgkIkestoAchv00002"},
+    {GameStatistics::HIGHSCORE, 299, "CgkIkestoAchv00003"}, {GameStatistics::PLAY_COUNT, 9, "CgkIkestoAchv00004"},
+    {GameStatistics::PLAY_COUNT, 49, "CgkIkestoAchv00005"}, {GameStatistics::PLAY_COUNT, 199, "CgkIkestoAchv00006"},
 };
 
 class AchievementsTest : public kesto_test::SaveDataTest {
