@@ -21,7 +21,11 @@
 #include "game/data/game_data_manager.h"
 #include "game/data/game_statistics.h"
 #include "game/data/virtual_storage.h"
+#include "game/fabric/collectibles.h"
+#include "game/fabric/data.h"
 #include "game/fabric/fabric_tailor.h"
+#include "game/fabric/shop.h"
+#include "game/fabric/trade_center.h"
 #include "game/run/color_block.h"
 #include "game/run/frame_rate.h"
 #include "game/run/game_difficulty_manager.h"
@@ -31,6 +35,7 @@
 #include "game/run/runner_templates.h"
 #include "game/run/scoring_system.h"
 #include "game/services/ab_test_manager.h"
+#include "game/services/achievements_manager.h"
 #include "game/services/analytics_manager.h"
 #include "game/services/audio_manager.h"
 #include "game/services/kesto_ad_manager.h"
@@ -232,6 +237,8 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<AnalyticsManager>(),
       Factory<KESTO_AdManager>(),
       Factory<VibrationManager>(),
+      Factory<KESTO_AchievementsManager>(),
+      Factory<SocialPlatformManager>(),
   };
   return factories;
 }
@@ -272,6 +279,12 @@ void RegisterGame(engine::World& world) {
   for (const auto& e : pool)
     if (!world.HasTemplate(e.path))
       throw ConfigError("pool", "items.path", "names a template that does not exist: \"" + e.path + "\"");
+  // The publisher modules: the data store's record classes and the patches
+  // the boot component attaches once the store is read.
+  RegisterGameDataTypes();
+  FabricTailor::RegisterPatchType<ShopPatch>();
+  FabricTailor::RegisterPatchType<CollectiblePatch>();
+  FabricTailor::RegisterPatchType<TradePatch>();
   world.RegisterScene("SplashScreen", BuildSplashScene);
   world.RegisterScene("MainLevel", BuildMainScene);
 }

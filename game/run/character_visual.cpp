@@ -5,6 +5,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/tween/tweens.h"
 #include "game/core/object_pool.h"
+#include "game/fabric/shop.h"
 #include "game/run/character_model.h"
 #include "game/run/character_models.h"
 #include "game/track/color_changer.h"
@@ -103,6 +104,28 @@ void CharacterVisual::OnChangeColor(BlockColor bcol, int) { ChangeRendererMateri
 void CharacterVisual::OnCollectibleSelected(const std::string& templateName, int tagId) {
   if (tagId != m_TagId) return;
   Init(templateName);
+}
+
+void CharacterVisual::OnInitialization(FabricRetailer& retailer) {
+  shop_ = WaitViewModel<Shop>(retailer);
+  visibility = game::Visibility::Visible;
+}
+
+void CharacterVisual::OnViewModelAdded(IViewModel& vm) {
+  if (auto* s = dynamic_cast<Shop*>(&vm)) shop_ = s;
+}
+
+void CharacterVisual::OnViewModelsReady() {
+  if (shop_) shop_->EventOnCollectibleSelected.Add(this, &CharacterVisual::OnShopCollectibleSelected);
+}
+
+void CharacterVisual::DisposeManaged() {
+  if (shop_) shop_->EventOnCollectibleSelected.Remove(this, &CharacterVisual::OnShopCollectibleSelected);
+  shop_ = nullptr;
+}
+
+void CharacterVisual::OnShopCollectibleSelected(ICollectible* collectible, int tagId) {
+  if (collectible) OnCollectibleSelected(collectible->GameplayTemplate().name, tagId);
 }
 
 void CharacterVisual::SetCharacterAnimSpeed(float speed) {

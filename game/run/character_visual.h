@@ -14,12 +14,17 @@
 #include "engine/render/particle_effect.h"
 #include "game/core/color_lane_types.h"
 #include "game/core/init_callback.h"
+#include "game/fabric/view.h"
 
 namespace game {
 
 class CharacterModel;
+class ICollectible;
+class Shop;
 
-class CharacterVisual final : public engine::Component, public IResetToDefaults {
+// A view of the publisher framework only to hear the shop's selections;
+// without the framework it is a plain component.
+class CharacterVisual final : public View, public IResetToDefaults {
  public:
   // The shop category of characters (a shop selection of another category
   // leaves the model alone).
@@ -61,7 +66,16 @@ class CharacterVisual final : public engine::Component, public IResetToDefaults 
   void OnEnable() override;
   void OnDisable() override;
 
+ protected:
+  void OnInitialization(FabricRetailer& retailer) override;
+  void OnViewModelAdded(IViewModel& vm) override;
+  void OnViewModelsReady() override;
+  void DisposeManaged() override;
+
  private:
+  void OnShopCollectibleSelected(ICollectible* collectible, int tagId);
+  engine::Ref<Shop> shop_;
+
   void LoadVisual(const std::string& name);
   void ReturnVisual();
   void OnChangeColor(BlockColor bcol, int);

@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "engine/spline/spline_follower.h"
+#include "game/core/constants.h"
 #include "game/core/game_layers.h"
 #include "game/core/tags.h"
 #include "engine/render/trail_renderer.h"
@@ -188,6 +189,7 @@ void BuildRunner(engine::SceneObject& root, bool forklift) {
 
   auto* visual = root.AddComponent<CharacterVisual>();
   visual->m_CharacterModelParent = &model;
+  visual->m_TagId = Constants::TrivaneStore::c_CHARACTER_SKIN_TAG_ID;
 
   auto* pc = root.AddComponent<PlayerController>();
   pc->m_SplineFollower = follower;
