@@ -72,6 +72,11 @@ std::shared_ptr<engine::Material> Mat(const char* path, engine::ShaderKind kind 
   return engine::MaterialLibrary::GetOrCreate(path, kind);
 }
 
+// The colour fades' own key: a lost run lets them go on (only the run's
+// timers complete at once), the scene load and the end game stop them.
+const char kColourFades = 0;
+engine::TargetKey ColourFades() { return engine::TargetKey(&kColourFades); }
+
 // Three tweens from a material's present colour to the target after a delay.
 void TweenMaterialColour(engine::Component& owner, const std::shared_ptr<engine::Material>& m, const char* property,
                          const glm::vec4& target) {
@@ -88,7 +93,7 @@ void TweenMaterialColour(engine::Component& owner, const std::shared_ptr<engine:
           },
           target, 0.4f)
       .SetDelay(0.15f)
-      .SetTarget(engine::TargetKey(&owner));
+      .SetTarget(ColourFades());
 }
 
 }  // namespace
@@ -193,6 +198,7 @@ void GameManager::OnBeforeLevelLoad(const std::string&) {
 
 void GameManager::OnSceneLoaded(const std::string& scene) {
   engine::Tweens::Of(GetWorld()).KillTarget(engine::TargetKey(this), false);
+  engine::Tweens::Of(GetWorld()).KillTarget(ColourFades(), false);
   if (scene == GameLevelName(GameLevels::MainLevel)) SetUpMainLevel();
   // The skin selector only gets the haptic pulse (with the haptics).
   GameDataManager::Instance().Save();
@@ -500,6 +506,7 @@ void GameManager::LostRunStep() {
   mainGameUI = nullptr;
   if (Ostrel::ADManager* ads = Ostrel::ADManager::Instance()) ads->CloseAd(OstrelVideoStr::banner);
   engine::Trace::Emit("run", {{"event", "ended"}, {"score", kept}, {"level", CurrentGame::level}});
+  engine::Log::InfoF("Run lost with {} points", kept);
   engine::Ref<GameManager> self(this);
   Brindle::ShowInterstitial([self, kept] {
     if (!self) return;
@@ -806,6 +813,7 @@ void GameManager::StartEndGame() {
   // The fever timers, the time-scale dip, the stack-obstacle release and
   // the colour fades stop where they are.
   engine::Tweens::Of(GetWorld()).KillTarget(engine::TargetKey(this), false);
+  engine::Tweens::Of(GetWorld()).KillTarget(ColourFades(), false);
   if (isFeverMode) StopFeverMode();
   engine::Ref<GameManager> self(this);
   engine::Tweens::Of(GetWorld())

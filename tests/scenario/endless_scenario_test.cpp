@@ -63,13 +63,7 @@ class Endless : public kesto_test::GameHostTest {
   T* Find() {
     return host->World().FindObjectOfType<T>();
   }
-  int Shown(const std::string& name) {
-    game::ObjectPool& pool = game::ObjectPool::Instance();
-    int n = 0;
-    for (engine::Transform* t : pool.GetTransform().Children())
-      n += t->Object().Name() == name && t->Object().ActiveSelf() && !pool.IsIdle(t->Object());
-    return n;
-  }
+  int Shown(const std::string& name) { return ShownCopies(name); }
   engine::FixedClock* clock = nullptr;
 };
 

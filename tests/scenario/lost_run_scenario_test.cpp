@@ -53,13 +53,7 @@ class LostRun : public kesto_test::GameHostTest {
   }
   GameManager& Gm() { return GameManager::Instance(); }
   game::PlayerController* Runner() { return Gm().LocalPlayerController(); }
-  int Shown(const std::string& name) {
-    game::ObjectPool& pool = game::ObjectPool::Instance();
-    int n = 0;
-    for (engine::Transform* t : pool.GetTransform().Children())
-      n += t->Object().Name() == name && t->Object().ActiveSelf() && !pool.IsIdle(t->Object());
-    return n;
-  }
+  int Shown(const std::string& name) { return ShownCopies(name); }
   template <typename T>
   T* Find() {
     return host->World().FindObjectOfType<T>();
