@@ -33,10 +33,12 @@
 #include "game/run/spline_follower_helper.h"
 #include "game/track/color_changer.h"
 #include "game/ui/ui_ad_overlay.h"
+#include "game/ui/ui_continue_game_menu.h"
 #include "game/ui/ui_level_complete.h"
 #include "game/ui/ui_main_menu.h"
 #include "game/ui/ui_rv_button.h"
 #include "game/ui/ui_settle.h"
+#include "game/ui/ui_tutorial.h"
 
 namespace app {
 namespace {
@@ -141,6 +143,7 @@ AutoPlayer::~AutoPlayer() = default;
 void AutoPlayer::Subscribe() {
   Unsubscribe();
   run_subscriptions_.Add(game::EndGameInit::onEndGameStart(), this, [this] { ReachEnd(); });
+  run_subscriptions_.Add(game::GameManager::onRevive(), this, [this](const game::ReviveDetails&) { ++revives_; });
   run_subscriptions_.Add(game::PlayerController::onWrongStackPieceHit(), this, [this] {
     ++wrong_hits_;
     if (wrong_hits_left_ > 0) --wrong_hits_left_;
@@ -252,12 +255,19 @@ void AutoPlayer::BeforeTick() {
     if (!lost_seen_) {
       lost_seen_ = true;
       ++runs_lost_;
+      if (settings_.loseAtFrame >= 0 && world_.GetTime().frame_count >= settings_.loseAtFrame)
+        lost_on_purpose_ = true;
       if (engine::Trace::Enabled())
         engine::Trace::Emit("autoplay", {{"action", "lost"},
                                          {"level", game::CurrentGame::level},
                                          {"pieces", static_cast<int>(pc->piecesList.size())}});
     }
-    if (pressed_) Release();
+    if (pressed_) {
+      Release();
+      return;
+    }
+    // The revive offer, then the lost run's screens.
+    StepResults();
     return;
   }
   lost_seen_ = false;  // a revive runs on
@@ -277,10 +287,20 @@ void AutoPlayer::StepResults() {
   results_frames_ = 0;
   if (HandleAdOverlay()) return;
   engine::Button* target = nullptr;
-  if (auto* settle = world_.FindObjectOfType<game::UISettle>(); settle && !settle->Pending())
-    target = settle->mainButton.Get();
-  else if (auto* complete = world_.FindObjectOfType<game::UILevelComplete>(); complete && !settle)
+  auto* offer = world_.FindObjectOfType<game::UIContinueGameMenu>();
+  auto* tutorial = world_.FindObjectOfType<game::UITutorial>();
+  auto* settle = world_.FindObjectOfType<game::UISettle>();
+  if (offer) {
+    if (!offer->Pending()) target = offer->continueButton.Get();
+  } else if (tutorial) {
+    target = tutorial->closeButton.Get();
+  } else if (settle) {
+    if (!settle->Pending()) target = settle->mainButton.Get();
+  } else if (auto* complete = world_.FindObjectOfType<game::UILevelComplete>()) {
     target = complete->nextButton.Get();
+  } else if (auto* over = world_.FindObjectOfType<game::UIGameOver>()) {
+    target = over->restartButton.Get();
+  }
   if (!target || !target->IsInteractable() || !target->Object().ActiveInHierarchy()) {
     result_button_ = nullptr;
     result_seen_frames_ = 0;
@@ -578,6 +598,8 @@ void AutoPlayer::Steer(game::PlayerController& pc) {
   in.pieces = static_cast<int>(pc.piecesList.size());
   in.protectedRun = pc.Protected();
   in.seekWrong = wrong_hits_left_ > 0 && in.pieces >= settings_.minPiecesForWrong;
+  in.seekLoss =
+      settings_.loseAtFrame >= 0 && !lost_on_purpose_ && world_.GetTime().frame_count >= settings_.loseAtFrame;
   // The follower moves the body a share of the way each frame (15 per second).
   const float dt = std::max(engine::Time::DeltaTime(), 1e-4f);
   in.advancePerFrame = std::max(pc.Speed(), 1.0f) * dt;
@@ -590,6 +612,7 @@ void AutoPlayer::Steer(game::PlayerController& pc) {
                      // more pieces change little; fewer, or none, change what a wrong colour costs
                      in.pieces < planned_.pieces || (in.pieces == 0) != (planned_.pieces == 0) ||
                      in.protectedRun != planned_.protectedRun || in.seekWrong != planned_.seekWrong ||
+                     in.seekLoss != planned_.seekLoss ||
                      in.maxX != planned_.maxX || shift_ > planner_.GetSettings().slice;
   if (stale) {
     SampleFrames(pc, bodyAlong - kFrameStep);

@@ -16,7 +16,12 @@
 //     (by its tap, directly because the tap started nothing, or found it started);
 //   {"action": "end", "level", "pieces", "score"}  the runner reached the end trigger;
 //   {"action": "lost", "level", "pieces"}  the runner stopped short of it;
-//   {"action": "tap", "level", "button"}  it pressed a result screen's button.
+//   {"action": "tap", "level", "button"}  it pressed a result screen's button
+//     (also the revive offer's, the tutorial's and the game-over screen's).
+//
+// A lost run: the bot presses the revive offer's video button (the script's
+// ads answer it: watched, it revives; not, the run ends), then closes the
+// tutorial and takes the settle screen's button, which reloads the level.
 #include <glm/glm.hpp>
 
 #include <string>
@@ -53,6 +58,10 @@ class AutoPlayer {
     // The road is read and the plan made every this many frames; between
     // plans the last one steers (the runner moves half a unit a frame).
     int replanEvery = 2;
+    // From this frame of the world on, the bot steers into the next
+    // obstacle or wrong colour until the run is lost, once a session
+    // (--script's "bot": {"loseAt": N}); -1: it never loses on purpose.
+    long long loseAtFrame = -1;
     AutoplayPlanner::Settings planner;
   };
 
@@ -73,6 +82,9 @@ class AutoPlayer {
   int Presses() const { return presses_; }
   // Buttons of the result screens it pressed.
   int ResultTaps() const { return result_taps_; }
+  // Revives the game granted, and whether the loss on purpose is done.
+  int Revives() const { return revives_; }
+  bool LostOnPurpose() const { return lost_on_purpose_; }
   bool InRun() const { return in_run_; }
   bool StartedByTap() const { return started_by_tap_; }
   // The last plan's target offset and the items it saw.
@@ -173,6 +185,8 @@ class AutoPlayer {
   int wrong_hits_ = 0;
   int presses_ = 0;
   int result_taps_ = 0;
+  int revives_ = 0;
+  bool lost_on_purpose_ = false;
 
   // The result screens.
   int results_frames_ = 0;

@@ -98,6 +98,11 @@ float AutoplayPlanner::Plan(const PlanInput& given, const std::vector<PlanItem>&
   if (in.pieces <= 0) wrong = s_.fatalCost;
   if (in.protectedRun) wrong = 0.0f;
   if (in.seekWrong && in.pieces > 0 && !in.protectedRun) wrong = -3.0f * s_.blockGain;
+  // Losing on purpose: an obstacle ends the run with its score kept (the
+  // revive needs one); wrong colours only eat the stack and its points, so
+  // they draw the plan far less.
+  if (in.seekLoss && !in.protectedRun) wrong = -1.0f * s_.blockGain;
+  const float ownGain = in.seekLoss ? 0.0f : s_.blockGain;
 
   for (const PlanItem& it : items) {
     int k0, k1, i0, i1;
@@ -118,7 +123,7 @@ float AutoplayPlanner::Plan(const PlanInput& given, const std::vector<PlanItem>&
             float* row = &block_[At(k, c, 0)];
             if (c == bc) {
               if (gains)
-                for (int i = g0; i <= g1; ++i) row[i] -= s_.blockGain;
+                for (int i = g0; i <= g1; ++i) row[i] -= ownGain;
             } else if (costs) {
               for (int i = i0; i <= i1; ++i) row[i] += wrong;
             }
@@ -141,6 +146,8 @@ float AutoplayPlanner::Plan(const PlanInput& given, const std::vector<PlanItem>&
       case PlanKind::StackObstacle: {
         float cost = s_.fatalCost;
         if (it.kind == PlanKind::StackObstacle) cost = in.pieces > 0 && !in.protectedRun ? s_.stackObstacleCost : 0.0f;
+        // Losing on purpose: into the obstacle (a bridge's edge stays avoided).
+        if (in.seekLoss && !in.protectedRun && it.kind != PlanKind::Bridge) cost = -10.0f * s_.blockGain;
         if (cost == 0.0f || !CellRange(it.x0 - s_.safety, it.x1 + s_.safety, in.bodyHalfWidth, i0, i1)) break;
         for (int k = k0; k <= k1; ++k)
           for (int i = i0; i <= i1; ++i) hazard_[At2(k, i)] += cost;

@@ -36,6 +36,9 @@ struct PlanInput {
   int pieces = 0;             // entries on the stack: a wrong colour with none left loses the run
   bool protectedRun = false;  // fever, shield or size-up: other colours do nothing
   bool seekWrong = false;     // take a wrong colour on purpose (tests of the stack)
+  // Lose the run on purpose (tests of the lost run): obstacles and wrong
+  // colours are sought, own colours left, until the run is lost.
+  bool seekLoss = false;
   // How the runner follows a command: it runs this far each frame and its
   // body closes this share of the gap to the commanded offset each frame.
   float advancePerFrame = 0.5f;

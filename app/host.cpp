@@ -144,7 +144,11 @@ bool Host::Start() {
     return false;
   }
   world_->LoadSceneNow("SplashScreen");
-  if (options_.autoplay) EnableAutoplay();
+  if (options_.autoplay) {
+    AutoPlayer::Settings bot;
+    if (script_.Bot().loseAt) bot.loseAtFrame = *script_.Bot().loseAt;
+    EnableAutoplay(bot);
+  }
   return true;
 }
 

@@ -96,6 +96,7 @@ platform::bridge::AdPlan Script::AdSettings::Over(platform::bridge::AdPlan base)
 bool Script::Parse(const nlohmann::json& j, std::string& error) {
   steps_.clear();
   ads_ = {};
+  bot_ = {};
   placementAds_.clear();
   if (j.is_object() && j.contains("ads")) {
     const auto& a = j["ads"];
@@ -115,6 +116,16 @@ bool Script::Parse(const nlohmann::json& j, std::string& error) {
     return false;
   }
   const std::string frames_text = "1 to " + std::to_string(kLastScriptFrame);
+  if (j.contains("bot")) {
+    const auto& b = j["bot"];
+    if (!b.is_object()) return error = "\"bot\" must be an object", false;
+    if (b.contains("loseAt")) {
+      long long frame = 0;
+      if (!WholeNumberIn(b["loseAt"], 1, kLastScriptFrame, frame))
+        return error = "bot.loseAt must be a whole number from " + frames_text, false;
+      bot_.loseAt = frame;
+    }
+  }
   for (std::size_t i = 0; i < j["steps"].size(); ++i) {
     const auto& s = j["steps"][i];
     const std::string where = "steps[" + std::to_string(i) + "]";

@@ -36,6 +36,13 @@ class Script {
     platform::bridge::AdPlan Over(platform::bridge::AdPlan base) const;
   };
   const AdSettings& Ads() const { return ads_; }
+  // The script's "bot": what the --autoplay bot does on purpose. loseAt:
+  // from this frame on it steers into the next obstacle or wrong colour,
+  // once (tests of the lost run and the revive).
+  struct BotSettings {
+    std::optional<long long> loseAt;
+  };
+  const BotSettings& Bot() const { return bot_; }
   const std::map<std::string, AdSettings>& PlacementAds() const { return placementAds_; }
 
  private:
@@ -49,6 +56,7 @@ class Script {
   };
   std::vector<Step> steps_;
   AdSettings ads_;
+  BotSettings bot_;
   std::map<std::string, AdSettings> placementAds_;
 };
 

@@ -24,12 +24,14 @@
 #include "game/data/game_data_manager.h"
 #include "game/data/game_statistics.h"
 #include "game/data/virtual_storage.h"
+#include "game/run/boss_events.h"
 #include "game/run/camera_follow.h"
 #include "game/run/color_block.h"
 #include "game/run/frame_rate.h"
 #include "game/run/game_difficulty_manager.h"
 #include "game/run/game_manager_events.h"
 #include "game/run/obstacle.h"
+#include "game/run/pickup_events.h"
 #include "game/run/player_controller.h"
 #include "game/run/power_ups_manager.h"
 #include "game/run/scoring_system.h"
@@ -40,6 +42,7 @@
 #include "game/services/audio_manager.h"
 #include "game/services/brindle.h"
 #include "game/services/crash_reporter.h"
+#include "game/services/ostrel_video_str.h"
 #include "game/services/ostrel_managers.h"
 #include "game/services/vibration_manager.h"
 #include "game/track/color_changer.h"
@@ -48,6 +51,7 @@
 #include "game/track/platform_manager.h"
 #include "game/track/stage_manager.h"
 #include "game/ui/shop_button.h"
+#include "game/ui/ui_continue_game_menu.h"
 #include "game/ui/ui_in_game_item.h"
 #include "game/ui/ui_level_complete.h"
 #include "game/ui/ui_main_game.h"
@@ -68,6 +72,11 @@ glm::vec4 Scaled(const glm::vec4& c, float s_factor, float v_factor) {
 std::shared_ptr<engine::Material> Mat(const char* path, engine::ShaderKind kind = engine::ShaderKind::Lit) {
   return engine::MaterialLibrary::GetOrCreate(path, kind);
 }
+
+// The colour fades' own key: a lost run lets them go on (only the run's
+// timers complete at once), the scene load and the end game stop them.
+const char kColourFades = 0;
+engine::TargetKey ColourFades() { return engine::TargetKey(&kColourFades); }
 
 // Three tweens from a material's present colour to the target after a delay.
 // `slot` keeps the tweened material weakly, one slot for each of the
@@ -90,7 +99,7 @@ void TweenMaterialColour(engine::Component& owner, std::weak_ptr<engine::Materia
           },
           target, 0.4f)
       .SetDelay(0.15f)
-      .SetTarget(engine::TargetKey(&owner));
+      .SetTarget(ColourFades());
 }
 
 }  // namespace
@@ -180,6 +189,10 @@ void GameManager::Init(std::function<void()> callBack) {
     subscriptions_.Add(PlayerController::onStackPieceAdded(), this, &GameManager::OnStackPieceAdded);
     subscriptions_.Add(PlayerController::onStackKicked(), this, &GameManager::OnStackKicked);
     subscriptions_.Add(UIFeverRVStart::EventOnFeverRVStart(), this, &GameManager::OnFeverRVStart);
+    subscriptions_.Add(Pickup::onPickup(), this, &GameManager::OnPickup);
+    subscriptions_.Add(PickupEvents::onAlphabetPickup(), this, &GameManager::OnAlphabetPickup);
+    subscriptions_.Add(UIContinueGameMenu::onContinueGame(), this, &GameManager::OnContinueGame);
+    subscriptions_.Add(BossEvents::EventOnEscapeComplete(), this, &GameManager::OnBossEscape);
   }
   if (callBack) callBack();
   UISplashScreen::UnRegisterSingleton(Object());
@@ -191,6 +204,7 @@ void GameManager::OnBeforeLevelLoad(const std::string&) {
 
 void GameManager::OnSceneLoaded(const std::string& scene) {
   engine::Tweens::Of(GetWorld()).KillTarget(engine::TargetKey(this), false);
+  engine::Tweens::Of(GetWorld()).KillTarget(ColourFades(), false);
   if (scene == GameLevelName(GameLevels::MainLevel)) SetUpMainLevel();
   // The skin selector only gets the haptic pulse (with the haptics).
   GameDataManager::Instance().Save();
@@ -302,6 +316,7 @@ void GameManager::ResetParams() {
   AddFinalLv = false;
   resultsStarted_ = false;
   if (ABTestManager::Instance().PowerUps()) PowerUpsManager::Instance().ResetParams();
+  sessionPickupLetterIndices.clear();
 }
 
 void GameManager::TakeRunner(const char* templateName, const std::string& characterId) {
@@ -427,16 +442,49 @@ void GameManager::OnChangeSky(const glm::vec4& color) { ChangeLandscapeColor(col
 void GameManager::CheckForEndOrContinue(float delay) {
   if (iswaitingForContinue) return;
   iswaitingForContinue = true;
-  if (VibrationManager* v = VibrationManager::Existing()) v->HapticVibrate(HapticTypes::Failure);
-  engine::Trace::Emit("run", {{"event", "lost"}, {"restartPercent", m_reviveSplinePercent}, {"delay", delay}});
-  // The revive offer needs the rewarded video, which the game does not
-  // have yet: the run ends as it does when no video is ready.
+  engine::Trace::Emit("run", {{"event", "lost"}, {"restartPercent", m_reviveSplinePercent}, {"delay", delay}, {"score", ScoringSystem::Instance().SessionScore()}, {"level", CurrentGame::level}});
+  // What was under way finishes now: a fever ends, a time dip goes back to
+  // 1, a stack-obstacle lock opens, a pending tap bar opens.
+  engine::Tweens::Of(GetWorld()).KillTarget(engine::TargetKey(this), true);
   engine::Ref<GameManager> self(this);
   After(delay, [self] {
     if (!self) return;
-    self->iswaitingForContinue = false;
-    self->EndGame(0.0f);
+    engine::Ref<GameManager> gm = self;
+    self->ContinueGame([gm] {
+      if (!gm) return;
+      gm->iswaitingForContinue = false;
+      gm->EndGame(0.0f);
+    });
   });
+}
+
+void GameManager::ContinueGame(std::function<void()> negCallback) {
+  Ostrel::ADManager* ads = Ostrel::ADManager::Instance();
+  const bool ready = ads && ads->IsAdReady(OstrelVideoStr::game_fail_mfzs);
+  const int score = ScoringSystem::Instance().SessionScore();
+  if (score > 14 && ready && !continueGameUsed && battleType == BattleType::normal) {
+    continueGameUsed = true;
+    engine::SceneObject* screen = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_ContinueGameMenu");
+    if (UIContinueGameMenu* offer = screen ? screen->GetComponent<UIContinueGameMenu>() : nullptr) {
+      engine::Trace::Emit("run", {{"event", "reviveOffer"}, {"score", score}, {"level", CurrentGame::level}});
+      offer->Init(std::move(negCallback));
+      return;
+    }
+    engine::Log::Error("No \"UI_ContinueGameMenu\" screen: the lost run ends without its revive offer");
+  }
+  if (negCallback) negCallback();
+}
+
+void GameManager::OnContinueGame() {
+  // The offer answers once; a late answer after the run ended revives nothing.
+  if (!iswaitingForContinue || !isGameInProgress) return;
+  iswaitingForContinue = false;
+  ReviveDetails rd;
+  rd.distanceInvolved = 150.0f;
+  rd.bufferTime = 1.65f;
+  rd.splinePercent = m_reviveSplinePercent;
+  engine::Trace::Emit("run", {{"event", "revive"}, {"restartPercent", rd.splinePercent}, {"level", CurrentGame::level}});
+  onRevive().Raise(rd);
 }
 
 void GameManager::After(float delay, std::function<void()> fn) {
@@ -448,6 +496,7 @@ void GameManager::After(float delay, std::function<void()> fn) {
 }
 
 void GameManager::EndGame(float delay) {
+  if (VibrationManager* v = VibrationManager::Existing()) v->HapticVibrate(HapticTypes::Failure);
   engine::Ref<GameManager> self(this);
   After(delay, [self] {
     if (self) self->LostRunStep();
@@ -458,22 +507,219 @@ void GameManager::LostRunStep() {
   EnvironmentGenerator::Instance().EndGame(true);
   isGameInProgress = false;
   // A lost run counts as a play with no points and never sets the best.
-  const int kept = ScoringSystem::Instance().SessionScore();
   ScoringSystem& s = ScoringSystem::Instance();
+  const int kept = s.SessionScore();
   s.SetSessionScore(0);
   s.EndSession();
   onGameEnd().Raise();
   if (engine::SceneObject* ui = mainGameUI.Get()) ObjectPool::Instance().ReturnItemToPool(ui);
   mainGameUI = nullptr;
+  if (Ostrel::ADManager* ads = Ostrel::ADManager::Instance()) ads->CloseAd(OstrelVideoStr::banner);
   engine::Trace::Emit("run", {{"event", "ended"}, {"score", kept}, {"level", CurrentGame::level}});
-  {
+  engine::Log::InfoF("Run lost with {} points", kept);
+  engine::Ref<GameManager> self(this);
+  Brindle::ShowInterstitial([self, kept] {
+    if (!self) return;
+    self->ShowFinalSettle(false, kept);
+    CrashReporter::SetKey("GameFinished", std::to_string(engine::Time::TimeSinceStart()));
     char padded[16];
     std::snprintf(padded, sizeof padded, "%05d", CurrentGame::level);
     Brindle::OnGameFinished(false, static_cast<float>(kept), padded);
-    if (Ostrel::TjManager* tj = Ostrel::TjManager::Instance())
-      tj->FailLevel(std::to_string(CurrentGame::level), std::to_string(kept));
+  });
+  // The tutorial video once, after the first lost normal run.
+  if (engine::Prefs::GetInt("TutorialShown", 0) == 0 && battleType == BattleType::normal) {
+    if (!ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_Tutorial"))
+      engine::Log::Error("No \"UI_Tutorial\" screen: the tutorial is not shown");
+    engine::Prefs::SetInt("TutorialShown", 1);
   }
-  engine::Log::InfoF("Run lost with {} points: the settle screen and the level reload are not built yet", kept);
+}
+
+void GameManager::OnBossEscape() {
+  if (engine::SceneObject* ui = mainGameUI.Get()) ObjectPool::Instance().ReturnItemToPool(ui);
+  mainGameUI = nullptr;
+  engine::Trace::Emit("run", {{"event", "bossEscaped"}, {"level", CurrentGame::level}});
+  // The game-over screen's restart ends the track and reloads the level;
+  // without the screen the level reloads at once, or the run would be stuck.
+  if (!ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_GameOver")) {
+    engine::Log::Error("No \"UI_GameOver\" screen: the level restarts at once");
+    EnvironmentGenerator::Instance().EndGame(true);
+    ReloadCurrentLevel();
+  }
+}
+
+void GameManager::RefreshLevel() {
+  EnvironmentGenerator::Instance().EndGame(true);
+  LoadNextLevel();
+}
+
+void GameManager::IntoEndless() {
+  if (InEndless) return;
+  EnvironmentGenerator::Instance().EndGame(true);
+  battleType = BattleType::endless;
+  // (The boss manager's block count goes to 0 here once the boss exists.)
+  engine::Trace::Emit("run", {{"event", "intoEndless"}});
+  LevelLoader::Instance().LoadLevel(GameLevels::MainLevel, true, nullptr);
+  InEndless = true;
+}
+
+// ------------------------------------------------------------ Currencies
+
+void GameManager::OnPickup(PickupType type, int amount, glm::vec3) {
+  switch (type) {
+    case PickupType::Diamond:
+      _sessionGems += amount;
+      GiveVirtualCurrency(amount);
+      break;
+    case PickupType::Coin:
+      _sessionCoins += amount;
+      if (!coinPickupNotifyWait) coinPickupDelta = 0;
+      coinPickupDelta += amount;
+      coinPickupWaitTimer = coinPickupWaitValue;
+      // One batch at a time: it pays when the coins stop coming.
+      if (!coinPickupNotifyWait) {
+        coinPickupNotifyWait = true;
+        StartRoutine(CoinBatch());
+      }
+      break;
+  }
+}
+
+engine::Routine GameManager::CoinBatch() {
+  coinPickupNotifyWait = true;
+  while (coinPickupWaitTimer > 0.0f) {
+    coinPickupWaitTimer -= static_cast<float>(GetWorld().GetTime().delta_time);
+    co_await engine::EndOfFrame{};
+  }
+  coinPickupNotifyWait = false;
+  GiveVirtualCurrency(CurrencyType::Coins, static_cast<int>(coinPickupDelta));
+}
+
+void GameManager::GiveCoinCurrency(float amt) { GiveVirtualCurrency(CurrencyType::Coins, static_cast<int>(amt)); }
+
+void GameManager::ConsumeVirtualCurrency(int amt) {
+  KESTOVirtualStorage::VirtualStorage::TakeItem(KESTOVirtualStorage::VirtualAssets::GEMS_ITEM_ID, amt);
+  AudioManager::Instance().PlayAudioClip("ChaChing", 1.0f);
+}
+
+long GameManager::GetGemsBalance() {
+  return static_cast<long>(
+      KESTOVirtualStorage::VirtualStorage::GetItemBalance(KESTOVirtualStorage::VirtualAssets::GEMS_ITEM_ID));
+}
+
+void GameManager::AddSessionCurrency(CurrencyType type, long amount) {
+  switch (type) {
+    case CurrencyType::Cash: _sessionCash += amount; break;
+    case CurrencyType::Gems: _sessionGems += amount; break;
+    case CurrencyType::Coins: _sessionCoins += amount; break;
+  }
+}
+
+int GameManager::GetSessionCurrency(CurrencyType type) const {
+  switch (type) {
+    case CurrencyType::Cash: return static_cast<int>(_sessionCash);
+    case CurrencyType::Gems: return static_cast<int>(_sessionGems);
+    case CurrencyType::Coins: return static_cast<int>(_sessionCoins);
+  }
+  return 0;
+}
+
+std::string GameManager::GetSpriteNameForVirtualItemID(const std::string& vid) {
+  return vid == KESTOVirtualStorage::VirtualAssets::GEMS_ITEM_ID ? "StarIcon" : vid;
+}
+
+// ------------------------------------------------------------ Letter words
+
+void GameManager::OnAlphabetPickup(char) {
+  GameDataManager& data = GameDataManager::Instance();
+  auto words = data.GetPickupWordsData();
+  if (!words) return;
+  const std::string word = GetCurrentPickupWord();
+  const int i = words->lastPickedLetterIndex;
+  // Mended: once the word is complete a further letter would point past
+  // the word's end, and the word screens would spell letters it does not
+  // have. The word screens move on to the next word.
+  if (i + 1 >= static_cast<int>(word.size())) {
+    engine::Log::InfoF("A letter after the word \"{}\" was complete; ignored", word);
+    return;
+  }
+  if (static_cast<int>(word.size()) == i + 2) words->lastCompletedWordIndex = words->currentWordIndex;
+  sessionPickupLetterIndices.push_back(i + 1);
+  words->lastPickedLetterIndex = i + 1;
+  data.SetPickUpWordsData(words);
+  engine::Trace::Emit("run", {{"event", "letter"}, {"index", i + 1}, {"word", word}});
+  pickupWordStatusUI = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_PickupWordStatusDuringGame");
+  if (engine::SceneObject* status = pickupWordStatusUI.Get()) StartRoutine(ReturnWordStatus(status));
+}
+
+engine::Routine GameManager::ReturnWordStatus(engine::Ref<engine::SceneObject> status) {
+  co_await engine::RealSeconds{1.25f};
+  if (engine::SceneObject* o = status.Get(); o && o->ActiveSelf()) ObjectPool::Instance().ReturnItemToPool(o);
+}
+
+char GameManager::GetCurrentCharacterToBePickedUp() {
+  GameDataManager& data = GameDataManager::Instance();
+  auto words = data.GetPickupWordsData();
+  if (!words || PickupWordsList.empty() || PickupWordsList.front().empty()) return '\0';
+  if (words->currentWordIndex < 0 || words->currentWordIndex >= static_cast<int>(PickupWordsList.size())) {
+    words->currentWordIndex = 0;
+    words->lastPickedLetterIndex = 0;
+    data.SetPickUpWordsData(words);
+    return PickupWordsList.front().front();
+  }
+  const std::string& word = PickupWordsList[static_cast<std::size_t>(words->currentWordIndex)];
+  const int next = words->lastPickedLetterIndex + 1;
+  // A complete word has no next letter; the word screens move on first.
+  if (next < 0 || next >= static_cast<int>(word.size())) return '\0';
+  return word[static_cast<std::size_t>(next)];
+}
+
+int GameManager::GetLastPickedLetterIndex() const {
+  const GameDataManager* data = GameDataManager::Existing();
+  auto words = data ? data->GetPickupWordsData() : nullptr;
+  return words ? words->lastPickedLetterIndex : -1;
+}
+
+bool GameManager::isCurrentWordComplete() const {
+  const GameDataManager* data = GameDataManager::Existing();
+  auto words = data ? data->GetPickupWordsData() : nullptr;
+  return words && words->currentWordIndex == words->lastCompletedWordIndex;
+}
+
+// ------------------------------------------------------ Quitting, services
+
+void GameManager::QuitApplication() {
+  if (isQuitting) return;
+  isQuitting = true;
+  onApplicationQuit().Raise();
+  StartRoutine(WaitForQuitListeners());
+}
+
+engine::Routine GameManager::WaitForQuitListeners() {
+  co_await engine::NextFrame{};
+  while (!appQuitListeners.empty()) co_await engine::NextFrame{};
+  GetWorld().Quit();
+}
+
+void GameManager::RegisterAppQuitListener(const void* obj) {
+  if (obj && std::find(appQuitListeners.begin(), appQuitListeners.end(), obj) == appQuitListeners.end())
+    appQuitListeners.push_back(obj);
+}
+
+void GameManager::UnregisterAppQuitListener(const void* obj) {
+  appQuitListeners.erase(std::remove(appQuitListeners.begin(), appQuitListeners.end(), obj), appQuitListeners.end());
+}
+
+bool GameManager::canPlaySFX() { return engine::Prefs::GetInt("MuteToggle", 0) == 0; }
+
+void GameManager::OpenObjectivesMenu() {
+  if (objectivesMenu) return;
+  objectivesMenu = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_ObjectivesMenu");
+  if (!objectivesMenu) engine::Log::Warning("No \"UI_ObjectivesMenu\" screen: the objectives stay closed");
+}
+
+void GameManager::CloseObjectivesMenu() {
+  if (engine::SceneObject* menu = objectivesMenu.Get()) ObjectPool::Instance().ReturnItemToPool(menu);
+  objectivesMenu = nullptr;
 }
 
 void GameManager::StackKicked() { engine::Time::SetTimeScale(1.0f); }
@@ -577,6 +823,7 @@ void GameManager::StartEndGame() {
   // The fever timers, the time-scale dip, the stack-obstacle release and
   // the colour fades stop where they are.
   engine::Tweens::Of(GetWorld()).KillTarget(engine::TargetKey(this), false);
+  engine::Tweens::Of(GetWorld()).KillTarget(ColourFades(), false);
   if (isFeverMode) StopFeverMode();
   engine::Ref<GameManager> self(this);
   engine::Tweens::Of(GetWorld())
@@ -816,7 +1063,11 @@ void GameManager::ShowFinalSettle(bool finish, int score) {
 
 void GameManager::LoadNextLevel() { LevelLoader::Instance().LoadLevel(GameLevels::MainLevel, true, nullptr); }
 
-void GameManager::ReloadCurrentLevel() { LevelLoader::Instance().LoadLevel(GameLevels::MainLevel, true, nullptr); }
+void GameManager::ReloadCurrentLevel() {
+  engine::Trace::Emit("run", {{"event", "retry"}, {"level", CurrentGame::level}});
+  OnDefeat();
+  LoadNextLevel();
+}
 
 void GameManager::OnDefeat() { EventOnDefeat().Raise(); }
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "engine/tween/ease.h"
 #include "game/core/battle_type.h"
 #include "game/core/color_lane_types.h"
@@ -22,6 +23,7 @@
 #include "game/core/track_links.h"
 #include "game/data/in_game_item.h"
 #include "game/data/virtual_storage.h"
+#include "game/run/pickup.h"
 
 namespace engine {
 class Material;
@@ -182,6 +184,42 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   // A lost level is about to be reloaded: raises EventOnDefeat.
   void OnDefeat();
 
+  // ---- Losing, the revive and endless mode.
+  // The revive offer when the run may have one, else negCallback at once.
+  void ContinueGame(std::function<void()> negCallback);
+  // The cheat menu's reload: the track ends, the level loads again.
+  void RefreshLevel();
+  // From the endless screen: the main scene reloads into an endless run.
+  void IntoEndless();
+
+  // ---- Currencies.
+  static void GiveCoinCurrency(float amt);
+  // Takes gems (a purchase) with the till's sound.
+  static void ConsumeVirtualCurrency(int amt);
+  static long GetGemsBalance();
+  void AddSessionCurrency(CurrencyType type, long amount);
+  int GetSessionCurrency(CurrencyType type) const;
+  static std::string GetSpriteNameForVirtualItemID(const std::string& vid);
+  // Coins of a run of coins wait this long after the last one.
+  static constexpr float coinPickupWaitValue = 0.25f;
+  bool CoinBatchOpen() const { return coinPickupNotifyWait; }
+
+  // ---- Letter words.
+  char GetCurrentCharacterToBePickedUp();
+  int GetLastPickedLetterIndex() const;
+  bool isCurrentWordComplete() const;
+  // The word screens move on to the next word themselves.
+  void ProcessWordPickupComplete() {}
+  const std::vector<int>& SessionPickupLetterIndices() const { return sessionPickupLetterIndices; }
+
+  // ---- Quitting and small services.
+  void QuitApplication();
+  void RegisterAppQuitListener(const void* obj);
+  void UnregisterAppQuitListener(const void* obj);
+  static bool canPlaySFX();
+  void OpenObjectivesMenu();
+  void CloseObjectivesMenu();
+
  private:
   void OnSceneLoaded(const std::string& scene);
   void OnBeforeLevelLoad(const std::string& scene);
@@ -199,6 +237,15 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   void OnBridgeTilePlaced();
   void OnWrongOrObstacle();
   void LostRunStep();
+  // The revive video was watched: the runner goes on from its restart point.
+  void OnContinueGame();
+  void OnBossEscape();
+  void OnPickup(PickupType type, int amount, glm::vec3 position);
+  void OnAlphabetPickup(char letter);
+  engine::Routine CoinBatch();
+  // The letter status goes after 1.25 s of real time.
+  engine::Routine ReturnWordStatus(engine::Ref<engine::SceneObject> status);
+  engine::Routine WaitForQuitListeners();
   // Runs fn after delay seconds of game time, at once for no delay.
   void After(float delay, std::function<void()> fn);
   void SetUpMainLevel();
@@ -206,6 +253,16 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   void TakeRunner(const char* templateName, const std::string& characterId);
 
   engine::Ref<PlayerController> m_playerController;
+  long _sessionCash = 0;
+  long _sessionGems = 0;
+  long _sessionCoins = 0;
+  float coinPickupWaitTimer = 0.0f;
+  bool coinPickupNotifyWait = false;
+  long coinPickupDelta = 0;
+  std::vector<int> sessionPickupLetterIndices;
+  std::vector<const void*> appQuitListeners;
+  engine::Ref<engine::SceneObject> pickupWordStatusUI;
+  engine::Ref<engine::SceneObject> objectivesMenu;
   float lastScoreMult_ = 0.0f;
   // The won level's results began (one multiplier, one reward per level).
   bool resultsStarted_ = false;

@@ -1,12 +1,12 @@
 #pragma once
-// The letters' event, in a header of its own: the game controller's letter
-// words listen to it without knowing the letter objects.
+// The pickups' static events that the game controller listens to. The
+// pickups raise them; tests may raise them by hand.
 #include "engine/core/event.h"
 
 namespace game {
 
 struct PickupEvents {
-  // A letter was collected: the first character of its object's name.
+  // A letter was collected (the first character of the letter's name).
   static engine::Event<char>& onAlphabetPickup() {
     static engine::Event<char> event;
     return event;

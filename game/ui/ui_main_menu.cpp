@@ -1,5 +1,6 @@
 #include "game/ui/ui_main_menu.h"
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/core/current_game.h"
 #include "game/core/object_pool.h"
@@ -14,6 +15,7 @@
 #include "game/ui/shop_button.h"
 #include "game/ui/ui_animator.h"
 #include "game/ui/ui_build.h"
+#include "game/ui/ui_endless.h"
 #include "game/ui/ui_rv_button.h"
 #include "game/ui/ui_style.h"
 
@@ -36,6 +38,7 @@ void UIMainMenu::OnEnable() {
   subscriptions_.Add(GameManager::EventOnPlayerSpawn(), this, &UIMainMenu::OnPlayerSpawn);
   subscriptions_.Add(ShopButton::EventOnShopStateChanged(), this, &UIMainMenu::OnShopStateChanged);
   if (playButton) subscriptions_.Add(playButton->onClick, this, &UIMainMenu::PlayGame);
+  if (endlessButton) subscriptions_.Add(endlessButton->onClick, this, &UIMainMenu::EndlessChallenge);
 }
 
 void UIMainMenu::OnDisable() {
@@ -78,7 +81,16 @@ void UIMainMenu::Initialize() {
   // The boss's apparition lets play start; until the boss exists the run
   // starts as on any level.
   AudioManager::Instance().PlayMusic("bgMusic", 0.75f, 1.0f, true);
-  // The endless screen reopens here once it exists.
+  // Back from an endless run: the challenge opens again by itself.
+  if (gm.LastBattleType == BattleType::endless) EndlessChallenge();
+}
+
+void UIMainMenu::EndlessChallenge() {
+  engine::SceneObject* screen = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_Endless");
+  if (UIEndless* endless = screen ? screen->GetComponent<UIEndless>() : nullptr)
+    endless->init();
+  else
+    engine::Log::Error("No \"UI_Endless\" screen: the endless challenge cannot open");
 }
 
 void UIMainMenu::PlayGame() {
@@ -158,6 +170,10 @@ void RegisterMainMenuTemplate(engine::World& world) {
     auto& tap = ui::Stretched(root, "PlayArea");
     ui::AddImage(tap, {0.0f, 0.0f, 0.0f, 0.0f});
     menu->playButton = tap.AddComponent<engine::Button>();
+
+    // The endless challenge, above the play area so play does not take its tap.
+    menu->endlessButton =
+        &ui::PressableButton(root, "EndlessButton", {-340, 200}, {320, 130}, "无尽挑战", ui::colors::kPanelEdge, 52);
 
     auto* anim = root.AddComponent<UIAnimator>();
     anim->openType = UIAnimator::OpenType::Fade;

@@ -27,6 +27,7 @@ class UIMainMenu final : public engine::Component, public IResetToDefaults {
   engine::Ref<engine::SceneObject> m_BossLevelTxt;
   engine::Ref<engine::SceneObject> m_FeverRVStartButton;
   engine::Ref<engine::Button> playButton;
+  engine::Ref<engine::Button> endlessButton;
   bool m_CanStart = false;
   engine::Ref<engine::CanvasGroup> canvasGroup;
 
@@ -35,6 +36,8 @@ class UIMainMenu final : public engine::Component, public IResetToDefaults {
 
   void Initialize();
   void PlayGame();
+  // Opens the endless challenge on top of the start screen.
+  void EndlessChallenge();
   void Close();
   void ResetToDefaults() override;
 

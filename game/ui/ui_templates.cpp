@@ -4,6 +4,7 @@
 #include "game/ui/ui_confirm_menu.h"
 #include "game/ui/ui_continue_game_menu.h"
 #include "game/ui/ui_dynamic_text_rich.h"
+#include "game/ui/ui_endless.h"
 #include "game/ui/ui_float_text.h"
 #include "game/ui/ui_level_complete.h"
 #include "game/ui/ui_level_loading.h"
@@ -44,6 +45,7 @@ void RegisterUiTemplates(engine::World& world) {
   RegisterContinueGameMenuTemplate(world);
   RegisterTutorialTemplate(world);
   RegisterGameOverTemplate(world);
+  RegisterEndlessTemplates(world);
 }
 
 }  // namespace game

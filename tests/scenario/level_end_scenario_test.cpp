@@ -48,13 +48,6 @@ class LevelEnd : public kesto_test::GameHostTest {
     kesto_test::GameHostTest::TearDown();
   }
   GameManager& Gm() { return GameManager::Instance(); }
-  int ShownCopies(const std::string& name) {
-    game::ObjectPool& pool = game::ObjectPool::Instance();
-    int n = 0;
-    for (engine::Transform* t : pool.GetTransform().Children())
-      n += t->Object().Name() == name && t->Object().ActiveSelf() && !pool.IsIdle(t->Object());
-    return n;
-  }
   template <typename T>
   T* Shown() {
     return host->World().FindObjectOfType<T>();

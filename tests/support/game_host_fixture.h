@@ -11,6 +11,7 @@
 #include "app/host.h"
 #include "engine/core/log.h"
 #include "game/core/level_loader.h"
+#include "game/core/object_pool.h"
 #include "game/data/game_data_manager.h"
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
@@ -72,6 +73,15 @@ class GameHostTest : public ::testing::Test {
     pc->levelZmove = 60.0f;
     pc->SetZMove(60.0f);
     game::GameManager::Instance().StartGame();
+  }
+
+  // Copies of a pooled screen that are out of the pool and shown.
+  int ShownCopies(const std::string& name) {
+    game::ObjectPool& pool = game::ObjectPool::Instance();
+    int n = 0;
+    for (engine::Transform* t : pool.GetTransform().Children())
+      n += t->Object().Name() == name && t->Object().ActiveSelf() && !pool.IsIdle(t->Object());
+    return n;
   }
 
   void ExpectNoWarnings() {
