@@ -20,6 +20,7 @@
 #include "game/data/character_data_manager.h"
 #include "game/data/game_data_manager.h"
 #include "game/data/game_statistics.h"
+#include "game/data/incremental_manager.h"
 #include "game/data/virtual_storage.h"
 #include "game/fabric/fabric_tailor.h"
 #include "game/run/color_block.h"
@@ -229,6 +230,7 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<AnalyticsManager>(),
       Factory<KESTO_AdManager>(),
       Factory<VibrationManager>(),
+      Factory<IncrementalManager>(),
   };
   return factories;
 }
@@ -260,6 +262,7 @@ void RegisterGame(engine::World& world) {
   RegisterSceneryTemplates(world);
   TrackGeneratorData::Load();  // checked now: a bad file stops start-up
   ComboScoreData::Load();
+  UpgradeAssets::Load();  // the upgrades' prices and values, checked now
   RegisterRunnerTemplates(world);
   RegisterColorBlockTemplate(world);
   RegisterEffectTemplates(world);

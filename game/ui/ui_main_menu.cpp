@@ -4,6 +4,7 @@
 #include "game/core/current_game.h"
 #include "game/core/object_pool.h"
 #include "game/data/game_data_manager.h"
+#include "game/data/incremental_manager.h"
 #include "game/run/game_manager.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/audio_manager.h"
@@ -16,6 +17,7 @@
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_rv_button.h"
 #include "game/ui/ui_style.h"
+#include "game/ui/ui_upgrade_button.h"
 
 namespace game {
 bool UIMainMenu::OffersFeverStart(int level) {
@@ -36,6 +38,8 @@ void UIMainMenu::OnEnable() {
   subscriptions_.Add(GameManager::EventOnPlayerSpawn(), this, &UIMainMenu::OnPlayerSpawn);
   subscriptions_.Add(ShopButton::EventOnShopStateChanged(), this, &UIMainMenu::OnShopStateChanged);
   if (playButton) subscriptions_.Add(playButton->onClick, this, &UIMainMenu::PlayGame);
+  // The offline reward's pop-up takes over; it opens the menu again.
+  subscriptions_.Add(IncrementalManager::EventOnOfflineEarnings(), this, &UIMainMenu::Close);
 }
 
 void UIMainMenu::OnDisable() {
@@ -135,7 +139,6 @@ void RegisterMainMenuTemplate(engine::World& world) {
     ui::OutlinedText(boss, "BOSS关卡", 72, ui::colors::kRed);
     boss.SetActive(false);
     menu->m_BossLevelTxt = &boss;
-    // The upgrade buttons join this group once they exist.
     auto& upgrades = ui::Element(root, "Upgrades", {0.5f, 0.0f}, {0, 220}, {1000, 260});
     menu->m_Upgrades = &upgrades;
 
@@ -158,6 +161,10 @@ void RegisterMainMenuTemplate(engine::World& world) {
     auto& tap = ui::Stretched(root, "PlayArea");
     ui::AddImage(tap, {0.0f, 0.0f, 0.0f, 0.0f});
     menu->playButton = tap.AddComponent<engine::Button>();
+
+    // The upgrade buttons, over the play area so that their taps buy.
+    BuildUpgradeGroup(upgrades);
+    upgrades.GetTransform().SetAsLastSibling();
 
     auto* anim = root.AddComponent<UIAnimator>();
     anim->openType = UIAnimator::OpenType::Fade;

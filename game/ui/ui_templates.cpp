@@ -11,6 +11,7 @@
 #include "game/ui/ui_main_game.h"
 #include "game/ui/ui_main_menu.h"
 #include "game/ui/ui_notification.h"
+#include "game/ui/ui_offline_reward_menu.h"
 #include "game/ui/ui_pickup_word_processor_basic.h"
 #include "game/ui/ui_power_up.h"
 #include "game/ui/ui_quit_game.h"
@@ -44,6 +45,7 @@ void RegisterUiTemplates(engine::World& world) {
   RegisterContinueGameMenuTemplate(world);
   RegisterTutorialTemplate(world);
   RegisterGameOverTemplate(world);
+  RegisterOfflineRewardTemplates(world);
 }
 
 }  // namespace game
