@@ -117,9 +117,9 @@ float KickForceData::GetKickForce(int level) const {
 
 std::string MaxScoreData::Label(int level) const {
   const float maxMult = details.GetScoreMultDetails(level).maxMult;
-  // One decimal, halves away from zero, of the value as fifteen digits
-  // show it (so 1.05f reads 1.1 although the float lies just under).
-  const double shown = std::stod(fmt::format("{:.15g}", static_cast<double>(maxMult)));
+  // One decimal, halves away from zero, of the value as a float's seven
+  // digits show it (so 1.05f reads 1.1 although the float lies just under).
+  const double shown = std::stod(fmt::format("{:.7g}", static_cast<double>(maxMult)));
   const double rounded = std::round(shown * 10.0) / 10.0;
   return fmt::format("{:.1f}", rounded) + "倍";
 }
