@@ -16,7 +16,9 @@
 //     (by its tap, directly because the tap started nothing, or found it started);
 //   {"action": "end", "level", "pieces", "score"}  the runner reached the end trigger;
 //   {"action": "lost", "level", "pieces"}  the runner stopped short of it;
-//   {"action": "tap", "level", "button"}  it pressed a result screen's button.
+//   {"action": "tap", "level", "button"}  it pressed a result screen's button;
+//   {"action": "upgrade", "level", "upgrade", "cost"}  it bought an upgrade on
+//     the start screen (with buyUpgrades).
 #include <glm/glm.hpp>
 
 #include <string>
@@ -54,6 +56,9 @@ class AutoPlayer {
     // plans the last one steers (the runner moves half a unit a frame).
     int replanEvery = 2;
     AutoplayPlanner::Settings planner;
+    // On the start screen, before play: tap the button of the cheapest
+    // upgrade the coins cover (one a level).
+    bool buyUpgrades = false;
   };
 
   explicit AutoPlayer(engine::World& world);
@@ -73,6 +78,7 @@ class AutoPlayer {
   int Presses() const { return presses_; }
   // Buttons of the result screens it pressed.
   int ResultTaps() const { return result_taps_; }
+  int UpgradesBought() const { return upgrades_bought_; }
   bool InRun() const { return in_run_; }
   bool StartedByTap() const { return started_by_tap_; }
   // The last plan's target offset and the items it saw.
@@ -117,6 +123,8 @@ class AutoPlayer {
   // A tap on the centre of a screen element.
   void TapAt(const engine::SceneObject& element);
   void StepResults();
+  // True while it is buying an upgrade on the start screen.
+  bool BuyUpgrade();
   // True while an advertisement covers the game (closing it when it may).
   bool HandleAdOverlay();
   void Subscribe();
@@ -172,6 +180,11 @@ class AutoPlayer {
   int wrong_hits_ = 0;
   int presses_ = 0;
   int result_taps_ = 0;
+  int upgrades_bought_ = 0;
+  // The start screen's purchase: 0 not yet, 1 tapped (waiting for the
+  // button to answer), 2 done for this level.
+  int upgrade_phase_ = 0;
+  int upgrade_frames_ = 0;
 
   // The result screens.
   int results_frames_ = 0;

@@ -38,6 +38,13 @@ class Script {
   const AdSettings& Ads() const { return ads_; }
   const std::map<std::string, AdSettings>& PlacementAds() const { return placementAds_; }
 
+  // The script's "bot": how the --autoplay bot behaves.
+  struct BotSettings {
+    // Buys the cheapest affordable upgrade on the start screen before play.
+    bool buyUpgrades = false;
+  };
+  const BotSettings& Bot() const { return bot_; }
+
  private:
   struct Step {
     long long frame = 0;
@@ -50,6 +57,7 @@ class Script {
   std::vector<Step> steps_;
   AdSettings ads_;
   std::map<std::string, AdSettings> placementAds_;
+  BotSettings bot_;
 };
 
 }  // namespace app

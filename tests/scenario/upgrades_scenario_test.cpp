@@ -9,7 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/autoplay.h"
+#include "app/script.h"
 #include "engine/core/clock.h"
+#include "engine/core/file_io.h"
 #include "engine/core/prefs.h"
 #include "game/core/object_pool.h"
 #include "game/data/incremental_manager.h"
@@ -214,6 +217,64 @@ TEST_F(UpgradeScreens, ASaveWrittenAfterBuyingReadsBackWithTheNewLevels) {
   EXPECT_EQ(save->gameUpgradesData->m_SpeedLevel, 3);
   EXPECT_EQ(save->gameUpgradesData->MaxScoreLevel, 2);
   EXPECT_EQ(save->gameUpgradesData->OfflineEarningsLevel, 1);
+}
+
+// ----------------------------------------------------------------- Bot
+
+class BotUpgrades : public UpgradeScreens {
+ protected:
+  void SetUp() override {
+    const auto file = std::filesystem::temp_directory_path() / ("kesto_bot_" + std::to_string(::getpid()) + ".json");
+    ASSERT_TRUE(engine::WriteFileAtomic(file, R"({"bot": {"buyUpgrades": true}, "steps": []})"));
+    script = file.string();
+    UpgradeScreens::SetUp();
+    std::filesystem::remove(file);
+  }
+};
+
+TEST_F(BotUpgrades, TheBotBuysTheCheapestAffordableUpgradeThroughItsButtonBeforePlay) {
+  SetCoins(1'000);
+  UpgradeScreens::RefreshAll();
+  UpgradeType cheapest = UpgradeType::KickForce;
+  for (UpgradeType t : {UpgradeType::MaxScore, UpgradeType::Speed})
+    if (Manager().GetNextUpgradeCostFor(t) < Manager().GetNextUpgradeCostFor(cheapest)) cheapest = t;
+  const int cost = Manager().GetNextUpgradeCostFor(cheapest);
+  app::AutoPlayer& bot = host->EnableAutoplay();
+  int buys = 0;
+  IncrementalManager::onUpgradeType().Add(this, [&](UpgradeType) { ++buys; });
+  for (int i = 0; i < 600 && bot.RunsStarted() == 0; ++i) Step();
+  IncrementalManager::onUpgradeType().RemoveAll(this);
+  ASSERT_EQ(bot.RunsStarted(), 1);
+  // Bought before the run began, by a tap on the button, once.
+  EXPECT_EQ(buys, 1);
+  EXPECT_EQ(bot.UpgradesBought(), 1);
+  EXPECT_EQ(Manager().GetCurrUpgradeLevelFor(cheapest), 2);
+  EXPECT_EQ(Coins(), 1'000 - cost);
+}
+
+TEST(BotScript, TheBotSectionIsCheckedAsTheRest) {
+  struct Case {
+    const char* json;
+    bool ok;
+    bool buy;
+  };
+  const Case cases[] = {
+      {R"({"steps": []})", true, false},
+      {R"({"bot": {"buyUpgrades": true}, "steps": []})", true, true},
+      {R"({"bot": {"buyUpgrades": false}, "steps": []})", true, false},
+      {R"({"bot": {"buyUpgrades": "yes"}, "steps": []})", false, false},
+      {R"({"bot": true, "steps": []})", false, false},
+  };
+  for (const Case& c : cases) {
+    app::Script s;
+    std::string error;
+    EXPECT_EQ(s.Parse(nlohmann::json::parse(c.json), error), c.ok) << c.json;
+    if (c.ok) {
+      EXPECT_EQ(s.Bot().buyUpgrades, c.buy) << c.json;
+    } else {
+      EXPECT_NE(error.find("bot"), std::string::npos) << error;
+    }
+  }
 }
 
 // ------------------------------------------------------------- Offline
