@@ -41,19 +41,9 @@ void UIOfflineRewardMenu::OnDisable() {
 void UIOfflineRewardMenu::Init(std::shared_ptr<CoinDetails> cd) {
   // Unlike the other coin panels nothing runs by itself: the coins wait for
   // the collect button.
-  KeepDetails(cd);
-  if (!cd) return;
-  if (ScoreText) {
-    ScoreText->SetText(cd->ScoreText);
-    ScoreText->Object().SetActive(true);
-  }
-  if (CoinsText) {
-    CoinsText->SetText(cd->CoinsText);
-    CoinsText->Object().SetActive(true);
-  }
+  KeepDetails(std::move(cd));
   if (m_CollectButton) m_CollectButton->SetActive(true);
   if (m_NoThanksButton) m_NoThanksButton->SetActive(false);
-  if (RVObj) RVObj->SetActive(false);
 }
 
 void UIOfflineRewardMenu::Collect() {
