@@ -14,6 +14,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/file_io.h"
 #include "engine/core/prefs.h"
+#include "game/core/current_game.h"
 #include "game/core/object_pool.h"
 #include "game/data/incremental_manager.h"
 #include "game/data/save_file.h"
@@ -217,6 +218,23 @@ TEST_F(UpgradeScreens, ASaveWrittenAfterBuyingReadsBackWithTheNewLevels) {
   EXPECT_EQ(save->gameUpgradesData->m_SpeedLevel, 3);
   EXPECT_EQ(save->gameUpgradesData->MaxScoreLevel, 2);
   EXPECT_EQ(save->gameUpgradesData->OfflineEarningsLevel, 1);
+}
+
+TEST_F(UpgradeScreens, BossLevelsHideTheUpgrades) {
+  int level = 2;
+  for (; level <= 30; ++level) {
+    LoadLevel(level);
+    if (game::CurrentGame::isBossLevel) break;
+  }
+  ASSERT_TRUE(game::CurrentGame::isBossLevel) << "no boss level up to 30";
+  Step(30);
+  auto* menu = host->World().FindObjectOfType<game::UIMainMenu>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->m_Upgrades->ActiveSelf());
+  EXPECT_EQ(ButtonFor(UpgradeType::KickForce), nullptr);
+  LoadLevel(level + 1);
+  Step(30);
+  EXPECT_NE(ButtonFor(UpgradeType::KickForce), nullptr);
 }
 
 // ----------------------------------------------------------------- Bot
