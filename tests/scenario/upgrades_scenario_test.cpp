@@ -237,6 +237,38 @@ TEST_F(UpgradeScreens, BossLevelsHideTheUpgrades) {
   EXPECT_NE(ButtonFor(UpgradeType::KickForce), nullptr);
 }
 
+class CounterCohort : public UpgradeScreens {
+ protected:
+  void SetUp() override {
+    cohort = "CounterVersion";
+    UpgradeScreens::SetUp();
+  }
+};
+
+TEST_F(CounterCohort, EachUpgradeCountsItsOwnCoinPurchases) {
+  SetCoins(100'000);
+  ButtonFor(UpgradeType::KickForce)->OnClickUpgrade();
+  ButtonFor(UpgradeType::KickForce)->OnClickUpgrade();
+  ButtonFor(UpgradeType::Speed)->OnClickUpgrade();
+  EXPECT_EQ(engine::Prefs::GetInt("RVUPGKickForce", 0), 2);
+  EXPECT_EQ(engine::Prefs::GetInt("RVUPGSpeed", 0), 1);
+  EXPECT_EQ(engine::Prefs::GetInt("RVUPGSTREAK", 0), 0);
+}
+
+class WallCohort : public UpgradeScreens {
+ protected:
+  void SetUp() override {
+    cohort = "MultiplierWall";
+    UpgradeScreens::SetUp();
+  }
+};
+
+TEST_F(WallCohort, TheWalledZoneHasNoMaximumMultiplierButton) {
+  EXPECT_EQ(ButtonFor(UpgradeType::MaxScore), nullptr);
+  EXPECT_NE(ButtonFor(UpgradeType::KickForce), nullptr);
+  EXPECT_NE(ButtonFor(UpgradeType::Speed), nullptr);
+}
+
 // ----------------------------------------------------------------- Bot
 
 class BotUpgrades : public UpgradeScreens {
