@@ -39,6 +39,8 @@
 #include "game/ui/ui_rv_button.h"
 #include "game/ui/ui_settle.h"
 #include "game/ui/ui_tutorial.h"
+#include "game/ui/ui_upgrade_button.h"
+#include "game/data/incremental_manager.h"
 
 namespace app {
 namespace {
@@ -183,6 +185,8 @@ void AutoPlayer::OnSceneLoaded() {
   offer_frames_ = 0;
   result_seen_frames_ = 0;
   result_button_ = nullptr;
+  upgrade_phase_ = 0;
+  upgrade_frames_ = 0;
   seen_.clear();
   platforms_.clear();
   scanned_platforms_.clear();
@@ -370,6 +374,7 @@ void AutoPlayer::TryStart() {
     if (const auto* menu = world_.FindObjectOfType<game::UIMainMenu>();
         menu && menu->canvasGroup && menu->canvasGroup->Alpha() < 1.0f)
       return;
+    if (BuyUpgrade()) return;
     tap_frames_ = 0;
     Tap();
     return;
@@ -406,6 +411,46 @@ void AutoPlayer::TryStart() {
   } else {
     engine::Log::Warning("Autoplay: the run did not start, neither by a tap nor directly");
   }
+}
+
+// The start screen's upgrades, bought as a player would: a tap on the
+// button of the cheapest one the coins cover, then a look at the result
+// before play.
+bool AutoPlayer::BuyUpgrade() {
+  if (!settings_.buyUpgrades || upgrade_phase_ == 2) return false;
+  if (upgrade_phase_ == 1) {
+    if (tap_phase_ != 0 || ++upgrade_frames_ < kResultsLookEvery) return true;
+    upgrade_phase_ = 2;
+    return false;
+  }
+  const game::IncrementalManager* m = game::IncrementalManager::Existing();
+  game::UIUpgradeButton* cheapest = nullptr;
+  int cost = 0;
+  if (m) {
+    for (game::UIUpgradeButton* b : world_.FindObjectsOfType<game::UIUpgradeButton>()) {
+      if (!b->UpgradeBtn || !b->UpgradeBtn->IsInteractable() || b->Pending()) continue;
+      if (!m->IsNextUpgradeAvailableFor(b->Type)) continue;
+      const int c = m->GetNextUpgradeCostFor(b->Type);
+      if (!cheapest || c < cost) {
+        cheapest = b;
+        cost = c;
+      }
+    }
+  }
+  if (!cheapest) {
+    upgrade_phase_ = 2;
+    return false;
+  }
+  TapAt(cheapest->UpgradeBtn->Object());
+  upgrade_phase_ = 1;
+  upgrade_frames_ = 0;
+  ++upgrades_bought_;
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("autoplay", {{"action", "upgrade"},
+                                     {"level", game::CurrentGame::level},
+                                     {"upgrade", game::UpgradeTypeName(cheapest->Type)},
+                                     {"cost", cost}});
+  return true;
 }
 
 void AutoPlayer::BeginRun(const char* by) {

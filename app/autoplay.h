@@ -17,7 +17,9 @@
 //   {"action": "end", "level", "pieces", "score"}  the runner reached the end trigger;
 //   {"action": "lost", "level", "pieces"}  the runner stopped short of it;
 //   {"action": "tap", "level", "button"}  it pressed a result screen's button
-//     (also the revive offer's, the tutorial's and the game-over screen's).
+//     (also the revive offer's, the tutorial's and the game-over screen's);
+//   {"action": "upgrade", "level", "upgrade", "cost"}  it bought an upgrade on
+//     the start screen (with buyUpgrades).
 //
 // A lost run: the bot presses the revive offer's video button (the script's
 // ads answer it: watched, it revives; not, the run ends), then closes the
@@ -63,6 +65,9 @@ class AutoPlayer {
     // (--script's "bot": {"loseAt": N}); -1: it never loses on purpose.
     long long loseAtFrame = -1;
     AutoplayPlanner::Settings planner;
+    // On the start screen, before play: tap the button of the cheapest
+    // upgrade the coins cover (one a level).
+    bool buyUpgrades = false;
   };
 
   explicit AutoPlayer(engine::World& world);
@@ -85,6 +90,7 @@ class AutoPlayer {
   // Revives the game granted, and whether the loss on purpose is done.
   int Revives() const { return revives_; }
   bool LostOnPurpose() const { return lost_on_purpose_; }
+  int UpgradesBought() const { return upgrades_bought_; }
   bool InRun() const { return in_run_; }
   bool StartedByTap() const { return started_by_tap_; }
   // The last plan's target offset and the items it saw.
@@ -129,6 +135,8 @@ class AutoPlayer {
   // A tap on the centre of a screen element.
   void TapAt(const engine::SceneObject& element);
   void StepResults();
+  // True while it is buying an upgrade on the start screen.
+  bool BuyUpgrade();
   // True while an advertisement covers the game (closing it when it may).
   bool HandleAdOverlay();
   void Subscribe();
@@ -187,6 +195,11 @@ class AutoPlayer {
   int result_taps_ = 0;
   int revives_ = 0;
   bool lost_on_purpose_ = false;
+  int upgrades_bought_ = 0;
+  // The start screen's purchase: 0 not yet, 1 tapped (waiting for the
+  // button to answer), 2 done for this level.
+  int upgrade_phase_ = 0;
+  int upgrade_frames_ = 0;
 
   // The result screens.
   int results_frames_ = 0;

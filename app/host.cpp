@@ -171,7 +171,9 @@ void Host::SetUpDesktopHost() {
 }
 
 AutoPlayer& Host::EnableAutoplay(const AutoPlayer::Settings& settings) {
-  autoplay_ = std::make_unique<AutoPlayer>(*world_, settings);
+  AutoPlayer::Settings s = settings;
+  if (script_.Bot().buyUpgrades) s.buyUpgrades = true;
+  autoplay_ = std::make_unique<AutoPlayer>(*world_, s);
   return *autoplay_;
 }
 

@@ -111,6 +111,15 @@ bool Script::Parse(const nlohmann::json& j, std::string& error) {
       }
     }
   }
+  bot_ = {};
+  if (j.is_object() && j.contains("bot")) {
+    const auto& b = j["bot"];
+    if (!b.is_object()) return error = "\"bot\" must be an object", false;
+    if (b.contains("buyUpgrades")) {
+      if (!b["buyUpgrades"].is_boolean()) return error = "bot.buyUpgrades must be true or false", false;
+      bot_.buyUpgrades = b["buyUpgrades"].get<bool>();
+    }
+  }
   if (!j.is_object() || !j.contains("steps") || !j["steps"].is_array()) {
     error = "\"steps\" must be a list";
     return false;

@@ -45,6 +45,13 @@ class Script {
   const BotSettings& Bot() const { return bot_; }
   const std::map<std::string, AdSettings>& PlacementAds() const { return placementAds_; }
 
+  // The script's "bot": how the --autoplay bot behaves.
+  struct BotSettings {
+    // Buys the cheapest affordable upgrade on the start screen before play.
+    bool buyUpgrades = false;
+  };
+  const BotSettings& Bot() const { return bot_; }
+
  private:
   struct Step {
     long long frame = 0;
@@ -58,6 +65,7 @@ class Script {
   AdSettings ads_;
   BotSettings bot_;
   std::map<std::string, AdSettings> placementAds_;
+  BotSettings bot_;
 };
 
 }  // namespace app

@@ -20,6 +20,7 @@
 #include "game/data/character_data_manager.h"
 #include "game/data/game_data_manager.h"
 #include "game/data/game_statistics.h"
+#include "game/data/incremental_manager.h"
 #include "game/data/virtual_storage.h"
 #include "game/fabric/collectibles.h"
 #include "game/fabric/data.h"
@@ -239,6 +240,7 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<VibrationManager>(),
       Factory<KESTO_AchievementsManager>(),
       Factory<SocialPlatformManager>(),
+      Factory<IncrementalManager>(),
   };
   return factories;
 }
@@ -270,6 +272,7 @@ void RegisterGame(engine::World& world) {
   RegisterSceneryTemplates(world);
   TrackGeneratorData::Load();  // checked now: a bad file stops start-up
   ComboScoreData::Load();
+  UpgradeAssets::Load();  // the upgrades' prices and values, checked now
   RegisterRunnerTemplates(world);
   RegisterColorBlockTemplate(world);
   RegisterPickupTemplates(world);

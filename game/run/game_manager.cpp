@@ -23,6 +23,7 @@
 #include "game/core/ui_splash_screen.h"
 #include "game/data/game_data_manager.h"
 #include "game/data/game_statistics.h"
+#include "game/data/incremental_manager.h"
 #include "game/data/virtual_storage.h"
 #include "game/run/boss_events.h"
 #include "game/run/camera_follow.h"
@@ -867,36 +868,8 @@ void GameManager::FinishLineCrossed() {
   TweenTimeScale(0.2f, 0.5f, engine::Ease::OutCubic, 0.0f, nullptr);
 }
 
-float GameManager::GetKickForceData() {
-  struct KickForce {
-    float baseValue = 1.0f, incrementValue = 0.0f, levelFactorIncrement = 0.0f;
-    int step = 1;
-  };
-  static const KickForce data = [] {
-    constexpr const char* kFile = "kick_force";
-    const nlohmann::json j = Config::Load(kFile);
-    KickForce d;
-    d.baseValue = Config::GetIn<float>(j, kFile, "baseValue", 0.0f, 1000.0f);
-    d.incrementValue = Config::GetIn<float>(j, kFile, "incrementValue", 0.0f, 1000.0f);
-    d.step = Config::GetIn<int>(j, kFile, "step", 1, 100000);
-    d.levelFactorIncrement = Config::GetIn<float>(j, kFile, "levelFactorIncrement", 0.0f, 1000.0f);
-    return d;
-  }();
-  int level = Constants::Boss::c_KICK_LEVEL;
-  if (!CurrentGame::isBossLevel) {
-    const GameDataManager* dm = GameDataManager::Existing();
-    auto upgrades = dm ? dm->GetGameUpgradesData() : nullptr;
-    level = upgrades ? upgrades->KickForceLevel : 1;
-  }
-  if (level <= 0) return data.baseValue;
-  float force = data.baseValue;
-  float f = 1.0f;
-  for (int i = 1; i <= level; ++i) {
-    force += data.incrementValue * f;
-    if (i % data.step == 0) f += data.levelFactorIncrement;
-  }
-  return force;
-}
+// The kick-force upgrade; a fixed level on boss levels.
+float GameManager::GetKickForceData() { return IncrementalManager::Instance().GetKickForceData(); }
 
 float GameManager::GetForceValueByFactor(float factor) { return factor * GetKickForceData(); }
 

@@ -20,6 +20,7 @@
 #include "game/core/object_pool.h"
 #include "game/core/spline_helper.h"
 #include "game/core/tags.h"
+#include "game/data/incremental_manager.h"
 #include "game/data/save_data.h"
 #include "game/run/camera_follow.h"
 #include "game/run/block_peeler.h"
@@ -40,9 +41,8 @@ namespace {
 
 ABTestManager& Flags() { return ABTestManager::Instance(); }
 
-// The speed upgrade's factor. The upgrades (coin-bought speed levels) are
-// not in the game yet; until they are, every level runs at the base speed.
-float IncrementalSpeed() { return 1.0f; }
+// The speed upgrade's factor of the runner's base speed.
+float IncrementalSpeed() { return IncrementalManager::Instance().GetIncrementalSpeed(); }
 
 void Shake(float seconds) {
   if (CameraShake* s = CameraShake::OfMainCamera()) s->ShakeCam(seconds);

@@ -5,6 +5,7 @@
 #include "game/core/config.h"
 #include "game/core/kesto_utilities.h"
 #include "game/data/game_data_manager.h"
+#include "game/data/incremental_manager.h"
 
 namespace game {
 namespace {
@@ -97,6 +98,7 @@ ScoreMultDetails MultiplierDetailsData::GetScoreMultDetails(int level) const {
 }
 
 ScoreMultDetails IncrementalMultiplierChunkData::GetScoreMultDetails() const {
+  if (const IncrementalManager* m = IncrementalManager::Existing()) return m->GetScoreMultDetails();
   const auto data = GameDataManager::Instance().GetGameUpgradesData();
   return upgrade.GetScoreMultDetails(data ? data->MaxScoreLevel : 1);
 }
@@ -126,6 +128,7 @@ MultiplierZoneData MultiplierZoneData::Load() {
   const nlohmann::json j = Config::Load(kFile);
   MultiplierZoneData d;
   const MultiplierDetailsData upgrade = ReadUpgrade(Config::Get<nlohmann::json>(j, kFile, "maxScore"));
+  d.maxScore = upgrade;
   Walls walls;
   if (j.contains("walls")) {
     const auto& w = j["walls"];

@@ -63,7 +63,9 @@ class MultiplierChunkData {
   virtual ScoreMultDetails GetScoreMultDetails() const = 0;
 };
 
-// Sized by the player's maximum-multiplier upgrade level, read at each call.
+// Sized by the player's maximum-multiplier upgrade level, read at each call
+// from the upgrade manager (this chunk's own copy of the layout serves only
+// before the manager exists).
 class IncrementalMultiplierChunkData final : public MultiplierChunkData {
  public:
   MultiplierDetailsData upgrade;
@@ -123,6 +125,8 @@ struct MultiplierZoneLook {
 struct MultiplierZoneData {
   WallABCohortParent chunks;
   MultiplierZoneLook look;
+  // The tiles the maximum-multiplier upgrade adds, level by level.
+  MultiplierDetailsData maxScore;
 
   // Throws ConfigError naming the file and the field.
   static MultiplierZoneData Load();

@@ -30,7 +30,7 @@ void UICoinsPanel::ResetToDefaults() {
   if (CoinsText) CoinsText->Object().SetActive(false);
 }
 
-void UICoinsPanel::Init(std::shared_ptr<CoinDetails> cd) {
+void UICoinsPanel::KeepDetails(std::shared_ptr<CoinDetails> cd) {
   cd_ = std::move(cd);
   if (!cd_) return;
   if (ScoreText) {
@@ -42,6 +42,11 @@ void UICoinsPanel::Init(std::shared_ptr<CoinDetails> cd) {
     CoinsText->Object().SetActive(true);
   }
   if (RVObj) RVObj->SetActive(false);
+}
+
+void UICoinsPanel::Init(std::shared_ptr<CoinDetails> cd) {
+  KeepDetails(std::move(cd));
+  if (!cd_) return;
   engine::Ref<UICoinsPanel> self(this);
   engine::Tweens::Of(GetWorld())
       .DelayedCall(kCallbackDelay,

@@ -60,6 +60,9 @@ class UICoinsPanel : public View, public IResetToDefaults {
   void OnDisable() override;
 
  protected:
+  // Keeps the details and shows their texts, the video offer hidden: Init
+  // without its timed callback, for a panel whose coins wait for a tap.
+  void KeepDetails(std::shared_ptr<CoinDetails> cd);
   void OnInitialization(FabricRetailer&) override { visibility = game::Visibility::Visible; }
   void OnViewModelsReady() override {}
   void DisposeManaged() override {}

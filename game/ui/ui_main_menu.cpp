@@ -5,6 +5,7 @@
 #include "game/core/current_game.h"
 #include "game/core/object_pool.h"
 #include "game/data/game_data_manager.h"
+#include "game/data/incremental_manager.h"
 #include "game/run/game_manager.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/audio_manager.h"
@@ -18,6 +19,7 @@
 #include "game/ui/ui_endless.h"
 #include "game/ui/ui_rv_button.h"
 #include "game/ui/ui_style.h"
+#include "game/ui/ui_upgrade_button.h"
 
 namespace game {
 bool UIMainMenu::OffersFeverStart(int level) {
@@ -39,6 +41,8 @@ void UIMainMenu::OnEnable() {
   subscriptions_.Add(ShopButton::EventOnShopStateChanged(), this, &UIMainMenu::OnShopStateChanged);
   if (playButton) subscriptions_.Add(playButton->onClick, this, &UIMainMenu::PlayGame);
   if (endlessButton) subscriptions_.Add(endlessButton->onClick, this, &UIMainMenu::EndlessChallenge);
+  // The offline reward's pop-up takes over; it opens the menu again.
+  subscriptions_.Add(IncrementalManager::EventOnOfflineEarnings(), this, &UIMainMenu::Close);
 }
 
 void UIMainMenu::OnDisable() {
@@ -147,7 +151,6 @@ void RegisterMainMenuTemplate(engine::World& world) {
     ui::OutlinedText(boss, "BOSS关卡", 72, ui::colors::kRed);
     boss.SetActive(false);
     menu->m_BossLevelTxt = &boss;
-    // The upgrade buttons join this group once they exist.
     auto& upgrades = ui::Element(root, "Upgrades", {0.5f, 0.0f}, {0, 220}, {1000, 260});
     menu->m_Upgrades = &upgrades;
 
@@ -174,6 +177,9 @@ void RegisterMainMenuTemplate(engine::World& world) {
     // The endless challenge, above the play area so play does not take its tap.
     menu->endlessButton =
         &ui::PressableButton(root, "EndlessButton", {-340, 200}, {320, 130}, "无尽挑战", ui::colors::kPanelEdge, 52);
+    // The upgrade buttons, over the play area so that their taps buy.
+    BuildUpgradeGroup(upgrades);
+    upgrades.GetTransform().SetAsLastSibling();
 
     auto* anim = root.AddComponent<UIAnimator>();
     anim->openType = UIAnimator::OpenType::Fade;

@@ -12,6 +12,8 @@
 #include "game/ui/ui_main_game.h"
 #include "game/ui/ui_main_menu.h"
 #include "game/ui/ui_notification.h"
+#include "game/ui/ui_offline_reward_menu.h"
+#include "game/ui/ui_pickup_word_processor.h"
 #include "game/ui/ui_pickup_word_processor_basic.h"
 #include "game/ui/ui_power_up.h"
 #include "game/ui/ui_quit_game.h"
@@ -46,6 +48,8 @@ void RegisterUiTemplates(engine::World& world) {
   RegisterTutorialTemplate(world);
   RegisterGameOverTemplate(world);
   RegisterEndlessTemplates(world);
+  RegisterOfflineRewardTemplates(world);
+  RegisterPickupWordProcessorTemplate(world);
 }
 
 }  // namespace game

@@ -43,4 +43,13 @@ foreach(pair "SARNICData_full;full;save" "SARNICData_fresh;fresh;save" "VSData;s
   run(${CHECK} print-${kind} ${SOURCE}/fixtures/${file}.KESTO)
   expect_same(${name} "${run_output}")
 endforeach()
+# A save the game wrote after upgrades were bought through its buttons reads
+# in the peer with those levels and the quit's stamp (ticks, kind UTC).
+run(${CHECK} write-bought ${WORK}/ours_bought.KESTO)
+run(${MONO} ${WORK}/Assembly-CSharp.exe print-save ${WORK}/ours_bought.KESTO)
+string(REGEX MATCH "gameUpgradesData [^\n]*" bought_line "${run_output}")
+set(bought_expected "gameUpgradesData 2 2 3 4 639338652000000000 1")
+if(NOT bought_line STREQUAL bought_expected)
+  message(FATAL_ERROR "bought: the peer read \"${bought_line}\", not \"${bought_expected}\"\n${run_output}")
+endif()
 message(STATUS "peer test passed")

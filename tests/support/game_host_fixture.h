@@ -31,6 +31,7 @@ class GameHostTest : public ::testing::Test {
     o.headless = true;
     o.data_dir = (dir / "data").string();
     o.cohort = cohort;
+    o.script = script;
     host = std::make_unique<app::Host>(o);
     ASSERT_TRUE(host->Start());
     for (int i = 0; i < 600 && host->World().ActiveSceneName() != "MainLevel"; ++i) Step();
@@ -92,6 +93,8 @@ class GameHostTest : public ::testing::Test {
 
   // The A/B cohort the game starts in; a fixture may set it before SetUp.
   std::string cohort;
+  // A --script file for the run, when a fixture gives one.
+  std::string script;
   std::filesystem::path dir;
   std::unique_ptr<app::Host> host;
   engine::LogCapture log;
