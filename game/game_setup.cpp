@@ -20,6 +20,7 @@
 #include "game/data/character_data_manager.h"
 #include "game/data/game_data_manager.h"
 #include "game/data/game_statistics.h"
+#include "game/data/unlockables_manager.h"
 #include "game/data/virtual_storage.h"
 #include "game/fabric/fabric_tailor.h"
 #include "game/run/color_block.h"
@@ -218,6 +219,7 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<CharacterDataManager>(),
       Factory<GameDataManager>(),
       Factory<GameStatistics>(),
+      Factory<UnlockablesManager>(),
       Factory<Store>(),
       Factory<GameDifficultyManager>(),
       Factory<StageManager>(),

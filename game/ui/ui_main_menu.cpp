@@ -14,6 +14,7 @@
 #include "game/ui/shop_button.h"
 #include "game/ui/ui_animator.h"
 #include "game/ui/ui_build.h"
+#include "game/ui/ui_change_skin.h"
 #include "game/ui/ui_rv_button.h"
 #include "game/ui/ui_style.h"
 
@@ -36,6 +37,7 @@ void UIMainMenu::OnEnable() {
   subscriptions_.Add(GameManager::EventOnPlayerSpawn(), this, &UIMainMenu::OnPlayerSpawn);
   subscriptions_.Add(ShopButton::EventOnShopStateChanged(), this, &UIMainMenu::OnShopStateChanged);
   if (playButton) subscriptions_.Add(playButton->onClick, this, &UIMainMenu::PlayGame);
+  if (skinButton) subscriptions_.Add(skinButton->onClick, this, &UIMainMenu::OpenCharacterSelectMenu);
 }
 
 void UIMainMenu::OnDisable() {
@@ -93,6 +95,12 @@ void UIMainMenu::PlayGame() {
   }
   gm.StartGame();
   Close();
+}
+
+void UIMainMenu::OpenCharacterSelectMenu() {
+  // The shop opens on top; the start screen stays open below it.
+  engine::SceneObject* shop = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_ChangeSkin");
+  if (UIChangeSkin* s = shop ? shop->GetComponent<UIChangeSkin>() : nullptr) s->Initialize();
 }
 
 void UIMainMenu::Close() {
@@ -158,6 +166,18 @@ void RegisterMainMenuTemplate(engine::World& world) {
     auto& tap = ui::Stretched(root, "PlayArea");
     ui::AddImage(tap, {0.0f, 0.0f, 0.0f, 0.0f});
     menu->playButton = tap.AddComponent<engine::Button>();
+
+    // The skin button lies over the play area, so its tap opens the shop
+    // rather than the run.
+    auto& skin = ui::PressableButton(root, "SkinButton", {0, 0}, {200, 200}, "", ui::colors::kPanelEdge, 40);
+    auto& skinRect = engine::RectTransform::Of(skin.Object());
+    skinRect.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
+    skinRect.SetAnchoredPosition({140, 60});
+    auto& skinIcon = ui::Element(skin.Object(), "Icon", {0.5f, 0.5f}, {0, 18}, {120, 120});
+    ui::AddImage(skinIcon, ui::colors::kWhite, "skin").SetRaycastTarget(false);
+    auto& skinLabel = ui::Element(skin.Object(), "Label", {0.5f, 0.5f}, {0, -62}, {190, 60});
+    ui::OutlinedText(skinLabel, "皮肤", 44, ui::colors::kWhite).SetRaycastTarget(false);
+    menu->skinButton = &skin;
 
     auto* anim = root.AddComponent<UIAnimator>();
     anim->openType = UIAnimator::OpenType::Fade;

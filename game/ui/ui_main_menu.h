@@ -35,6 +35,9 @@ class UIMainMenu final : public engine::Component, public IResetToDefaults {
 
   void Initialize();
   void PlayGame();
+  // The skin button: the skin shop opens above the start screen.
+  engine::Ref<engine::Button> skinButton;
+  void OpenCharacterSelectMenu();
   void Close();
   void ResetToDefaults() override;
 

@@ -1,5 +1,6 @@
 #include "game/ui/ui_templates.h"
 
+#include "game/ui/ui_change_skin.h"
 #include "game/ui/ui_coin_dynamic.h"
 #include "game/ui/ui_confirm_menu.h"
 #include "game/ui/ui_continue_game_menu.h"
@@ -18,6 +19,7 @@
 #include "game/ui/ui_settle.h"
 #include "game/ui/ui_tap_tap_slider.h"
 #include "game/ui/ui_tutorial.h"
+#include "game/ui/ui_unlockables_menu.h"
 #include "game/ui/ui_virtual_currency_reward.h"
 
 namespace game {
@@ -44,6 +46,8 @@ void RegisterUiTemplates(engine::World& world) {
   RegisterContinueGameMenuTemplate(world);
   RegisterTutorialTemplate(world);
   RegisterGameOverTemplate(world);
+  RegisterChangeSkinTemplates(world);
+  RegisterUnlockablesMenuTemplates(world);
 }
 
 }  // namespace game
