@@ -23,6 +23,13 @@ namespace {
 
 bool videoPending = false;
 
+// The video's answer may come to another copy of the shop than the one that
+// asked (closed and opened again meanwhile): every open shop checks again.
+engine::Event<>& VideoAnswered() {
+  static engine::Event<> e;
+  return e;
+}
+
 void Stat(const std::string& id, const std::string& label) {
   if (Ostrel::TjManager* tj = Ostrel::TjManager::Instance()) tj->TJCustomEvent(id, label);
 }
@@ -109,6 +116,9 @@ void UIChangeSkin::OnEnable() {
   if (VideoBtn)
     if (auto* b = VideoBtn->GetComponent<engine::Button>()) subscriptions_.Add(b->onClick, this, &UIChangeSkin::VideoBtnClick);
   if (closeButton) subscriptions_.Add(closeButton->onClick, this, &UIChangeSkin::CloseMenu);
+  subscriptions_.Add(VideoAnswered(), this, [this] {
+    if (!CurItem._ID.empty() && !IsSkinOwned(CurItem._ID)) VideoCheck();
+  });
   if (videoCount) videoCount->SetText("+" + std::to_string(kVideoCoins));
   buying_ = false;
 }
@@ -205,12 +215,11 @@ void UIChangeSkin::VideoBtnClick() {
   videoPending = true;
   Show(VideoBtn, false);
   Stat("onVideoPlay", std::string("bz_AD_") + kVideoName);
-  engine::Ref<UIChangeSkin> self(this);
   Brindle::ShowRewardedVideo(
-      [self](bool watched) {
+      [](bool watched) {
         videoPending = false;
         if (watched) GameManager::GiveVirtualCurrency(CurrencyType::Coins, kVideoCoins);
-        if (self && self->Object().ActiveInHierarchy()) self->VideoCheck();
+        VideoAnswered().Raise();
       },
       kVideoName);
 }
