@@ -6,6 +6,7 @@
 #include "game/ui/ui_continue_game_menu.h"
 #include "game/ui/ui_dynamic_text_rich.h"
 #include "game/ui/ui_float_text.h"
+#include "game/ui/ui_in_game_item.h"
 #include "game/ui/ui_level_complete.h"
 #include "game/ui/ui_level_loading.h"
 #include "game/ui/ui_level_progress_tile.h"
@@ -48,6 +49,7 @@ void RegisterUiTemplates(engine::World& world) {
   RegisterGameOverTemplate(world);
   RegisterChangeSkinTemplates(world);
   RegisterUnlockablesMenuTemplates(world);
+  RegisterInGameItemTemplates(world);
 }
 
 }  // namespace game
