@@ -242,9 +242,7 @@ void RegisterChangeSkinTemplates(engine::World& world) {
     auto& header = ui::Panel(panel, "Header", {0, 650}, {980, 160}, ui::colors::kPanelEdge);
     auto& title = ui::Element(header, "Title", {0.5f, 0.5f}, {0, 0}, {700, 140});
     ui::OutlinedText(title, "更换皮肤", 80, ui::colors::kWhite);
-    shop->closeButton = &ui::PressableButton(header, "Close", {400, 0}, {110, 110}, "", ui::colors::kRed, 40);
-    auto& cross = ui::Element(shop->closeButton->Object(), "Cross", {0.5f, 0.5f}, {0, 0}, {70, 70});
-    ui::AddImage(cross, ui::colors::kWhite, "close").SetRaycastTarget(false);
+    shop->closeButton = &ui::HeaderCloseButton(header, 400);
 
     // The balance, so a price can be read against it.
     auto& wallet = ui::Panel(panel, "Wallet", {0, 500}, {360, 90}, {0.25f, 0.22f, 0.30f, 0.9f});
@@ -261,16 +259,18 @@ void RegisterChangeSkinTemplates(engine::World& world) {
     shop->Scroller = &row.scroller;
     shop->ContentParent = &row.content;
 
-    engine::Button& buy = ui::PressableButton(panel, "BuyBtn", {0, -480}, {520, 150}, "", ui::colors::kGreen, 60);
+    engine::Button& buy = ui::PressableButton(panel, "BuyBtn", {0, -500}, {520, 150}, "", ui::colors::kGreen, 60);
     auto& buyCoin = ui::Element(buy.Object(), "Coin", {0.5f, 0.5f}, {-150, 4}, {80, 80});
     ui::AddImage(buyCoin, ui::colors::kWhite, "coin").SetRaycastTarget(false);
     auto& price = ui::Element(buy.Object(), "Price", {0.5f, 0.5f}, {40, 4}, {300, 110});
     shop->buyCount = &ui::OutlinedText(price, "0", 64, ui::colors::kWhite);
     shop->buyCount->SetRaycastTarget(false);
     shop->BuyBtn = &buy;
+    auto& hint = ui::Element(panel, "Hint", {0.5f, 0.5f}, {0, -395}, {900, 60});
+    ui::AddText(hint, "点击皮肤即可更换", 42, ui::colors::kGrey);
     buy.Object().SetActive(false);
 
-    engine::Button& video = ui::PressableButton(panel, "VideoBtn", {0, -630}, {420, 120}, "", ui::colors::kPanelEdge, 50);
+    engine::Button& video = ui::PressableButton(panel, "VideoBtn", {0, -650}, {420, 120}, "", ui::colors::kPanelEdge, 50);
     auto& play = ui::Element(video.Object(), "Video", {0.5f, 0.5f}, {-130, 4}, {70, 70});
     ui::AddImage(play, ui::colors::kWhite, "video").SetRaycastTarget(false);
     auto& reward = ui::Element(video.Object(), "Reward", {0.5f, 0.5f}, {40, 4}, {260, 100});
@@ -285,35 +285,21 @@ void RegisterChangeSkinTemplates(engine::World& world) {
 
   // A small pooled element: no animator of its own, so a return is at once.
   world.RegisterTemplate("Prefabs/_UI/UI_SkinItem", [](engine::SceneObject& root) {
-    root.SetTag("UI");
-    engine::RectTransform::Of(root).SetSizeDelta({230, 290});
     auto* tile = root.AddComponent<UISkinItem>();
-    auto& glow = ui::Element(root, "Hightlight", {0.5f, 0.5f}, {0, 0}, {230, 290});
-    auto& glowImage = ui::AddImage(glow, ui::colors::kGold, "rounded");
-    glowImage.SetType(engine::Image::Type::Sliced);
-    glowImage.SetRaycastTarget(false);
-    glow.SetActive(false);
-    tile->Hightlight = &glow;
-    auto& card = ui::Element(root, "Card", {0.5f, 0.5f}, {0, 0}, {206, 266});
-    auto& cardImage = ui::AddImage(card, ui::colors::kWhite, "rounded");
-    cardImage.SetType(engine::Image::Type::Sliced);
-    auto* button = root.AddComponent<engine::Button>();
-    button->SetTargetGraphic(&cardImage);
-    tile->button = button;
+    const ui::RowTileParts parts = ui::RowTile(root, "Hightlight", {230, 290});
+    tile->Hightlight = &parts.frame;
+    tile->button = &parts.button;
+    auto& card = parts.card;
     tile->Portrait = &UICharacterIcon::Build(card, "Portrait", {0, 14}, 190.0f);
     tile->Icon = tile->Portrait->Icon;
     auto& used = ui::Element(card, "Used", {0.5f, 0.5f}, {0, -104}, {170, 50});
-    auto& usedImage = ui::AddImage(used, ui::colors::kGreen, "rounded");
-    usedImage.SetType(engine::Image::Type::Sliced);
-    usedImage.SetRaycastTarget(false);
+    ui::RoundedImage(used, ui::colors::kGreen);
     auto& usedText = ui::Element(used, "Text", {0.5f, 0.5f}, {0, 0}, {170, 50});
     ui::AddText(usedText, "使用中", 36, ui::colors::kWhite).SetRaycastTarget(false);
     used.SetActive(false);
     tile->Used = &used;
     auto& lock = ui::Element(card, "Lock", {0.5f, 0.5f}, {0, -104}, {180, 50});
-    auto& lockImage = ui::AddImage(lock, {0.25f, 0.22f, 0.30f, 0.9f}, "rounded");
-    lockImage.SetType(engine::Image::Type::Sliced);
-    lockImage.SetRaycastTarget(false);
+    ui::RoundedImage(lock, {0.25f, 0.22f, 0.30f, 0.9f});
     auto& coin = ui::Element(lock, "Coin", {0.5f, 0.5f}, {-62, 0}, {40, 40});
     ui::AddImage(coin, ui::colors::kWhite, "coin").SetRaycastTarget(false);
     auto& cost = ui::Element(lock, "Cost", {0.5f, 0.5f}, {20, 0}, {120, 50});

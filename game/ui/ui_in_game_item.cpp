@@ -496,9 +496,7 @@ void RegisterInGameItemTemplates(engine::World& world) {
     auto& header = ui::Panel(panel, "Header", {0, 420}, {980, 160}, ui::colors::kPanelEdge);
     auto& title = ui::Element(header, "Title", {0.5f, 0.5f}, {0, 0}, {700, 140});
     ui::OutlinedText(title, "皮肤", 80, ui::colors::kWhite);
-    list->closeButton = &ui::PressableButton(header, "Close", {400, 0}, {110, 110}, "", ui::colors::kRed, 40);
-    auto& cross = ui::Element(list->closeButton->Object(), "Cross", {0.5f, 0.5f}, {0, 0}, {70, 70});
-    ui::AddImage(cross, ui::colors::kWhite, "close").SetRaycastTarget(false);
+    list->closeButton = &ui::HeaderCloseButton(header, 400);
     const struct {
       ItemType type;
       const char* caption;
@@ -525,21 +523,11 @@ void RegisterInGameItemTemplates(engine::World& world) {
 
   // Small pooled elements: no animator of their own, so a return is at once.
   world.RegisterTemplate("Prefabs/_UI/UI_InGameItem", [](engine::SceneObject& root) {
-    root.SetTag("UI");
-    engine::RectTransform::Of(root).SetSizeDelta({240, 360});
     auto* tile = root.AddComponent<UIInGameItem>();
-    auto& selector = ui::Element(root, "Selector", {0.5f, 0.5f}, {0, 0}, {240, 360});
-    auto& selImage = ui::AddImage(selector, ui::colors::kGold, "rounded");
-    selImage.SetType(engine::Image::Type::Sliced);
-    selImage.SetRaycastTarget(false);
-    selector.SetActive(false);
-    tile->Selector = &selector;
-    auto& card = ui::Element(root, "Card", {0.5f, 0.5f}, {0, 0}, {216, 336});
-    auto& cardImage = ui::AddImage(card, ui::colors::kWhite, "rounded");
-    cardImage.SetType(engine::Image::Type::Sliced);
-    auto* select = root.AddComponent<engine::Button>();
-    select->SetTargetGraphic(&cardImage);
-    tile->selectButton = select;
+    const ui::RowTileParts parts = ui::RowTile(root, "Selector", {240, 360});
+    tile->Selector = &parts.frame;
+    tile->selectButton = &parts.button;
+    auto& card = parts.card;
     auto& image = ui::Element(card, "ItemImage", {0.5f, 0.5f}, {0, 60}, {150, 150});
     tile->ItemImage = &ui::AddImage(image, {0.55f, 0.58f, 0.66f, 1.0f}, "rounded");
     tile->ItemImage->SetRaycastTarget(false);
@@ -573,21 +561,11 @@ void RegisterInGameItemTemplates(engine::World& world) {
   });
 
   world.RegisterTemplate("Prefabs/_UI/UI_BallSelector", [](engine::SceneObject& root) {
-    root.SetTag("UI");
-    engine::RectTransform::Of(root).SetSizeDelta({230, 320});
     auto* entry = root.AddComponent<UIBallSelector>();
-    auto& indicator = ui::Element(root, "SelectedIndicator", {0.5f, 0.5f}, {0, 0}, {230, 320});
-    auto& indImage = ui::AddImage(indicator, ui::colors::kGold, "rounded");
-    indImage.SetType(engine::Image::Type::Sliced);
-    indImage.SetRaycastTarget(false);
-    indicator.SetActive(false);
-    entry->SelectedIndicator = &indicator;
-    auto& card = ui::Element(root, "Card", {0.5f, 0.5f}, {0, 0}, {206, 296});
-    auto& cardImage = ui::AddImage(card, ui::colors::kWhite, "rounded");
-    cardImage.SetType(engine::Image::Type::Sliced);
-    auto* select = root.AddComponent<engine::Button>();
-    select->SetTargetGraphic(&cardImage);
-    entry->selectButton = select;
+    const ui::RowTileParts parts = ui::RowTile(root, "SelectedIndicator", {230, 320});
+    entry->SelectedIndicator = &parts.frame;
+    entry->selectButton = &parts.button;
+    auto& card = parts.card;
     auto& icon = ui::Element(card, "BallIcon", {0.5f, 0.5f}, {0, 40}, {150, 150});
     entry->BallIcon = &ui::AddImage(icon, {1, 1, 1, 1});
     entry->BallIcon->SetRaycastTarget(false);

@@ -3,6 +3,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_mask.h"
 #include "game/ui/ui_build.h"
+#include "game/ui/ui_style.h"
 
 namespace game::ui {
 
@@ -37,6 +38,34 @@ void PlaceInRow(engine::SceneObject& tile, engine::SceneObject& content) {
   tile.GetTransform().SetAsLastSibling();
   tile.GetTransform().SetLocalScale(glm::vec3(1.0f));
   tile.SetLayer(content.Layer());
+}
+
+RowTileParts RowTile(engine::SceneObject& root, const std::string& frameName, glm::vec2 size) {
+  root.SetTag("UI");
+  engine::RectTransform::Of(root).SetSizeDelta(size);
+  auto& frame = Element(root, frameName, {0.5f, 0.5f}, {0, 0}, size);
+  RoundedImage(frame, colors::kGold);
+  frame.SetActive(false);
+  auto& card = Element(root, "Card", {0.5f, 0.5f}, {0, 0}, size - glm::vec2(24.0f));
+  auto& cardImage = AddImage(card, colors::kWhite, "rounded");
+  cardImage.SetType(engine::Image::Type::Sliced);
+  auto* button = root.AddComponent<engine::Button>();
+  button->SetTargetGraphic(&cardImage);
+  return {frame, card, *button};
+}
+
+engine::Image& RoundedImage(engine::SceneObject& object, const glm::vec4& color) {
+  auto& image = AddImage(object, color, "rounded");
+  image.SetType(engine::Image::Type::Sliced);
+  image.SetRaycastTarget(false);
+  return image;
+}
+
+engine::Button& HeaderCloseButton(engine::SceneObject& header, float x) {
+  engine::Button& close = PressableButton(header, "Close", {x, 0}, {110, 110}, "", colors::kRed, 40);
+  auto& cross = Element(close.Object(), "Cross", {0.5f, 0.5f}, {0, 0}, {70, 70});
+  AddImage(cross, colors::kWhite, "close").SetRaycastTarget(false);
+  return close;
 }
 
 }  // namespace game::ui

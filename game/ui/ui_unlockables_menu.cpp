@@ -14,21 +14,28 @@
 namespace game {
 namespace {
 
-// Scene colours (sky, ground) for the painted entries; a scene keeps its
-// colours from one opening to the next because they follow its id.
+// Scene colours (sky, ground) for the painted entries, by scene; a scene
+// the table does not know takes a pair by its id, the same every time.
 struct SceneLook {
+  const char* id;
   glm::vec4 sky;
   glm::vec4 ground;
 };
 constexpr SceneLook kSceneLooks[] = {
-    {{0.55f, 0.82f, 1.0f, 1.0f}, {0.36f, 0.74f, 0.32f, 1.0f}},  {{1.0f, 0.80f, 0.52f, 1.0f}, {0.90f, 0.66f, 0.30f, 1.0f}},
-    {{0.78f, 0.90f, 1.0f, 1.0f}, {0.95f, 0.97f, 1.0f, 1.0f}},   {{0.46f, 0.78f, 0.98f, 1.0f}, {0.16f, 0.52f, 0.86f, 1.0f}},
-    {{1.0f, 0.78f, 0.90f, 1.0f}, {0.98f, 0.52f, 0.70f, 1.0f}},  {{0.98f, 0.50f, 0.30f, 1.0f}, {0.36f, 0.16f, 0.14f, 1.0f}},
-    {{0.20f, 0.16f, 0.40f, 1.0f}, {0.40f, 0.20f, 0.60f, 1.0f}}, {{0.60f, 0.86f, 0.70f, 1.0f}, {0.14f, 0.44f, 0.24f, 1.0f}},
-    {{0.06f, 0.06f, 0.20f, 1.0f}, {0.36f, 0.36f, 0.48f, 1.0f}},
+    {"SceneMeadow", {0.55f, 0.82f, 1.0f, 1.0f}, {0.36f, 0.74f, 0.32f, 1.0f}},
+    {"SceneDesert", {1.0f, 0.80f, 0.52f, 1.0f}, {0.90f, 0.66f, 0.30f, 1.0f}},
+    {"SceneSnow", {0.78f, 0.90f, 1.0f, 1.0f}, {0.95f, 0.97f, 1.0f, 1.0f}},
+    {"SceneOcean", {0.46f, 0.78f, 0.98f, 1.0f}, {0.16f, 0.52f, 0.86f, 1.0f}},
+    {"SceneCandy", {1.0f, 0.78f, 0.90f, 1.0f}, {0.98f, 0.52f, 0.70f, 1.0f}},
+    {"SceneVolcano", {0.98f, 0.50f, 0.30f, 1.0f}, {0.36f, 0.16f, 0.14f, 1.0f}},
+    {"SceneNight", {0.20f, 0.16f, 0.40f, 1.0f}, {0.40f, 0.20f, 0.60f, 1.0f}},
+    {"SceneForest", {0.60f, 0.86f, 0.70f, 1.0f}, {0.14f, 0.44f, 0.24f, 1.0f}},
+    {"SceneSpace", {0.06f, 0.06f, 0.20f, 1.0f}, {0.36f, 0.36f, 0.48f, 1.0f}},
 };
 
 const SceneLook& LookFor(const std::string& id) {
+  for (const SceneLook& l : kSceneLooks)
+    if (id == l.id) return l;
   const std::size_t h = std::hash<std::string>{}(id);
   return kSceneLooks[h % (sizeof kSceneLooks / sizeof kSceneLooks[0])];
 }
@@ -122,9 +129,7 @@ void RegisterUnlockablesMenuTemplates(engine::World& world) {
     rt.SetSizeDelta({300, 340});
     auto* item = root.AddComponent<UIUnlockableItem>();
     auto& card = ui::Element(root, "Card", {0.5f, 0.5f}, {0, 0}, {300, 340});
-    auto& cardImage = ui::AddImage(card, ui::colors::kWhite, "rounded");
-    cardImage.SetType(engine::Image::Type::Sliced);
-    cardImage.SetRaycastTarget(false);
+    ui::RoundedImage(card, ui::colors::kWhite);
     auto& picture = ui::Element(root, "Picture", {0.5f, 0.5f}, {0, 40}, {260, 220});
     item->Sky = &ui::AddImage(picture, {0.6f, 0.8f, 1.0f, 1.0f}, "rounded");
     item->Sky->SetType(engine::Image::Type::Sliced);
