@@ -21,6 +21,7 @@
 #include "game/data/game_data_manager.h"
 #include "game/data/game_statistics.h"
 #include "game/data/incremental_manager.h"
+#include "game/data/unlockables_manager.h"
 #include "game/data/virtual_storage.h"
 #include "game/fabric/collectibles.h"
 #include "game/fabric/data.h"
@@ -226,6 +227,7 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<CharacterDataManager>(),
       Factory<GameDataManager>(),
       Factory<GameStatistics>(),
+      Factory<UnlockablesManager>(),
       Factory<Store>(),
       Factory<GameDifficultyManager>(),
       Factory<StageManager>(),

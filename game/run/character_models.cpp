@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -202,6 +203,85 @@ void BuildModel(engine::SceneObject& root, const Look& look) {
 }
 
 }  // namespace
+
+namespace {
+
+// The outline of a unit primitive scaled by size, seen from the front.
+PortraitShape Flat(engine::PrimitiveType shape, const glm::vec3& at, const glm::vec3& size, const glm::vec4& color,
+                   float angle = 0.0f) {
+  PortraitShape s;
+  s.centre = {at.x, at.y};
+  s.angle = angle;
+  s.color = color;
+  switch (shape) {
+    case engine::PrimitiveType::Sphere:
+      s.kind = PortraitShape::Kind::Ellipse;
+      s.size = {size.x, size.y};
+      break;
+    case engine::PrimitiveType::Capsule:
+      s.kind = PortraitShape::Kind::Round;
+      s.size = {size.x, size.y * 2.0f};
+      break;
+    case engine::PrimitiveType::Cylinder:
+      s.kind = PortraitShape::Kind::Rect;
+      s.size = {size.x, size.y * 2.0f};
+      break;
+    default:
+      s.kind = PortraitShape::Kind::Rect;
+      s.size = {size.x, size.y};
+      break;
+  }
+  return s;
+}
+
+}  // namespace
+
+std::vector<PortraitShape> CharacterPortrait(const std::string& id) {
+  const auto& looks = Looks();
+  const auto it = std::find_if(looks.begin(), looks.end(), [&](const Look& l) { return l.id == id; });
+  if (it == looks.end()) return {};
+  const Look& look = *it;
+  // The same joints as BuildModel, so the picture matches the model.
+  const glm::vec4 suit(0.9f, 0.9f, 0.9f, 1.0f);
+  struct Placed {
+    PortraitShape shape;
+    float depth;
+  };
+  std::vector<Placed> placed;
+  auto add = [&](PortraitShape s, float depth, bool isSuit = false) {
+    s.suit = isSuit;
+    placed.push_back({s, depth});
+  };
+  const glm::vec3 torso{0.0f, 0.7f, 0.0f};
+  const float torsoHalf = HalfHeight(look.torso, look.torsoSize);
+  const float torsoMid = torsoHalf - 0.05f;
+  const float torsoTop = torsoMid + torsoHalf;
+  const float headHalf = HalfHeight(look.head, look.headSize);
+  const glm::vec3 head = torso + glm::vec3(0.0f, torsoTop + headHalf * 0.9f, 0.04f);
+  const float shoulderX = look.torsoSize.x * 0.5f + 0.07f;
+  for (const float side : {-1.0f, 1.0f}) {
+    add(Flat(engine::PrimitiveType::Capsule, {side * 0.15f, 0.72f - 0.36f, 0.0f}, {0.22f, 0.36f, 0.22f}, suit), -0.01f,
+        true);
+    add(Flat(engine::PrimitiveType::Capsule, torso + glm::vec3(side * shoulderX, torsoTop - 0.14f - 0.28f, 0.0f),
+             {0.16f, 0.3f, 0.16f}, look.skin),
+        -0.01f);
+  }
+  add(Flat(look.torso, torso + glm::vec3(0.0f, torsoMid, 0.0f), look.torsoSize, suit), 0.0f, true);
+  add(Flat(look.head, head, look.headSize, look.skin), head.z);
+  for (const Part& p : look.parts) {
+    const glm::vec3 base = p.on == "Head" ? head : p.on == "Torso" ? torso : glm::vec3(0.0f);
+    const glm::vec3 at = base + p.at;
+    // A part tilted far about a side axis shows its edge, not its face.
+    glm::vec3 size = p.size;
+    if (std::abs(p.euler.x) > 60.0f) std::swap(size.y, size.z);
+    add(Flat(p.shape, at, size, p.color, p.euler.z), at.z + size.z * 0.5f);
+  }
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.depth < b.depth; });
+  std::vector<PortraitShape> out;
+  out.reserve(placed.size());
+  for (const Placed& p : placed) out.push_back(p.shape);
+  return out;
+}
 
 std::string CharacterTemplatePath(const std::string& id) { return "Prefabs/Characters/" + id; }
 

@@ -21,9 +21,11 @@
 #include "game/core/object_pool.h"
 #include "game/core/track_links.h"
 #include "game/core/ui_splash_screen.h"
+#include "game/data/character_data_manager.h"
 #include "game/data/game_data_manager.h"
 #include "game/data/game_statistics.h"
 #include "game/data/incremental_manager.h"
+#include "game/data/unlockables_manager.h"
 #include "game/data/virtual_storage.h"
 #include "game/run/boss_events.h"
 #include "game/run/camera_follow.h"
@@ -346,7 +348,16 @@ namespace {
 std::string SelectedCharacter() {
   GameDataManager& data = GameDataManager::Instance();
   auto chars = data.GetPlayerCharacterData();
-  return chars ? chars->CurrSelected.value_or("") : std::string();
+  std::string id = chars ? chars->CurrSelected.value_or("") : std::string();
+  // A save from an older catalogue may name a skin that is gone: the runner
+  // wears the first one, and the save keeps the name it had.
+  const CharacterDataManager* catalogue = CharacterDataManager::Existing();
+  if (catalogue && !catalogue->CharacterIDs().empty() && !catalogue->GetCharacterData(id)) {
+    engine::Log::WarningF("The saved character \"{}\" is not in the catalogue: the runner wears \"{}\"", id,
+                          catalogue->CharacterIDs().front());
+    id = catalogue->CharacterIDs().front();
+  }
+  return id;
 }
 const char* RunnerTemplate() {
   ABTestManager& ab = ABTestManager::Instance();
@@ -1005,6 +1016,8 @@ void GameManager::LevelFinished() {
   // The listeners see the level just won; the stage moves on after them.
   onLevelFinished().Raise(level);
   StageManager::Instance().OnLevelComplete();
+  // Sees the advanced level: the scenes listed are those of the next one.
+  if (!ABTestManager::Instance().CounterVersion()) UnlockablesManager::Instance().CheckForUnlocks();
   ScoringSystem::Instance().EndSession();
 }
 

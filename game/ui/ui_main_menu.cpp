@@ -17,6 +17,7 @@
 #include "game/ui/ui_animator.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_endless.h"
+#include "game/ui/ui_change_skin.h"
 #include "game/ui/ui_rv_button.h"
 #include "game/ui/ui_style.h"
 #include "game/ui/ui_upgrade_button.h"
@@ -43,6 +44,7 @@ void UIMainMenu::OnEnable() {
   if (endlessButton) subscriptions_.Add(endlessButton->onClick, this, &UIMainMenu::EndlessChallenge);
   // The offline reward's pop-up takes over; it opens the menu again.
   subscriptions_.Add(IncrementalManager::EventOnOfflineEarnings(), this, &UIMainMenu::Close);
+  if (skinButton) subscriptions_.Add(skinButton->onClick, this, &UIMainMenu::OpenCharacterSelectMenu);
 }
 
 void UIMainMenu::OnDisable() {
@@ -109,6 +111,12 @@ void UIMainMenu::PlayGame() {
   }
   gm.StartGame();
   Close();
+}
+
+void UIMainMenu::OpenCharacterSelectMenu() {
+  // The shop opens on top; the start screen stays open below it.
+  engine::SceneObject* shop = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_ChangeSkin");
+  if (UIChangeSkin* s = shop ? shop->GetComponent<UIChangeSkin>() : nullptr) s->Initialize();
 }
 
 void UIMainMenu::Close() {
@@ -180,6 +188,17 @@ void RegisterMainMenuTemplate(engine::World& world) {
     // The upgrade buttons, over the play area so that their taps buy.
     BuildUpgradeGroup(upgrades);
     upgrades.GetTransform().SetAsLastSibling();
+    // The skin button lies over the play area, so its tap opens the shop
+    // rather than the run.
+    auto& skin = ui::PressableButton(root, "SkinButton", {0, 0}, {200, 200}, "", ui::colors::kPanelEdge, 40);
+    auto& skinRect = engine::RectTransform::Of(skin.Object());
+    skinRect.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
+    skinRect.SetAnchoredPosition({140, 60});
+    auto& skinIcon = ui::Element(skin.Object(), "Icon", {0.5f, 0.5f}, {0, 18}, {120, 120});
+    ui::AddImage(skinIcon, ui::colors::kWhite, "skin").SetRaycastTarget(false);
+    auto& skinLabel = ui::Element(skin.Object(), "Label", {0.5f, 0.5f}, {0, -62}, {190, 60});
+    ui::OutlinedText(skinLabel, "皮肤", 44, ui::colors::kWhite).SetRaycastTarget(false);
+    menu->skinButton = &skin;
 
     auto* anim = root.AddComponent<UIAnimator>();
     anim->openType = UIAnimator::OpenType::Fade;

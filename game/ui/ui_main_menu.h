@@ -38,6 +38,9 @@ class UIMainMenu final : public engine::Component, public IResetToDefaults {
   void PlayGame();
   // Opens the endless challenge on top of the start screen.
   void EndlessChallenge();
+  // The skin button: the skin shop opens above the start screen.
+  engine::Ref<engine::Button> skinButton;
+  void OpenCharacterSelectMenu();
   void Close();
   void ResetToDefaults() override;
 

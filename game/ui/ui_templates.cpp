@@ -1,11 +1,13 @@
 #include "game/ui/ui_templates.h"
 
+#include "game/ui/ui_change_skin.h"
 #include "game/ui/ui_coin_dynamic.h"
 #include "game/ui/ui_confirm_menu.h"
 #include "game/ui/ui_continue_game_menu.h"
 #include "game/ui/ui_dynamic_text_rich.h"
 #include "game/ui/ui_endless.h"
 #include "game/ui/ui_float_text.h"
+#include "game/ui/ui_in_game_item.h"
 #include "game/ui/ui_level_complete.h"
 #include "game/ui/ui_level_loading.h"
 #include "game/ui/ui_level_progress_tile.h"
@@ -21,6 +23,7 @@
 #include "game/ui/ui_settle.h"
 #include "game/ui/ui_tap_tap_slider.h"
 #include "game/ui/ui_tutorial.h"
+#include "game/ui/ui_unlockables_menu.h"
 #include "game/ui/ui_virtual_currency_reward.h"
 
 namespace game {
@@ -50,6 +53,9 @@ void RegisterUiTemplates(engine::World& world) {
   RegisterEndlessTemplates(world);
   RegisterOfflineRewardTemplates(world);
   RegisterPickupWordProcessorTemplate(world);
+  RegisterChangeSkinTemplates(world);
+  RegisterUnlockablesMenuTemplates(world);
+  RegisterInGameItemTemplates(world);
 }
 
 }  // namespace game

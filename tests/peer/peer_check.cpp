@@ -15,9 +15,13 @@
 #include "app/host.h"
 #include "engine/core/clock.h"
 #include "engine/core/file_io.h"
+#include "game/data/character_data_manager.h"
 #include "game/data/game_data_manager.h"
-#include "game/data/virtual_storage.h"
 #include "game/data/save_file.h"
+#include "game/data/virtual_storage.h"
+#include "game/run/game_manager.h"
+#include "game/ui/ui_change_skin.h"
+#include "game/ui/ui_main_menu.h"
 #include "game/ui/ui_upgrade_button.h"
 #include "tests/peer/peer_states.h"
 
@@ -78,12 +82,53 @@ int WriteBought(const char* path) {
   return 0;
 }
 
+// Plays the game headless into DIR: earns coins, buys a skin in the shop
+// (opened from the start screen, as a player does) and unlocks a challenge
+// skin, then quits. The save and storage files it leaves are the game's own.
+int WritePurchase(const std::string& dir) {
+  app::Options o;
+  o.headless = true;
+  o.data_dir = dir;
+  app::Host host(o);
+  if (!host.Start()) return Fail("the game did not start");
+  auto step = [&](int n) {
+    for (int i = 0; i < n; ++i) host.Frame(1.0 / 60.0);
+  };
+  for (int i = 0; i < 600 && host.World().ActiveSceneName() != "MainLevel"; ++i) step(1);
+  if (host.World().ActiveSceneName() != "MainLevel") return Fail("no main level");
+  auto active = [&]<typename T>(T*) -> T* {
+    for (T* c : host.World().FindObjectsOfType<T>(false))
+      if (c->Object().ActiveInHierarchy()) return c;
+    return nullptr;
+  };
+  game::UIMainMenu* menu = active(static_cast<game::UIMainMenu*>(nullptr));
+  if (!menu || !menu->skinButton) return Fail("no start screen");
+  for (int i = 0; i < 120 && !menu->skinButton->IsInteractable(); ++i) step(1);
+  game::GameManager::GiveVirtualCurrency(game::CurrencyType::Coins, 1000);
+  menu->skinButton->Press();
+  step(30);
+  game::UIChangeSkin* shop = active(static_cast<game::UIChangeSkin*>(nullptr));
+  if (!shop) return Fail("the skin shop did not open");
+  for (auto& tile : shop->itemsList)
+    if (auto* s = tile ? tile->GetComponent<game::UISkinItem>() : nullptr; s && s->item._ID == "StickmanNinja")
+      s->button->Press();
+  if (!shop->BuyBtn || !shop->BuyBtn->Object().ActiveInHierarchy()) return Fail("no buy button");
+  shop->BuyBtn->Press();
+  game::CharacterDataManager::Instance().SetItemUnlocked("StickmanPengke");
+  step(10);
+  host.Shutdown();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3)
-    return Fail("usage: kesto_peer_check write-full|write-fresh|write-storage|write-bought|print-save|print-storage FILE");
+    return Fail(
+        "usage: kesto_peer_check write-full|write-fresh|write-storage|write-bought|write-purchase|print-save|print-storage "
+        "FILE");
   const std::string mode = argv[1];
+  if (mode == "write-purchase") return WritePurchase(argv[2]);
   if (mode == "write-full") return WriteResult(game::EncodeSaveData(peer::FullSave()), argv[2]);
   if (mode == "write-fresh") return WriteResult(game::EncodeSaveData(peer::FreshSave()), argv[2]);
   if (mode == "write-bought") return WriteBought(argv[2]);
