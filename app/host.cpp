@@ -144,11 +144,7 @@ bool Host::Start() {
     return false;
   }
   world_->LoadSceneNow("SplashScreen");
-  if (options_.autoplay) {
-    AutoPlayer::Settings bot;
-    if (script_.Bot().loseAt) bot.loseAtFrame = *script_.Bot().loseAt;
-    EnableAutoplay(bot);
-  }
+  if (options_.autoplay) EnableAutoplay();
   return true;
 }
 
@@ -171,7 +167,9 @@ void Host::SetUpDesktopHost() {
 }
 
 AutoPlayer& Host::EnableAutoplay(const AutoPlayer::Settings& settings) {
+  // The script's "bot" adds to what the caller asked for.
   AutoPlayer::Settings s = settings;
+  if (script_.Bot().loseAt) s.loseAtFrame = *script_.Bot().loseAt;
   if (script_.Bot().buyUpgrades) s.buyUpgrades = true;
   autoplay_ = std::make_unique<AutoPlayer>(*world_, s);
   return *autoplay_;

@@ -111,7 +111,7 @@ bool Script::Parse(const nlohmann::json& j, std::string& error) {
       }
     }
   }
-  bot_ = {};
+  const std::string frames_text = "1 to " + std::to_string(kLastScriptFrame);
   if (j.is_object() && j.contains("bot")) {
     const auto& b = j["bot"];
     if (!b.is_object()) return error = "\"bot\" must be an object", false;
@@ -119,21 +119,16 @@ bool Script::Parse(const nlohmann::json& j, std::string& error) {
       if (!b["buyUpgrades"].is_boolean()) return error = "bot.buyUpgrades must be true or false", false;
       bot_.buyUpgrades = b["buyUpgrades"].get<bool>();
     }
-  }
-  if (!j.is_object() || !j.contains("steps") || !j["steps"].is_array()) {
-    error = "\"steps\" must be a list";
-    return false;
-  }
-  const std::string frames_text = "1 to " + std::to_string(kLastScriptFrame);
-  if (j.contains("bot")) {
-    const auto& b = j["bot"];
-    if (!b.is_object()) return error = "\"bot\" must be an object", false;
     if (b.contains("loseAt")) {
       long long frame = 0;
       if (!WholeNumberIn(b["loseAt"], 1, kLastScriptFrame, frame))
         return error = "bot.loseAt must be a whole number from " + frames_text, false;
       bot_.loseAt = frame;
     }
+  }
+  if (!j.is_object() || !j.contains("steps") || !j["steps"].is_array()) {
+    error = "\"steps\" must be a list";
+    return false;
   }
   for (std::size_t i = 0; i < j["steps"].size(); ++i) {
     const auto& s = j["steps"][i];

@@ -36,17 +36,13 @@ class Script {
     platform::bridge::AdPlan Over(platform::bridge::AdPlan base) const;
   };
   const AdSettings& Ads() const { return ads_; }
-  // The script's "bot": what the --autoplay bot does on purpose. loseAt:
-  // from this frame on it steers into the next obstacle or wrong colour,
-  // once (tests of the lost run and the revive).
-  struct BotSettings {
-    std::optional<long long> loseAt;
-  };
-  const BotSettings& Bot() const { return bot_; }
   const std::map<std::string, AdSettings>& PlacementAds() const { return placementAds_; }
 
-  // The script's "bot": how the --autoplay bot behaves.
+  // The script's "bot": what the --autoplay bot does on purpose.
   struct BotSettings {
+    // From this frame on it steers into the next obstacle or wrong colour,
+    // once (tests of the lost run and the revive).
+    std::optional<long long> loseAt;
     // Buys the cheapest affordable upgrade on the start screen before play.
     bool buyUpgrades = false;
   };
@@ -65,7 +61,6 @@ class Script {
   AdSettings ads_;
   BotSettings bot_;
   std::map<std::string, AdSettings> placementAds_;
-  BotSettings bot_;
 };
 
 }  // namespace app
