@@ -808,6 +808,11 @@ void GameManager::LoadNextLevel() { LevelLoader::Instance().LoadLevel(GameLevels
 
 void GameManager::ReloadCurrentLevel() { LevelLoader::Instance().LoadLevel(GameLevels::MainLevel, true, nullptr); }
 
+void GameManager::RefreshLevel() {
+  EnvironmentGenerator::Instance().EndGame(true);
+  LoadNextLevel();
+}
+
 void GameManager::OnDefeat() { EventOnDefeat().Raise(); }
 
 void GameManager::OnWrongOrObstacle() { currFeverModeValue = 0.0f; }

@@ -178,6 +178,9 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   void LoadNextLevel();
   // The same level loads again behind the overlay (after a lost run).
   void ReloadCurrentLevel();
+  // The level is built again from scratch (the cheat menu's level jump):
+  // the track ends its level first, then the main scene reloads.
+  void RefreshLevel();
   void OnUpdate() override;
   // A lost level is about to be reloaded: raises EventOnDefeat.
   void OnDefeat();

@@ -14,7 +14,9 @@
 #include "game/ui/shop_button.h"
 #include "game/ui/ui_animator.h"
 #include "game/ui/ui_build.h"
+#include "game/ui/ui_button.h"
 #include "game/ui/ui_rv_button.h"
+#include "game/ui/ui_settings_menu.h"
 #include "game/ui/ui_style.h"
 
 namespace game {
@@ -36,6 +38,7 @@ void UIMainMenu::OnEnable() {
   subscriptions_.Add(GameManager::EventOnPlayerSpawn(), this, &UIMainMenu::OnPlayerSpawn);
   subscriptions_.Add(ShopButton::EventOnShopStateChanged(), this, &UIMainMenu::OnShopStateChanged);
   if (playButton) subscriptions_.Add(playButton->onClick, this, &UIMainMenu::PlayGame);
+  if (settingsButton) subscriptions_.Add(settingsButton->onClick, this, &UIMainMenu::OpenSettingsMenu);
 }
 
 void UIMainMenu::OnDisable() {
@@ -93,6 +96,21 @@ void UIMainMenu::PlayGame() {
   }
   gm.StartGame();
   Close();
+}
+
+void UIMainMenu::OpenSettingsMenu() {
+  // Taps while the screen fades in or out are ignored, as for play: one
+  // tap, one settings screen.
+  if (!Object().ActiveSelf() || !canvasGroup || canvasGroup->Alpha() != 1.0f) return;
+  ObjectPool& pool = ObjectPool::Instance();
+  if (pool.IsLeaving(Object())) return;
+  m_CanStart = false;
+  pool.ReturnItemToPool(&Object(), [] {
+    engine::SceneObject* settings = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_SettingsMenu");
+    if (UISettingsMenu* menu = settings ? settings->GetComponent<UISettingsMenu>() : nullptr) menu->Initialize();
+    if (Ostrel::ADManager* ads = Ostrel::ADManager::Instance()) ads->CloseAd("banner");
+    OSTRELMgr::ShowPushItem(false);
+  });
 }
 
 void UIMainMenu::Close() {
@@ -158,6 +176,16 @@ void RegisterMainMenuTemplate(engine::World& world) {
     auto& tap = ui::Stretched(root, "PlayArea");
     ui::AddImage(tap, {0.0f, 0.0f, 0.0f, 0.0f});
     menu->playButton = tap.AddComponent<engine::Button>();
+
+    // Over the play area, so its tap opens the settings and starts nothing.
+    auto& settings = ui::Element(root, "SettingsButton", {1.0f, 1.0f}, {-110, -110}, {150, 150});
+    ui::AddImage(settings, ui::colors::kBackdrop, "circle");
+    auto& gear = ui::AddImage(ui::Element(settings, "Icon", {0.5f, 0.5f}, {0, 0}, {100, 100}), ui::colors::kWhite,
+                              "gear");
+    gear.SetPreserveAspect(true);
+    gear.SetRaycastTarget(false);
+    menu->settingsButton = settings.AddComponent<engine::Button>();
+    settings.AddComponent<UIPlayClickSound>();
 
     auto* anim = root.AddComponent<UIAnimator>();
     anim->openType = UIAnimator::OpenType::Fade;

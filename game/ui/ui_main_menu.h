@@ -29,12 +29,15 @@ class UIMainMenu final : public engine::Component, public IResetToDefaults {
   engine::Ref<engine::Button> playButton;
   bool m_CanStart = false;
   engine::Ref<engine::CanvasGroup> canvasGroup;
+  engine::Ref<engine::Button> settingsButton;
 
   // Whether play opens the fever-start offer on this level.
   static bool OffersFeverStart(int level);
 
   void Initialize();
   void PlayGame();
+  // The settings screen takes the start screen's place.
+  void OpenSettingsMenu();
   void Close();
   void ResetToDefaults() override;
 

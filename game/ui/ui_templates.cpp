@@ -3,8 +3,10 @@
 #include "game/ui/ui_coin_dynamic.h"
 #include "game/ui/ui_confirm_menu.h"
 #include "game/ui/ui_continue_game_menu.h"
+#include "game/ui/ui_decorations.h"
 #include "game/ui/ui_dynamic_text_rich.h"
 #include "game/ui/ui_float_text.h"
+#include "game/ui/ui_info_overlay.h"
 #include "game/ui/ui_level_complete.h"
 #include "game/ui/ui_level_loading.h"
 #include "game/ui/ui_level_progress_tile.h"
@@ -16,7 +18,9 @@
 #include "game/ui/ui_quit_game.h"
 #include "game/ui/ui_score_coins.h"
 #include "game/ui/ui_settle.h"
+#include "game/ui/ui_settings_menu.h"
 #include "game/ui/ui_tap_tap_slider.h"
+#include "game/ui/ui_timing_tap.h"
 #include "game/ui/ui_tutorial.h"
 #include "game/ui/ui_virtual_currency_reward.h"
 
@@ -44,6 +48,11 @@ void RegisterUiTemplates(engine::World& world) {
   RegisterContinueGameMenuTemplate(world);
   RegisterTutorialTemplate(world);
   RegisterGameOverTemplate(world);
+  RegisterSettingsMenuTemplates(world);
+  RegisterCloudTemplate(world);
+  RegisterTimingTemplates(world);
+  // The store's and the SDK's screens show as the game's overlays.
+  UIInfoOverlay::InstallDesktopScreens();
 }
 
 }  // namespace game
