@@ -311,7 +311,9 @@ TEST_F(CheatMenuScenario, WholeNumbersSetUpgradesCoinsChannelAttemptsAndTheLevel
   host->World().sceneLoaded.Remove(this, 91);
   EXPECT_EQ(game::StageManager::Instance().TotalLevel(), 7);
   EXPECT_EQ(game::CurrentGame::level, 7);
-  EXPECT_EQ(Shown("UI_CheatMenu"), 0) << "the load took the menu back";
+  EXPECT_TRUE(StepUntil([&] { return Shown("UI_CheatMenu") == 0 && Shown("UI_SettingsMenu") == 0; }, 1.0))
+      << "the load took the menus back";
+  EXPECT_TRUE(StepUntil([&] { return MenuFullyShown(); }, 3.0)) << "the new level's start screen";
 }
 
 }  // namespace
