@@ -279,9 +279,9 @@ const std::vector<IconDef>& Icons() {
        }},
       {"cloud",
        [](Painter& g, vec2 p) {
-         g.Over(Union(Union(Circle(p - vec2(-0.42f, -0.12f), 0.36f), Circle(p - vec2(0.05f, 0.14f), 0.5f)),
-                      Union(Circle(p - vec2(0.5f, -0.14f), 0.34f), RoundBox(p - vec2(0.02f, -0.3f), {0.8f, 0.2f}, 0.18f))),
-                kWhite);
+         const float puffs = Union(Union(Circle(p - vec2(-0.42f, -0.12f), 0.36f), Circle(p - vec2(0.05f, 0.14f), 0.5f)),
+                                   Circle(p - vec2(0.5f, -0.14f), 0.34f));
+         g.Over(Union(puffs, RoundBox(p - vec2(0.02f, -0.3f), {0.8f, 0.2f}, 0.18f)), kWhite);
        }},
       {"empty", [](Painter&, vec2) {}},
       {"circle", [](Painter& g, vec2 p) { g.Over(Circle(p, 0.97f), kWhite); }},

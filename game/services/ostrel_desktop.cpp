@@ -69,8 +69,7 @@ std::string CoreDesktop::GetChannel() {
 }
 void CoreDesktop::OpenPrivacyPolicy() {
   DesktopHost::Record("CoreManager", "openPrivacyPolicy");
-  DesktopHost::ShowScreen("隐私政策",
-                          "本游戏不收集、不上传任何个人信息。\n游戏进度与设置只保存在本机的数据文件夹中。");
+  DesktopHost::ShowScreen("隐私政策", "本游戏不收集、不上传\n任何个人信息。\n\n游戏进度与设置\n只保存在本机。");
 }
 void CoreDesktop::OpenInnerUrl(const std::string& url) {
   // A link from the host's data: named, never opened here.

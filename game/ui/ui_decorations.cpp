@@ -65,14 +65,21 @@ void UICloud::Init(float lifetime, float moveX, float alpha) {
   };
   if (image) tweens.Alpha(getColor, setColor, alpha, kFadeSeconds).SetTarget(this).SetLink(*this);
   const float endX = GetTransform().LocalPosition().x + moveX;
-  tweens.LocalMoveX(GetTransform(), endX, lifetime).SetTarget(this).SetLink(*this).OnComplete([this, getColor, setColor] {
-    auto away = [this] { ObjectPool::Instance().ReturnItemToPool(&Object()); };
-    if (!cloud) {
-      away();
-      return;
-    }
-    engine::Tweens::Of(GetWorld()).Alpha(getColor, setColor, 0.0f, kFadeSeconds).SetTarget(this).SetLink(*this).OnComplete(away);
-  });
+  tweens.LocalMoveX(GetTransform(), endX, lifetime)
+      .SetTarget(this)
+      .SetLink(*this)
+      .OnComplete([this, getColor, setColor] {
+        auto away = [this] { ObjectPool::Instance().ReturnItemToPool(&Object()); };
+        if (!cloud) {
+          away();
+          return;
+        }
+        engine::Tweens::Of(GetWorld())
+            .Alpha(getColor, setColor, 0.0f, kFadeSeconds)
+            .SetTarget(this)
+            .SetLink(*this)
+            .OnComplete(away);
+      });
 }
 
 void RegisterCloudTemplate(engine::World& world) {

@@ -20,8 +20,7 @@ UIInfoOverlay& UIInfoOverlay::Open(engine::World& world, const std::string& titl
   auto& header = ui::Panel(panel, "Header", {0, 420}, {900, 160}, ui::colors::kPanelEdge);
   ui::OutlinedText(ui::Element(header, "Title", {0.5f, 0.5f}, {0, 0}, {860, 140}), title, 74, ui::colors::kWhite);
   ui::AddText(ui::Element(panel, "Body", {0.5f, 0.5f}, {0, 40}, {780, 560}), body, 50, ui::colors::kInk);
-  engine::Button& close =
-      ui::PressableButton(panel, "Close", {0, -380}, {420, 140}, "关闭", ui::colors::kGreen, 58);
+  engine::Button& close = ui::PressableButton(panel, "Close", {0, -380}, {420, 140}, "关闭", ui::colors::kGreen, 58);
   auto* overlay = root.AddComponent<UIInfoOverlay>();
   overlay->title_ = title;
   overlay->onClosed_ = std::move(onClosed);

@@ -180,8 +180,8 @@ void RegisterMainMenuTemplate(engine::World& world) {
     // Over the play area, so its tap opens the settings and starts nothing.
     auto& settings = ui::Element(root, "SettingsButton", {1.0f, 1.0f}, {-110, -110}, {150, 150});
     ui::AddImage(settings, ui::colors::kBackdrop, "circle");
-    auto& gear = ui::AddImage(ui::Element(settings, "Icon", {0.5f, 0.5f}, {0, 0}, {100, 100}), ui::colors::kWhite,
-                              "gear");
+    auto& gear =
+        ui::AddImage(ui::Element(settings, "Icon", {0.5f, 0.5f}, {0, 0}, {100, 100}), ui::colors::kWhite, "gear");
     gear.SetPreserveAspect(true);
     gear.SetRaycastTarget(false);
     menu->settingsButton = settings.AddComponent<engine::Button>();

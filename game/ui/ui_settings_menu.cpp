@@ -41,9 +41,7 @@ void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
 
 // The haptics manager is built before the screens and listens on the shared
 // screen event.
-engine::Event<bool>& UISettingsMenu::EventOnVibrationChange() {
-  return UISettingsMenuEvents::EventOnVibrationChange();
-}
+engine::Event<bool>& UISettingsMenu::EventOnVibrationChange() { return UISettingsMenuEvents::EventOnVibrationChange(); }
 
 void UISettingsMenu::OnCreate() {
   if (!masterMixer) masterMixer = &engine::AudioSystem::Of(GetWorld()).GetMixer();
@@ -84,7 +82,16 @@ void UISettingsMenu::Initialize() {
   // Developer tools are never offered on this screen, debug build or not.
   Show(DebugCohortsObj, false);
   Show(CheatMenuObj, false);
-  if (Ostrel::ADManager* ads = Ostrel::ADManager::Instance(); ads && loadmsg) ads->OpenNativeAd(*loadmsg, kNativeAd);
+  if (Ostrel::ADManager* ads = Ostrel::ADManager::Instance(); ads && loadmsg) {
+    ads->OpenNativeAd(*loadmsg, kNativeAd);
+    nativeAdOpen_ = true;
+  }
+}
+
+void UISettingsMenu::ResetToDefaults() {
+  if (!nativeAdOpen_) return;
+  nativeAdOpen_ = false;
+  if (Ostrel::ADManager* ads = Ostrel::ADManager::Instance()) ads->CloseAd(kNativeAd);
 }
 
 void UISettingsMenu::RefreshLooks() {
@@ -138,7 +145,7 @@ void UISettingsMenu::CloseMenu() {
     engine::SceneObject* menu = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_MainMenu");
     if (UIMainMenu* main = menu ? menu->GetComponent<UIMainMenu>() : nullptr) main->Initialize();
   });
-  if (Ostrel::ADManager* ads = Ostrel::ADManager::Instance()) ads->CloseAd(kNativeAd);
+  // The native advertisement closes as the screen is parked (ResetToDefaults).
 }
 
 // ------------------------------------------------------------- Feedback
@@ -298,8 +305,7 @@ engine::Button& SwitchRow(engine::SceneObject& panel, const std::string& name, f
   return button;
 }
 
-engine::InputField& CheatInput(engine::SceneObject& panel, const std::string& name, float y,
-                               const std::string& label) {
+engine::InputField& CheatInput(engine::SceneObject& panel, const std::string& name, float y, const std::string& label) {
   ui::AddText(ui::Element(panel, name + "Label", {0.5f, 0.5f}, {-200, y}, {380, 100}), label, 50, ui::colors::kInk,
               engine::TextAnchor::MiddleRight);
   auto& box = ui::Panel(panel, name, {180, y}, {320, 100}, ui::colors::kWhite);
@@ -401,8 +407,7 @@ void RegisterSettingsMenuTemplates(engine::World& world) {
     cheat->levelField = &CheatInput(panel, "Level", -280, "关卡");
     cheat->messageText =
         &ui::AddText(ui::Element(panel, "Message", {0.5f, 0.5f}, {0, -390}, {820, 90}), "", 40, ui::colors::kRed);
-    cheat->closeButton =
-        &ui::PressableButton(panel, "Close", {0, -510}, {420, 130}, "关闭", ui::colors::kGreen, 58);
+    cheat->closeButton = &ui::PressableButton(panel, "Close", {0, -510}, {420, 130}, "关闭", ui::colors::kGreen, 58);
     ui::PopUpAnimator(root, panel, backdrop);
   });
 }

@@ -19,10 +19,11 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/init_callback.h"
 
 namespace game {
 
-class UISettingsMenu final : public engine::Component {
+class UISettingsMenu final : public engine::Component, public IResetToDefaults {
  public:
   engine::Mixer* masterMixer = nullptr;
   engine::Ref<engine::SceneObject> VolumeOn;
@@ -62,10 +63,14 @@ class UISettingsMenu final : public engine::Component {
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
+  // However the screen goes back (its close, a scene load's sweep), the
+  // native advertisement over it goes too.
+  void ResetToDefaults() override;
 
  private:
   void RefreshLooks();
   bool closing_ = false;
+  bool nativeAdOpen_ = false;
   engine::Subscriptions subscriptions_;
 };
 

@@ -17,9 +17,10 @@
 #include "game/ui/ui_power_up.h"
 #include "game/ui/ui_quit_game.h"
 #include "game/ui/ui_score_coins.h"
-#include "game/ui/ui_settle.h"
 #include "game/ui/ui_settings_menu.h"
+#include "game/ui/ui_settle.h"
 #include "game/ui/ui_tap_tap_slider.h"
+#include "game/ui/ui_timing_meter.h"
 #include "game/ui/ui_timing_tap.h"
 #include "game/ui/ui_tutorial.h"
 #include "game/ui/ui_virtual_currency_reward.h"
@@ -50,7 +51,8 @@ void RegisterUiTemplates(engine::World& world) {
   RegisterGameOverTemplate(world);
   RegisterSettingsMenuTemplates(world);
   RegisterCloudTemplate(world);
-  RegisterTimingTemplates(world);
+  RegisterTimingTapTemplate(world);
+  RegisterTimingMeterTemplate(world);
   // The store's and the SDK's screens show as the game's overlays.
   UIInfoOverlay::InstallDesktopScreens();
 }

@@ -1,16 +1,14 @@
 #pragma once
-// Two timing games a template may put before the kick (nothing opens them
-// yet): the timing tap ("UI_TimingTap"), three turns of a shrinking circle
-// to tap in time, whose average becomes the kick's power; and the timing
-// meter ("UI_TimingMeter"), a mark swinging left and right that the player
-// stops. Both go back to the pool when the runner kicks its stack.
+// The timing tap ("UI_TimingTap"), a timing game a template may put before
+// the kick (nothing opens it yet): three turns of a shrinking circle to tap
+// in time, whose average becomes the kick's power. It goes back to the pool
+// when the runner kicks its stack.
 //
-// The tap's own clock is real time: it runs while the game is slowed for it.
+// Its own clock is real time: it runs while the game is slowed for it.
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/anim/animator.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -23,8 +21,6 @@
 #include "engine/ui/text.h"
 
 namespace game {
-
-class UIBurstFX;
 
 // A circle drawn as a ring or filled, of a size, ring thickness and colour.
 class UICircleGraphic final : public engine::Component {
@@ -112,40 +108,6 @@ class UITimingTap final : public engine::Component {
   engine::Subscriptions subscriptions_;
 };
 
-class UITimingMeter final : public engine::Component {
- public:
-  enum class StopType { Normal, Great, Perfect };
-  static constexpr float kSwingX = -145.0f;
-  static constexpr float kSwingSeconds = 1.05f;
-  static constexpr float kHintSeconds = 3.0f;
-
-  engine::Ref<engine::RectTransform> slider;
-  engine::Ref<engine::Animator> onStopFXAnim;
-  engine::Ref<engine::Text> stopTypeText;
-  engine::Ref<UIBurstFX> perfectPFX;
-  engine::Ref<engine::SceneObject> TapHelper;
-  engine::Ref<engine::Button> stopButton;
-  bool canInput = true;
-  glm::vec2 defSliderPos{0.0f};
-
-  // Where the help rules put a stop at x for a player with these
-  // statistics (only nearer the centre, never away).
-  static float HelpedX(float x, int playCount, int perfectStops, int lastPerfect);
-
-  void OnSliderStop();
-
-  void OnCreate() override;
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  void ShowStop(StopType type);
-  engine::Routine ShowHint();
-  engine::RoutineHandle hint_;
-  engine::Tween swing_;
-  engine::Subscriptions subscriptions_;
-};
-
-void RegisterTimingTemplates(engine::World& world);
+void RegisterTimingTapTemplate(engine::World& world);
 
 }  // namespace game

@@ -46,7 +46,7 @@ void PublisherSdk::HideCrossPromo() { engine::Log::Info("Publisher SDK: cross-pr
 void PublisherSdk::ShowGDPRBanner() { engine::Log::Info("Publisher SDK: privacy banner"); }
 void PublisherSdk::ShowGDPRSettings(const std::function<void()>& onClosed) {
   engine::Log::Info("Publisher SDK: privacy settings");
-  bridge::DesktopHost::ShowScreen("隐私设置", "本机不收集个人信息,\n无需设置个性化广告或数据授权。", onClosed);
+  bridge::DesktopHost::ShowScreen("隐私设置", "本机不收集个人信息,\n无需设置广告偏好\n或数据授权。", onClosed);
 }
 namespace {
 bool& GdprApplies() {

@@ -56,6 +56,8 @@ class SettingsScenario : public ::testing::Test {
     app::Options o;
     o.headless = true;
     o.data_dir = (dir / "data").string();
+    o.trace = (dir / ("trace" + std::to_string(++starts) + ".jsonl")).string();
+    fs::create_directories(dir);
     host = std::make_unique<app::Host>(o);
     ASSERT_TRUE(host->Start());
     for (int i = 0; i < 600 && host->World().ActiveSceneName() != "MainLevel"; ++i) Step();
@@ -111,6 +113,18 @@ class SettingsScenario : public ::testing::Test {
     Step(40);  // its entry
     return Settings();
   }
+  // Calls across the bridge in this start's trace, by call and first argument.
+  int BridgeCalls(const std::string& call, const std::string& name) {
+    std::ifstream in(dir / ("trace" + std::to_string(starts) + ".jsonl"));
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+      const auto j = nlohmann::json::parse(line, nullptr, false);
+      if (j.is_discarded() || j.value("ev", "") != "bridge" || j.value("call", "") != call) continue;
+      const auto args = j.value("args", nlohmann::json::array());
+      n += !args.empty() && args[0] == name;
+    }
+    return n;
+  }
   int EventLogCount(const std::string& event) {
     std::ifstream in(dir / "data" / platform::bridge::DesktopHost::kEventLogFile);
     int n = 0;
@@ -122,6 +136,7 @@ class SettingsScenario : public ::testing::Test {
   }
 
   fs::path dir;
+  int starts = 0;
   std::unique_ptr<app::Host> host;
   engine::LogCapture log;
 };
@@ -129,6 +144,8 @@ class SettingsScenario : public ::testing::Test {
 TEST_F(SettingsScenario, MuteAndVibrationOffOutliveARestartAndSwitchBackOn) {
   Start();
   EXPECT_EQ(MasterDb(), 0.0f);
+  // Start-up's own closes (the tutorial's copy closes it when it is made).
+  const int closes = BridgeCalls("closeAd", "load_msg");
   UISettingsMenu* settings = OpenSettings();
   ASSERT_NE(settings, nullptr);
   EXPECT_FALSE(game::GameManager::Instance().isGameInProgress) << "the button's tap started no run";
@@ -154,6 +171,9 @@ TEST_F(SettingsScenario, MuteAndVibrationOffOutliveARestartAndSwitchBackOn) {
   Step(30);
   EXPECT_EQ(Shown("UI_MainMenu"), 1) << "one start screen back";
   EXPECT_EQ(Menu()->LevelText->GetText(), "关卡 1") << "filled again";
+  EXPECT_EQ(BridgeCalls("openYsAd", "load_msg"), 1);
+  EXPECT_EQ(BridgeCalls("closeAd", "load_msg"), closes + 1);
+  EXPECT_EQ(BridgeCalls("closeAd", "banner"), 1) << "the start screen's banner closed for the settings";
 
   Restart();
   EXPECT_EQ(MasterDb(), engine::Mixer::kSilentDb) << "muted from the start";
@@ -246,22 +266,14 @@ TEST_F(CheatMenuScenario, TextThatIsNotAWholeNumberInRangeChangesNothingAndSaysS
     const char* text;
   };
   const Row refused[] = {
-      {&game::UICheatMenu::kickLevelField, ""},
-      {&game::UICheatMenu::kickLevelField, "abc"},
-      {&game::UICheatMenu::kickLevelField, "0"},
-      {&game::UICheatMenu::kickLevelField, "12x"},
-      {&game::UICheatMenu::maxScoreLevelField, "1.5"},
-      {&game::UICheatMenu::maxScoreLevelField, "10000"},
-      {&game::UICheatMenu::coinsField, "1e3"},
-      {&game::UICheatMenu::coinsField, "99999999999"},
-      {&game::UICheatMenu::coinsField, "+-3"},
-      {&game::UICheatMenu::coinsField, "0x10"},
-      {&game::UICheatMenu::platformField, "5"},
-      {&game::UICheatMenu::platformField, "-1"},
-      {&game::UICheatMenu::endlessTimesField, "100"},
-      {&game::UICheatMenu::endlessTimesField, "- 2"},
-      {&game::UICheatMenu::levelField, "0"},
-      {&game::UICheatMenu::levelField, "七"},
+      {&game::UICheatMenu::kickLevelField, ""},        {&game::UICheatMenu::kickLevelField, "abc"},
+      {&game::UICheatMenu::kickLevelField, "0"},       {&game::UICheatMenu::kickLevelField, "12x"},
+      {&game::UICheatMenu::maxScoreLevelField, "1.5"}, {&game::UICheatMenu::maxScoreLevelField, "10000"},
+      {&game::UICheatMenu::coinsField, "1e3"},         {&game::UICheatMenu::coinsField, "99999999999"},
+      {&game::UICheatMenu::coinsField, "+-3"},         {&game::UICheatMenu::coinsField, "0x10"},
+      {&game::UICheatMenu::platformField, "5"},        {&game::UICheatMenu::platformField, "-1"},
+      {&game::UICheatMenu::endlessTimesField, "100"},  {&game::UICheatMenu::endlessTimesField, "- 2"},
+      {&game::UICheatMenu::levelField, "0"},           {&game::UICheatMenu::levelField, "七"},
   };
   for (const Row& r : refused) {
     SCOPED_TRACE(r.text);
@@ -279,6 +291,7 @@ TEST_F(CheatMenuScenario, TextThatIsNotAWholeNumberInRangeChangesNothingAndSaysS
 
 TEST_F(CheatMenuScenario, WholeNumbersSetUpgradesCoinsChannelAttemptsAndTheLevel) {
   Start();
+  const int closes = BridgeCalls("closeAd", "load_msg");
   game::UICheatMenu* cheats = OpenCheats();
   ASSERT_NE(cheats, nullptr);
   cheats->kickLevelField->SubmitText("5");
@@ -306,13 +319,15 @@ TEST_F(CheatMenuScenario, WholeNumbersSetUpgradesCoinsChannelAttemptsAndTheLevel
 
   cheats->levelField->SubmitText("7");
   bool loaded = false;
-  host->World().sceneLoaded.Add(this, [&](const std::string&) { loaded = true; }, 91);
+  host->World().sceneLoaded.Add(
+      this, [&](const std::string&) { loaded = true; }, 91);
   ASSERT_TRUE(StepUntil([&] { return loaded; }, 3.0));
   host->World().sceneLoaded.Remove(this, 91);
   EXPECT_EQ(game::StageManager::Instance().TotalLevel(), 7);
   EXPECT_EQ(game::CurrentGame::level, 7);
   EXPECT_TRUE(StepUntil([&] { return Shown("UI_CheatMenu") == 0 && Shown("UI_SettingsMenu") == 0; }, 1.0))
       << "the load took the menus back";
+  EXPECT_EQ(BridgeCalls("closeAd", "load_msg"), closes + 1) << "the settings' native advertisement went with them";
   EXPECT_TRUE(StepUntil([&] { return MenuFullyShown(); }, 3.0)) << "the new level's start screen";
 }
 

@@ -12,10 +12,10 @@
 #include "game/data/game_data_manager.h"
 #include "game/data/game_statistics.h"
 #include "game/track/environment_generator.h"
+#include "game/ui/screen_fixture.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_decorations.h"
 #include "game/ui/ui_templates.h"
-#include "game/ui/screen_fixture.h"
 
 namespace {
 
@@ -148,10 +148,10 @@ TEST_F(DecorationsTest, StatLabelsShowTheStatisticOrZero) {
   stats.Init(nullptr);
   stats.SetStatValue(game::GameStatistics::PLAY_COUNT, 7);
   auto& root = CanvasRoot();
-  auto& plainText = game::ui::AddText(game::ui::Element(root, "Plain", {0.5f, 0.5f}, {0, 0}, {200, 80}), "-", 40,
-                                      {1, 1, 1, 1});
-  auto& richText = game::ui::AddText(game::ui::Element(root, "Rich", {0.5f, 0.5f}, {0, 0}, {200, 80}), "-", 40,
-                                     {1, 1, 1, 1});
+  auto& plainText =
+      game::ui::AddText(game::ui::Element(root, "Plain", {0.5f, 0.5f}, {0, 0}, {200, 80}), "-", 40, {1, 1, 1, 1});
+  auto& richText =
+      game::ui::AddText(game::ui::Element(root, "Rich", {0.5f, 0.5f}, {0, 0}, {200, 80}), "-", 40, {1, 1, 1, 1});
   auto& a = world.CreateObject("A");
   auto* plain = Build<game::UIStatValue>(a);
   plain->StatID = game::GameStatistics::PLAY_COUNT;
@@ -195,9 +195,8 @@ TEST_F(DecorationsTest, TheBackgroundTakesTheRunnersColour) {
   for (int i = 0; i < 4; ++i) {
     auto m = std::make_shared<engine::Material>("Theme" + std::to_string(i));
     m->SetColor({0.1f * static_cast<float>(i), 0.5f, 0.2f, 1.0f});
-    engine::MaterialLibrary::Register(std::string(game::EnvironmentGenerator::kThemeMaterialFolder) + "/Color" +
-                                          std::to_string(i + 1),
-                                      m);
+    engine::MaterialLibrary::Register(
+        std::string(game::EnvironmentGenerator::kThemeMaterialFolder) + "/Color" + std::to_string(i + 1), m);
   }
   auto& env = game::EnvironmentGenerator::Instance();
   env.Init(nullptr);
@@ -231,8 +230,8 @@ TEST_F(DecorationsTest, CanvasCamerasAreTheMainCameraOrTheGivenOne) {
   game::GameDataManager::Instance().SetHighscore(42);
   auto& shotRoot = world.CreateObject("Shot");
   auto* shotCanvas = shotRoot.AddComponent<engine::Canvas>();
-  auto& score = game::ui::AddText(game::ui::Element(shotRoot, "Score", {0.5f, 0.5f}, {0, 0}, {200, 80}), "", 40,
-                                  {1, 1, 1, 1});
+  auto& score =
+      game::ui::AddText(game::ui::Element(shotRoot, "Score", {0.5f, 0.5f}, {0, 0}, {200, 80}), "", 40, {1, 1, 1, 1});
   auto* shot = shotRoot.AddComponent<game::UIScreenshot>();
   shot->canvas = shotCanvas;
   shot->scoreText = &score;

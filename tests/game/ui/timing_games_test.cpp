@@ -11,9 +11,10 @@
 #include "engine/render/camera.h"
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
-#include "game/ui/ui_templates.h"
-#include "game/ui/ui_timing_tap.h"
 #include "game/ui/screen_fixture.h"
+#include "game/ui/ui_templates.h"
+#include "game/ui/ui_timing_meter.h"
+#include "game/ui/ui_timing_tap.h"
 
 namespace {
 
@@ -160,8 +161,12 @@ TEST_F(TimingTapTest, RatingTexts) {
     const char* text;
   };
   const Row rows[] = {
-      {0.25f, {1.0f / 3.0f}, ""},      {0.26f, {0.26f / 0.75f}, "NICE"}, {0.75f, {1.0f}, "NICE"},
-      {0.76f, {1.0f}, "GREAT!"},       {0.9f, {0.0f, 1.0f}, "AWESOME!"}, {0.9f, {0.5f, 0.0f, 1.0f}, "FANTASTIC!"},
+      {0.25f, {1.0f / 3.0f}, ""},
+      {0.26f, {0.26f / 0.75f}, "NICE"},
+      {0.75f, {1.0f}, "NICE"},
+      {0.76f, {1.0f}, "GREAT!"},
+      {0.9f, {0.0f, 1.0f}, "AWESOME!"},
+      {0.9f, {0.5f, 0.0f, 1.0f}, "FANTASTIC!"},
       {0.1f, {1.0f, 1.0f, 1.0f}, "PERFECT!"},
   };
   for (const Row& r : rows) {
@@ -241,8 +246,8 @@ TEST_F(TimingMeterTest, HelpRules) {
     float helped;
   };
   const Row rows[] = {
-      {100, 0, 0, 0, 40},  {-100, 1, 0, 0, -40}, {30, 1, 0, 0, 30},     {-30, 1, 0, 0, -30}, {100, 2, 2, 0, 0},
-      {100, 2, 3, 0, 100}, {100, 5, 9, 2, 0},    {100, 5, 9, 3, 100},   {-120, 4, 0, 1, 0},
+      {100, 0, 0, 0, 40},  {-100, 1, 0, 0, -40}, {30, 1, 0, 0, 30},   {-30, 1, 0, 0, -30}, {100, 2, 2, 0, 0},
+      {100, 2, 3, 0, 100}, {100, 5, 9, 2, 0},    {100, 5, 9, 3, 100}, {-120, 4, 0, 1, 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.x << " " << r.plays << " " << r.perfects << " " << r.lastPerfect);
