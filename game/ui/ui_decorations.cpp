@@ -118,15 +118,14 @@ int StatValue(const std::string& id) {
   const GameStatistics* stats = GameStatistics::Existing();
   return stats ? stats->GetStatValue(id) : 0;
 }
+
+void ShowStat(const std::string& id, const engine::Ref<engine::Text>& text) {
+  if (text) text->SetText(std::to_string(StatValue(id)));
+}
 }  // namespace
 
-void UIStatValue::OnEnable() {
-  if (statValueText) statValueText->SetText(std::to_string(StatValue(StatID)));
-}
-
-void UIStatValueRich::OnEnable() {
-  if (statValueText) statValueText->SetText(std::to_string(StatValue(StatID)));
-}
+void UIStatValue::OnEnable() { ShowStat(StatID, statValueText); }
+void UIStatValueRich::OnEnable() { ShowStat(StatID, statValueText); }
 
 // --------------------------------------------------------------- Hourglass
 

@@ -197,24 +197,26 @@ std::optional<int> UICheatMenu::Take(const std::string& what, const std::string&
   return v;
 }
 
-bool UICheatMenu::SetKickLevel(const std::string& text) {
-  const auto v = Take("踢力等级", text, 1, kMaxUpgradeLevel);
-  if (!v) return false;
+namespace {
+// Sets one level of the upgrades record and saves it.
+void SetUpgradeLevel(std::int32_t GameUpgradesData::*level, int value) {
   GameDataManager& data = GameDataManager::Instance();
   auto upgrades = data.GetGameUpgradesData();
-  upgrades->KickForceLevel = *v;
+  (*upgrades).*level = value;
   data.SetGameUpgradesData(upgrades);
-  return true;
+}
+}  // namespace
+
+bool UICheatMenu::SetKickLevel(const std::string& text) {
+  const auto v = Take("踢力等级", text, 1, kMaxUpgradeLevel);
+  if (v) SetUpgradeLevel(&GameUpgradesData::KickForceLevel, *v);
+  return v.has_value();
 }
 
 bool UICheatMenu::SetMaxScoreLevel(const std::string& text) {
   const auto v = Take("倍数等级", text, 1, kMaxUpgradeLevel);
-  if (!v) return false;
-  GameDataManager& data = GameDataManager::Instance();
-  auto upgrades = data.GetGameUpgradesData();
-  upgrades->MaxScoreLevel = *v;
-  data.SetGameUpgradesData(upgrades);
-  return true;
+  if (v) SetUpgradeLevel(&GameUpgradesData::MaxScoreLevel, *v);
+  return v.has_value();
 }
 
 bool UICheatMenu::SetCoins(const std::string& text) {
