@@ -277,6 +277,12 @@ const std::vector<IconDef>& Icons() {
          g.Over(Triangle(p, {0.45f, 0.0f}, {0.9f, 0.35f}, {0.9f, -0.35f}), kWhite);
          g.Erase(Triangle(p, {-0.32f, 0.2f}, {0.05f, 0.0f}, {-0.32f, -0.2f}));
        }},
+      {"cloud",
+       [](Painter& g, vec2 p) {
+         const float puffs = Union(Union(Circle(p - vec2(-0.42f, -0.12f), 0.36f), Circle(p - vec2(0.05f, 0.14f), 0.5f)),
+                                   Circle(p - vec2(0.5f, -0.14f), 0.34f));
+         g.Over(Union(puffs, RoundBox(p - vec2(0.02f, -0.3f), {0.8f, 0.2f}, 0.18f)), kWhite);
+       }},
       {"empty", [](Painter&, vec2) {}},
       {"circle", [](Painter& g, vec2 p) { g.Over(Circle(p, 0.97f), kWhite); }},
       {"ring", [](Painter& g, vec2 p) { g.Over(std::abs(Circle(p, 0.86f)) - 0.1f, kWhite); }},

@@ -180,6 +180,9 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   void LoadNextLevel();
   // The same level loads again behind the overlay (after a lost run).
   void ReloadCurrentLevel();
+  // The level is built again from scratch (the cheat menu's level jump):
+  // the track ends its level first, then the main scene reloads.
+  void RefreshLevel();
   void OnUpdate() override;
   // A lost level is about to be reloaded: raises EventOnDefeat.
   void OnDefeat();
@@ -187,8 +190,6 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   // ---- Losing, the revive and endless mode.
   // The revive offer when the run may have one, else negCallback at once.
   void ContinueGame(std::function<void()> negCallback);
-  // The cheat menu's reload: the track ends, the level loads again.
-  void RefreshLevel();
   // From the endless screen: the main scene reloads into an endless run.
   void IntoEndless();
 

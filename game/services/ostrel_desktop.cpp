@@ -69,7 +69,7 @@ std::string CoreDesktop::GetChannel() {
 }
 void CoreDesktop::OpenPrivacyPolicy() {
   DesktopHost::Record("CoreManager", "openPrivacyPolicy");
-  engine::Log::Info("The privacy policy opens in the store application");
+  DesktopHost::ShowScreen("隐私政策", "本游戏不收集、不上传\n任何个人信息。\n\n游戏进度与设置\n只保存在本机。");
 }
 void CoreDesktop::OpenInnerUrl(const std::string& url) {
   // A link from the host's data: named, never opened here.

@@ -18,7 +18,9 @@
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_endless.h"
 #include "game/ui/ui_change_skin.h"
+#include "game/ui/ui_button.h"
 #include "game/ui/ui_rv_button.h"
+#include "game/ui/ui_settings_menu.h"
 #include "game/ui/ui_style.h"
 #include "game/ui/ui_upgrade_button.h"
 
@@ -45,6 +47,7 @@ void UIMainMenu::OnEnable() {
   // The offline reward's pop-up takes over; it opens the menu again.
   subscriptions_.Add(IncrementalManager::EventOnOfflineEarnings(), this, &UIMainMenu::Close);
   if (skinButton) subscriptions_.Add(skinButton->onClick, this, &UIMainMenu::OpenCharacterSelectMenu);
+  if (settingsButton) subscriptions_.Add(settingsButton->onClick, this, &UIMainMenu::OpenSettingsMenu);
 }
 
 void UIMainMenu::OnDisable() {
@@ -117,6 +120,21 @@ void UIMainMenu::OpenCharacterSelectMenu() {
   // The shop opens on top; the start screen stays open below it.
   engine::SceneObject* shop = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_ChangeSkin");
   if (UIChangeSkin* s = shop ? shop->GetComponent<UIChangeSkin>() : nullptr) s->Initialize();
+}
+
+void UIMainMenu::OpenSettingsMenu() {
+  // Taps while the screen fades in or out are ignored, as for play: one
+  // tap, one settings screen.
+  if (!Object().ActiveSelf() || !canvasGroup || canvasGroup->Alpha() != 1.0f) return;
+  ObjectPool& pool = ObjectPool::Instance();
+  if (pool.IsLeaving(Object())) return;
+  m_CanStart = false;
+  pool.ReturnItemToPool(&Object(), [] {
+    engine::SceneObject* settings = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_SettingsMenu");
+    if (UISettingsMenu* menu = settings ? settings->GetComponent<UISettingsMenu>() : nullptr) menu->Initialize();
+    if (Ostrel::ADManager* ads = Ostrel::ADManager::Instance()) ads->CloseAd("banner");
+    OSTRELMgr::ShowPushItem(false);
+  });
 }
 
 void UIMainMenu::Close() {
@@ -199,6 +217,15 @@ void RegisterMainMenuTemplate(engine::World& world) {
     auto& skinLabel = ui::Element(skin.Object(), "Label", {0.5f, 0.5f}, {0, -62}, {190, 60});
     ui::OutlinedText(skinLabel, "皮肤", 44, ui::colors::kWhite).SetRaycastTarget(false);
     menu->skinButton = &skin;
+    // Over the play area, so its tap opens the settings and starts nothing.
+    auto& settings = ui::Element(root, "SettingsButton", {1.0f, 1.0f}, {-110, -110}, {150, 150});
+    ui::AddImage(settings, ui::colors::kBackdrop, "circle");
+    auto& gear =
+        ui::AddImage(ui::Element(settings, "Icon", {0.5f, 0.5f}, {0, 0}, {100, 100}), ui::colors::kWhite, "gear");
+    gear.SetPreserveAspect(true);
+    gear.SetRaycastTarget(false);
+    menu->settingsButton = settings.AddComponent<engine::Button>();
+    settings.AddComponent<UIPlayClickSound>();
 
     auto* anim = root.AddComponent<UIAnimator>();
     anim->openType = UIAnimator::OpenType::Fade;

@@ -30,6 +30,7 @@ class UIMainMenu final : public engine::Component, public IResetToDefaults {
   engine::Ref<engine::Button> endlessButton;
   bool m_CanStart = false;
   engine::Ref<engine::CanvasGroup> canvasGroup;
+  engine::Ref<engine::Button> settingsButton;
 
   // Whether play opens the fever-start offer on this level.
   static bool OffersFeverStart(int level);
@@ -41,6 +42,8 @@ class UIMainMenu final : public engine::Component, public IResetToDefaults {
   // The skin button: the skin shop opens above the start screen.
   engine::Ref<engine::Button> skinButton;
   void OpenCharacterSelectMenu();
+  // The settings screen takes the start screen's place.
+  void OpenSettingsMenu();
   void Close();
   void ResetToDefaults() override;
 

@@ -4,10 +4,12 @@
 #include "game/ui/ui_coin_dynamic.h"
 #include "game/ui/ui_confirm_menu.h"
 #include "game/ui/ui_continue_game_menu.h"
+#include "game/ui/ui_decorations.h"
 #include "game/ui/ui_dynamic_text_rich.h"
 #include "game/ui/ui_endless.h"
 #include "game/ui/ui_float_text.h"
 #include "game/ui/ui_in_game_item.h"
+#include "game/ui/ui_info_overlay.h"
 #include "game/ui/ui_level_complete.h"
 #include "game/ui/ui_level_loading.h"
 #include "game/ui/ui_level_progress_tile.h"
@@ -20,8 +22,11 @@
 #include "game/ui/ui_power_up.h"
 #include "game/ui/ui_quit_game.h"
 #include "game/ui/ui_score_coins.h"
+#include "game/ui/ui_settings_menu.h"
 #include "game/ui/ui_settle.h"
 #include "game/ui/ui_tap_tap_slider.h"
+#include "game/ui/ui_timing_meter.h"
+#include "game/ui/ui_timing_tap.h"
 #include "game/ui/ui_tutorial.h"
 #include "game/ui/ui_unlockables_menu.h"
 #include "game/ui/ui_virtual_currency_reward.h"
@@ -56,6 +61,12 @@ void RegisterUiTemplates(engine::World& world) {
   RegisterChangeSkinTemplates(world);
   RegisterUnlockablesMenuTemplates(world);
   RegisterInGameItemTemplates(world);
+  RegisterSettingsMenuTemplates(world);
+  RegisterCloudTemplate(world);
+  RegisterTimingTapTemplate(world);
+  RegisterTimingMeterTemplate(world);
+  // The store's and the SDK's screens show as the game's overlays.
+  UIInfoOverlay::InstallDesktopScreens();
 }
 
 }  // namespace game

@@ -24,6 +24,12 @@ State& S() {
   return s;
 }
 
+// Installed once by the game; Reset keeps it, as it keeps the game's screens.
+DesktopHost::ScreenPresenter& Presenter() {
+  static DesktopHost::ScreenPresenter p;
+  return p;
+}
+
 // The push list is small text; a larger file is not one.
 constexpr std::size_t kMaxPushListBytes = 1 << 20;
 
@@ -87,5 +93,16 @@ void DesktopHost::Vibrate() {
 }
 void DesktopHost::SetRumble(std::function<void()> rumble) { S().rumble = std::move(rumble); }
 int DesktopHost::VibrationCount() { return S().vibrations; }
+
+void DesktopHost::SetScreenPresenter(ScreenPresenter presenter) { Presenter() = std::move(presenter); }
+void DesktopHost::ShowScreen(const std::string& title, const std::string& body, std::function<void()> onClosed) {
+  engine::Trace::Emit("screen", {{"title", title}});
+  if (Presenter()) {
+    Presenter()(title, body, std::move(onClosed));
+    return;
+  }
+  engine::Log::Info("Host screen: " + title);
+  if (onClosed) onClosed();
+}
 
 }  // namespace platform::bridge

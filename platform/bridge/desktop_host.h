@@ -65,6 +65,15 @@ class DesktopHost {
   static void Vibrate();
   static void SetRumble(std::function<void()> rumble);
   static int VibrationCount();
+
+  // The store's and the SDK's own screens (the privacy policy, the privacy
+  // settings, the cohort debug screen): the game installs what draws them;
+  // without it they are a log line and close at once. onClosed runs when
+  // the player closes the screen.
+  using ScreenPresenter =
+      std::function<void(const std::string& title, const std::string& body, std::function<void()> onClosed)>;
+  static void SetScreenPresenter(ScreenPresenter presenter);
+  static void ShowScreen(const std::string& title, const std::string& body, std::function<void()> onClosed = nullptr);
 };
 
 }  // namespace platform::bridge

@@ -46,11 +46,21 @@ void PublisherSdk::HideCrossPromo() { engine::Log::Info("Publisher SDK: cross-pr
 void PublisherSdk::ShowGDPRBanner() { engine::Log::Info("Publisher SDK: privacy banner"); }
 void PublisherSdk::ShowGDPRSettings(const std::function<void()>& onClosed) {
   engine::Log::Info("Publisher SDK: privacy settings");
-  if (onClosed) onClosed();
+  bridge::DesktopHost::ShowScreen("隐私设置", "本机不收集个人信息,\n无需设置广告偏好\n或数据授权。", onClosed);
 }
+namespace {
+bool& GdprApplies() {
+  static bool applies = false;
+  return applies;
+}
+}  // namespace
+void PublisherSdk::SetGdprApplies(bool applies) { GdprApplies() = applies; }
 void PublisherSdk::RequestGdprApplicability(const std::function<void(bool)>& answer) {
-  if (answer) answer(false);
+  if (answer) answer(GdprApplies());
 }
-void PublisherSdk::ShowCohortDebugMenu() { engine::Log::Info("Publisher SDK: cohort debug screen"); }
+void PublisherSdk::ShowCohortDebugMenu() {
+  engine::Log::Info("Publisher SDK: cohort debug screen");
+  bridge::DesktopHost::ShowScreen("分组调试", "当前分组: " + (Cohort().empty() ? std::string("(无)") : Cohort()));
+}
 
 }  // namespace platform::sdk

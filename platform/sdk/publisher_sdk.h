@@ -2,8 +2,9 @@
 // Desktop stand-in for the publisher's advertising and analytics SDK. The
 // cohort comes from the command line (--cohort); no cohort is an empty name.
 // Events go to the event log in the data folder and to the trace as
-// "analytics" events; the SDK's own screens (cross-promotion, privacy, the
-// cohort debug screen) are log lines.
+// "analytics" events; the cross-promotion is a log line, and the SDK's own
+// screens (privacy settings, the cohort debug screen) are the desktop host's
+// screens.
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -29,8 +30,9 @@ class PublisherSdk {
   static void HideCrossPromo();
   static void ShowGDPRBanner();
   static void ShowGDPRSettings(const std::function<void()>& onClosed);
-  // Privacy rules do not apply on the desktop.
+  // Privacy rules do not apply on the desktop unless set (tests, tools).
   static void RequestGdprApplicability(const std::function<void(bool)>& answer);
+  static void SetGdprApplies(bool applies);
   static void ShowCohortDebugMenu();
 
  private:
