@@ -22,6 +22,8 @@
 #include "game/data/game_statistics.h"
 #include "game/data/virtual_storage.h"
 #include "game/fabric/fabric_tailor.h"
+#include "game/run/boss_manager.h"
+#include "game/run/boss_templates.h"
 #include "game/run/color_block.h"
 #include "game/run/frame_rate.h"
 #include "game/run/game_difficulty_manager.h"
@@ -35,6 +37,7 @@
 #include "game/services/ostrel_mgr.h"
 #include "game/services/push_item.h"
 #include "game/services/vibration_manager.h"
+#include "game/track/boss_chest.h"
 #include "game/track/scenery_templates.h"
 #include "game/track/environment.h"
 #include "game/track/environment_generator.h"
@@ -141,6 +144,7 @@ struct ManagerData {
   StageCollections stages;
   PlatformCollections platforms;
   SpecialPlatformCollections specialPlatforms;
+  BossDatas bosses;
 };
 
 void RegisterManagerTemplate(engine::World& world, std::vector<std::string> order, ManagerData data) {
@@ -162,6 +166,7 @@ void RegisterManagerTemplate(engine::World& world, std::vector<std::string> orde
       if (auto* s = child.GetComponent<StageManager>()) s->SetData(data.stages);
       if (auto* p = child.GetComponent<PlatformManager>()) p->SetData(data.platforms);
       if (auto* s = child.GetComponent<SpecialPlatformsManager>()) s->SetData(data.specialPlatforms);
+      if (auto* b = child.GetComponent<BossManager>()) b->SetData(data.bosses);
     }
   });
 }
@@ -224,6 +229,7 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<PlatformManager>(),
       Factory<SpecialPlatformsManager>(),
       Factory<EnvironmentGenerator>(),
+      Factory<BossManager>(),
       Factory<GameManager>(),
       Factory<ScoringSystem>(),
       Factory<AnalyticsManager>(),
@@ -238,7 +244,7 @@ void RegisterGame(engine::World& world) {
   GameLayers::SetUp();
   auto order = LoadManagerOrder();
   ManagerData data{LoadPoolList(), GameDifficultyManager::LoadData(), StageManager::LoadData(),
-                   PlatformManager::LoadData(), SpecialPlatformsManager::LoadData()};
+                   PlatformManager::LoadData(), SpecialPlatformsManager::LoadData(), BossManager::LoadData()};
   // A gate row wider than its level's lanes would repeat colours.
   CheckGateRowsFitLanes(data.platforms, GateRowSizes(), PlatformManager::kPlatformsFile);
   // The track generator reads the row lanes when it sets a level up; a bad
@@ -261,6 +267,8 @@ void RegisterGame(engine::World& world) {
   TrackGeneratorData::Load();  // checked now: a bad file stops start-up
   ComboScoreData::Load();
   RegisterRunnerTemplates(world);
+  RegisterBossTemplates(world);
+  RegisterBossChestTemplate(world);
   RegisterColorBlockTemplate(world);
   RegisterEffectTemplates(world);
   LoadEnvironmentLook();

@@ -24,6 +24,7 @@
 #include "game/data/game_data_manager.h"
 #include "game/data/game_statistics.h"
 #include "game/data/virtual_storage.h"
+#include "game/run/boss_manager.h"
 #include "game/run/camera_follow.h"
 #include "game/run/color_block.h"
 #include "game/run/frame_rate.h"
@@ -140,11 +141,16 @@ void GameManager::OnCreate() {
   SingletonCreationStep();
   if (zoneColors.empty()) zoneColors = DefaultZoneColors();
   if (DynamicBridgeMask == 0) DynamicBridgeMask = GameLayers::DynamicBridgeMask();
+  // Every run event says which kind of level it belongs to.
+  engine::Trace::SetDecorator("run", [](nlohmann::json& line) {
+    if (const GameManager* gm = GameManager::Existing()) line["battleType"] = gm->BattleTypeName();
+  });
 }
 
 PlayerController* GameManager::LocalPlayerController() const { return m_playerController.Get(); }
 
 void GameManager::OnDestroy() {
+  engine::Trace::SetDecorator("run", nullptr);
   EventOnPlayerSpawn().Clear();
   EventOnRestartLevel().Clear();
   EventOnDefeat().Clear();
@@ -223,7 +229,7 @@ void GameManager::SetUpMainLevel() {
   else
     Mat(kMainPathMaterial)->SetColor(MainPathDefColor);
   SpawnPlayer();
-  // The boss joins with the boss fight.
+  if (endless || CurrentGame::isBossLevel) SpawnBoss();
   if (endless) AudioManager::Instance().PlayMusic("bgMusic", 0.75f, 1.0f, true);
 }
 
@@ -327,6 +333,18 @@ const char* RunnerTemplate() {
   return ab.SpiralRollControl() ? "PlayerB" : "Player";
 }
 }  // namespace
+
+void GameManager::SpawnBoss() {
+  const PlayerController* pc = LocalPlayerController();
+  EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
+  BossManager::Instance().GenerateBoss(pc ? pc->Speed() : 0.0f, gen.InitialSpline(), &gen.GetTransform(),
+                                       gen.CurrentActiveColor);
+}
+
+const char* GameManager::BattleTypeName() const {
+  if (battleType == BattleType::endless) return "endless";
+  return CurrentGame::isBossLevel ? "boss" : "normal";
+}
 
 void GameManager::SpawnPlayer() {
   TakeRunner(RunnerTemplate(), SelectedCharacter());
