@@ -198,9 +198,11 @@ void BossController::OnBossFinishLineCrossed() {
 void BossController::OnPlayerStackKicked(int pieces) {
   if (!Object().ActiveInHierarchy()) return;
   GameManager& gm = GameManager::Instance();
-  const float h = gm.GetPlayerStackHeight();
-  const float k = GameManager::GetForceValueByFactor(gm.currEndGameAmt);
-  if (PerchThrow(h, k).height < GetTransform().Position().y) {
+  OnStackKickedWith(gm.GetPlayerStackHeight(), GameManager::GetForceValueByFactor(gm.currEndGameAmt), pieces);
+}
+
+void BossController::OnStackKickedWith(float stackHeight, float force, int pieces) {
+  if (PerchThrow(stackHeight, force).height < GetTransform().Position().y) {
     m_EscapeTween = Delayed(kEscapeDelay, &BossController::RunEscape);
     return;
   }

@@ -72,6 +72,9 @@ class BossController final : public engine::Component, public IResetToDefaults, 
   void OnGameStart();
   void OnBossFinishLineCrossed();
   void OnPlayerStackKicked(int pieces);
+  // The kick of a stack this high with this force: the escape when its top
+  // cannot reach the boss's height, else the wait for a touch.
+  void OnStackKickedWith(float stackHeight, float force, int pieces);
   void OnHitObstacle();
   void OnSpeedChange(float speed);
   void OnRevive(SplineHelper* spline, const ReviveDetails& details);
