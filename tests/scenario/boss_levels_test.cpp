@@ -131,7 +131,13 @@ TEST_F(BossLevelTest, TheBotPlaysBossLevelElevenFromASaveToTheChestAndTheNextMen
   BossRun r;
   Follow(r);
   int starts = 0;
-  game::GameManager::onGameStart().Add(this, [&starts] { ++starts; });
+  long long startFrame = -1, apparitionFrame = -1;
+  game::GameManager::onGameStart().Add(this, [&] {
+    ++starts;
+    startFrame = host->World().GetTime().frame_count;
+  });
+  game::BossController::EventOnApparitionComplete().Add(
+      this, [&] { apparitionFrame = host->World().GetTime().frame_count; }, 5);
   engine::Random::Seed(11);
   app::AutoPlayer& bot = host->EnableAutoplay();
   for (int i = 0; i < 60 * 240 && !NextMenuUp(11) && r.escapes == 0; ++i) {
@@ -144,8 +150,10 @@ TEST_F(BossLevelTest, TheBotPlaysBossLevelElevenFromASaveToTheChestAndTheNextMen
   game::GameManager::onGameStart().RemoveAll(this);
   Unfollow();
   engine::Trace::Close();
+  game::BossController::EventOnApparitionComplete().Remove(this, 5);
   EXPECT_EQ(starts, 1);
-  EXPECT_FALSE(bot.StartedByTap()) << "the boss started the run";
+  EXPECT_FALSE(bot.StartedByTap());
+  EXPECT_NEAR(static_cast<double>(startFrame - apparitionFrame), 30.0, 2.0) << "the boss started the run 0.5 s later";
   EXPECT_GT(r.tiles, 0);
   EXPECT_EQ(r.escapes, 0);
   EXPECT_EQ(r.falls, 1);
