@@ -229,7 +229,7 @@ void GameManager::SetUpMainLevel() {
   else
     Mat(kMainPathMaterial)->SetColor(MainPathDefColor);
   SpawnPlayer();
-  if (endless || CurrentGame::isBossLevel) SpawnBoss();
+  if (CurrentGame::isBossLevel) SpawnBoss();
   if (endless) AudioManager::Instance().PlayMusic("bgMusic", 0.75f, 1.0f, true);
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "game/core/current_game.h"
 #include "game/core/effect_templates.h"
 #include "game/core/kesto_utilities.h"
 #include "game/core/spline_helper.h"
@@ -15,6 +17,7 @@
 #include "game/run/camera_follow.h"
 #include "game/run/boss_visual.h"
 #include "game/run/game_manager.h"
+#include "game/run/player_controller.h"
 #include "game/run/spline_follower_helper.h"
 #include "game/track/boss_chest.h"
 #include "game/track/boss_lane_generator.h"
@@ -232,6 +235,29 @@ TEST_F(BossTest, ARevivePutsTheTileCountBackToNothing) {
   game::BossLaneGenerator::EventOnColorTileGenerated().Raise(game::ColorBlockHeight::Default);
   Perch(0);
   EXPECT_NEAR(boss->GetTransform().Position().y, 1.0f, 1e-3f);
+}
+
+// The boss shot at the kick: halfway from the rig to the boss, looking at
+// the point just past it.
+TEST_F(BossTest, TheKickOnABossLevelTurnsTheCameraToTheBoss) {
+  auto& rigObj = world.CreateObject("CameraRig");
+  auto& camObj = world.CreateObject("Main Camera", &rigObj.GetTransform());
+  auto* cam = camObj.AddComponent<engine::Camera>();
+  rigObj.AddComponent<game::CameraFollow>();
+  rigObj.GetTransform().SetPosition({7.0f, 9.0f, 10.0f});
+  runner->GetTransform().SetPosition({0.0f, 0.0f, 18.0f});
+  Perch(30);
+  game::CurrentGame::isBossLevel = true;
+  const glm::vec3 bossAt = boss->GetTransform().Position();
+  const float d = glm::distance(bossAt, runner->GetTransform().Position());
+  game::PlayerController::onStackKicked().Raise(10);
+  StepSeconds(0.6);
+  game::CurrentGame::isBossLevel = false;
+  const engine::Transform& t = cam->GetTransform();
+  const glm::vec3 at = glm::vec3(7.0f, 9.0f, 10.0f) + glm::vec3(0.0f, 0.0f, 1.0f) * (d * 0.5f);
+  EXPECT_LT(glm::distance(t.Position(), at), 1e-2f);
+  const glm::vec3 look = bossAt + boss->GetTransform().Forward() * 5.0f;
+  EXPECT_GT(glm::dot(t.Forward(), glm::normalize(look - t.Position())), 0.9999f);
 }
 
 }  // namespace
