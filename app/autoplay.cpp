@@ -59,6 +59,9 @@ constexpr float kMaxHeight = 8.0f;
 constexpr float kPressY = 0.62f;
 constexpr float kEdgePixels = 2.0f;
 constexpr int kEndGameTapEvery = 6;
+// The longest wait for a boss level's run to start by itself (its boss
+// appears in 1 s and starts the run half a second later).
+constexpr int kBossStartWaitFrames = 300;
 // The result screens are looked for every this many frames, and a button
 // is pressed once it has been up this long.
 constexpr int kResultsLookEvery = 10;
@@ -369,6 +372,9 @@ void AutoPlayer::TryStart() {
     return;
   }
   if (level_frames_ < settings_.settleFrames) return;
+  // A boss level's run starts by itself once the boss has appeared; the
+  // bot waits for it as a player may.
+  if (game::CurrentGame::isBossLevel && level_frames_ < kBossStartWaitFrames) return;
   if (tap_frames_ < 0) {
     // The start screen takes no tap while it fades in; a player waits too.
     if (const auto* menu = world_.FindObjectOfType<game::UIMainMenu>();

@@ -28,6 +28,8 @@
 #include "game/fabric/fabric_tailor.h"
 #include "game/fabric/shop.h"
 #include "game/fabric/trade_center.h"
+#include "game/run/boss_manager.h"
+#include "game/run/boss_templates.h"
 #include "game/run/color_block.h"
 #include "game/run/frame_rate.h"
 #include "game/run/game_difficulty_manager.h"
@@ -44,6 +46,7 @@
 #include "game/services/ostrel_mgr.h"
 #include "game/services/push_item.h"
 #include "game/services/vibration_manager.h"
+#include "game/track/boss_chest.h"
 #include "game/track/scenery_templates.h"
 #include "game/track/environment.h"
 #include "game/track/environment_generator.h"
@@ -150,6 +153,7 @@ struct ManagerData {
   StageCollections stages;
   PlatformCollections platforms;
   SpecialPlatformCollections specialPlatforms;
+  BossDatas bosses;
 };
 
 void RegisterManagerTemplate(engine::World& world, std::vector<std::string> order, ManagerData data) {
@@ -171,6 +175,7 @@ void RegisterManagerTemplate(engine::World& world, std::vector<std::string> orde
       if (auto* s = child.GetComponent<StageManager>()) s->SetData(data.stages);
       if (auto* p = child.GetComponent<PlatformManager>()) p->SetData(data.platforms);
       if (auto* s = child.GetComponent<SpecialPlatformsManager>()) s->SetData(data.specialPlatforms);
+      if (auto* b = child.GetComponent<BossManager>()) b->SetData(data.bosses);
     }
   });
 }
@@ -234,6 +239,7 @@ const std::vector<ManagerFactory>& ManagerFactories() {
       Factory<PlatformManager>(),
       Factory<SpecialPlatformsManager>(),
       Factory<EnvironmentGenerator>(),
+      Factory<BossManager>(),
       Factory<GameManager>(),
       Factory<ScoringSystem>(),
       Factory<PowerUpsManager>(),
@@ -252,7 +258,7 @@ void RegisterGame(engine::World& world) {
   GameLayers::SetUp();
   auto order = LoadManagerOrder();
   ManagerData data{LoadPoolList(), GameDifficultyManager::LoadData(), StageManager::LoadData(),
-                   PlatformManager::LoadData(), SpecialPlatformsManager::LoadData()};
+                   PlatformManager::LoadData(), SpecialPlatformsManager::LoadData(), BossManager::LoadData()};
   // A gate row wider than its level's lanes would repeat colours.
   CheckGateRowsFitLanes(data.platforms, GateRowSizes(), PlatformManager::kPlatformsFile);
   // The track generator reads the row lanes when it sets a level up; a bad
@@ -276,6 +282,8 @@ void RegisterGame(engine::World& world) {
   ComboScoreData::Load();
   UpgradeAssets::Load();  // the upgrades' prices and values, checked now
   RegisterRunnerTemplates(world);
+  RegisterBossTemplates(world);
+  RegisterBossChestTemplate(world);
   RegisterColorBlockTemplate(world);
   RegisterPickupTemplates(world);
   PowerUpsManager::Assets();  // checked now: a bad file stops start-up

@@ -1,6 +1,7 @@
 #include "engine/core/trace.h"
 
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "engine/core/log.h"
@@ -13,6 +14,7 @@ struct TraceState {
   std::unique_ptr<std::ofstream> out;
   int log_sink = 0;
   bool emitting = false;
+  std::map<std::string, std::function<void(nlohmann::json&)>, std::less<>> decorators;
 };
 
 TraceState& State() {
@@ -50,9 +52,17 @@ void Trace::Emit(const std::string& ev, nlohmann::json fields) {
   line["t"] = w ? w->GetTime().time : 0.0;
   line["ev"] = ev;
   for (auto& [k, v] : fields.items()) line[k] = v;
+  if (auto it = s.decorators.find(ev); it != s.decorators.end()) it->second(line);
   *s.out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   s.out->flush();
   s.emitting = false;
+}
+
+void Trace::SetDecorator(const std::string& ev, std::function<void(nlohmann::json&)> decorate) {
+  if (decorate)
+    State().decorators[ev] = std::move(decorate);
+  else
+    State().decorators.erase(ev);
 }
 
 void Trace::CaptureLog(bool on) {

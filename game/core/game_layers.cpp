@@ -31,6 +31,12 @@ void SetUp() {
   Physics::IgnoreLayerCollision(Bridge, Bridge);
   Physics::IgnoreLayerCollision(Bridge, StackPiece);
   Physics::IgnoreLayerCollision(Bridge, LoosePiece);
+  Physics::SetLayerName(Boss, "Boss");
+  Physics::SetLayerName(BossHitArea, "BossHitArea");
+  for (int other : {Default, Player, Collector, Block, Bridge, StackPiece, LoosePiece, Boss, BossHitArea}) {
+    if (other != Default) Physics::IgnoreLayerCollision(Boss, other);
+    if (other != LoosePiece) Physics::IgnoreLayerCollision(BossHitArea, other);
+  }
 }
 
 std::uint32_t DynamicBridgeMask() { return engine::LayerMask::Bit(Default) | engine::LayerMask::Bit(Block); }

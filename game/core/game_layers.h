@@ -22,6 +22,10 @@ constexpr int StackPiece = 12;
 // Blocks thrown off the stack (a force, a knock-off, the kick): as stacked
 // pieces, but they land on each other.
 constexpr int LoosePiece = 13;
+// The boss's body, which passes the gates and the finish line, and the wider
+// area around it that kicked blocks hit; neither meets anything else.
+constexpr int Boss = 14;
+constexpr int BossHitArea = 15;
 
 // Names the layers and sets the collision matrix; idempotent.
 void SetUp();

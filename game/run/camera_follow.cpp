@@ -11,11 +11,15 @@
 #include "game/core/current_game.h"
 #include "game/core/game_levels.h"
 #include "game/core/kesto_utilities.h"
+#include "game/core/track_links.h"
 #include "game/core/level_loader.h"
+#include "game/run/boss_controller.h"
+#include "game/run/boss_manager.h"
 #include "game/run/game_manager.h"
 #include "game/run/obstacle.h"
 #include "game/run/player_controller.h"
 #include "game/services/ab_test_manager.h"
+#include "game/track/environment_generator.h"
 #include "game/track/score_multiplier_platform.h"
 
 namespace game {
@@ -44,6 +48,11 @@ bool BossLevel() { return CurrentGame::isBossLevel; }
 
 engine::Camera* CameraFollow::Cam() const { return cam_.Get(); }
 
+engine::Event<>& CameraFollow::EventOnBossChestGenerationAnimation() {
+  static engine::Event<> e;
+  return e;
+}
+
 void CameraFollow::OnCreate() {
   cam_ = Object().GetComponentInChildren<engine::Camera>(true);
   MainSceneReset();
@@ -58,6 +67,7 @@ void CameraFollow::OnEnable() {
   subscriptions_.Add(EndGameInit::onEndGameStart(), this, &CameraFollow::OnEndGameStart);
   subscriptions_.Add(GameManager::onKickBegin(), this, &CameraFollow::OnKickBegin);
   subscriptions_.Add(PlayerController::onStackKicked(), this, &CameraFollow::OnStackKicked);
+  subscriptions_.Add(EnvironmentGenerator::EventOnBossChestGeneration(), this, &CameraFollow::OnBossChestGeneration);
   subscriptions_.Add(ScoreMultiplierPlatform::onScoreMultPlatformAcitvated(), this,
                      &CameraFollow::OnScoreMultPlatformActivated);
   subscriptions_.Add(ScoreMultiplierEnd::onScoreMultEndReached(), this, &CameraFollow::OnScoreMultEndReached);
@@ -71,6 +81,7 @@ void CameraFollow::OnDestroy() {
   auto& tweens = engine::Tweens::Of(GetWorld());
   tweens.KillTarget(engine::TargetKey(Object()));
   if (engine::Camera* c = Cam()) tweens.KillTarget(engine::TargetKey(c->Object()));
+  EventOnBossChestGenerationAnimation().Clear();
 }
 
 void CameraFollow::OnAfterLevelLoad(const std::string& scene) {
@@ -254,8 +265,10 @@ void CameraFollow::OnKickBegin(SliderStopType, float) {
 void CameraFollow::OnStackKicked(int) {
   target = nullptr;
   KillCameraTweens();
-  // The boss shot comes with the boss.
-  if (BossLevel()) return;
+  if (BossLevel()) {
+    BossShot();
+    return;
+  }
   TweenCameraPose(postKickPos, postKickEulers, 1.0f, engine::Ease::OutCubic, true);
   TweenFOV(defCamFOV, 0.5f, engine::Ease::Linear, true);
   if (auto* shake = Object().GetComponent<CameraShake>()) shake->ShakeCam(1.0f);
@@ -280,6 +293,40 @@ void CameraFollow::OnScoreMultEndReached() {
   if (BossLevel()) return;
   KillCameraTweens();
   TweenCameraPose(scoreMultEndPos, scoreMultEndEulers, 3.0f, engine::Ease::OutSine, true);
+}
+
+engine::Tween CameraFollow::TweenCameraWorld(const glm::vec3& at, const glm::vec3& lookAt, float moveTime,
+                                             float turnTime, bool unscaled) {
+  engine::Camera* c = Cam();
+  if (!c) return {};
+  auto& tweens = engine::Tweens::Of(GetWorld());
+  glm::vec3 dir = lookAt - at;
+  if (glm::dot(dir, dir) < 1e-8f) dir = GetTransform().Forward();
+  const glm::quat look = glm::quatLookAtLH(glm::normalize(dir), glm::vec3(0, 1, 0));
+  tweens.Rotate(c->Object(), look, turnTime).SetEase(engine::Ease::OutQuad).SetUnscaled(unscaled).SetLink(*this);
+  return tweens.Move(c->Object(), at, moveTime).SetEase(engine::Ease::OutQuad).SetUnscaled(unscaled).SetLink(*this);
+}
+
+// Halfway to the boss, looking just past it.
+void CameraFollow::BossShot() {
+  BossManager* bosses = BossManager::Existing();
+  BossController* boss = bosses ? bosses->CurrentBoss() : nullptr;
+  engine::SceneObject* runner = TrackLinks::localPlayer.Get();
+  if (!boss || !runner) return;
+  const engine::Transform& b = boss->GetTransform();
+  const float d = glm::distance(b.Position(), runner->GetTransform().Position());
+  const glm::vec3 at = GetTransform().Position() + GetTransform().Forward() * (d * 0.5f);
+  TweenCameraWorld(at, b.Position() + b.Forward() * 5.0f, 0.5f, 0.5f, true);
+}
+
+void CameraFollow::OnBossChestGeneration(const glm::vec3& chest) {
+  KillCameraTweens();
+  const glm::vec3 at(chest.x, 10.0f, chest.z - 15.0f);
+  engine::Tween move = TweenCameraWorld(at, at + glm::vec3(0.0f, chest.y - 10.0f, 15.0f), 1.0f, 0.8f, false);
+  if (move.IsActive())
+    move.OnComplete([] { EventOnBossChestGenerationAnimation().Raise(); });
+  else
+    EventOnBossChestGenerationAnimation().Raise();
 }
 
 // -------------------------------------------------------------- Follow

@@ -11,6 +11,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/tween/ease.h"
+#include "engine/tween/tween.h"
 #include "game/core/battle_type.h"
 
 namespace engine {
@@ -31,6 +32,8 @@ class CameraFollow final : public engine::Component {
   // The runner; set by the runner when it is set up, cleared by its pooled
   // reset and at the kick.
   static inline engine::Ref<engine::SceneObject> target;
+  // The chest shot has arrived (the boss chest opens on it).
+  static engine::Event<>& EventOnBossChestGenerationAnimation();
 
   // ---- Poses (the camera's local position and angles in the rig).
   glm::vec3 preStartEulers{12.5f, -20.0f, 0.0f};
@@ -84,6 +87,9 @@ class CameraFollow final : public engine::Component {
   void OnStackKicked(int pieces);
   void OnScoreMultPlatformActivated(bool lit, engine::SceneObject* tile, bool isFinal);
   void OnScoreMultEndReached();
+  // Boss levels: the shot of the boss at the kick and of its chest.
+  void BossShot();
+  void OnBossChestGeneration(const glm::vec3& chest);
   void OnBridgeFall() { m_Follow = false; }
   void OnRevive(const ReviveDetails&) { m_Follow = true; }
 
@@ -94,6 +100,9 @@ class CameraFollow final : public engine::Component {
   void KillCameraTweens();
   void TweenCameraPose(const glm::vec3& pos, const glm::vec3& euler, float time, engine::Ease ease, bool unscaled);
   void TweenFOV(float to, float time, engine::Ease ease, bool unscaled);
+  // Moves the camera in world space to `at` and turns it to look at `lookAt`.
+  engine::Tween TweenCameraWorld(const glm::vec3& at, const glm::vec3& lookAt, float moveTime, float turnTime,
+                                 bool unscaled);
   float HeightAboveTarget() const;
   engine::Ref<engine::Camera> cam_;
   engine::Subscriptions subscriptions_;

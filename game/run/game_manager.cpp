@@ -28,6 +28,7 @@
 #include "game/data/unlockables_manager.h"
 #include "game/data/virtual_storage.h"
 #include "game/run/boss_events.h"
+#include "game/run/boss_manager.h"
 #include "game/run/camera_follow.h"
 #include "game/run/color_block.h"
 #include "game/run/frame_rate.h"
@@ -158,11 +159,16 @@ void GameManager::OnCreate() {
   SingletonCreationStep();
   if (zoneColors.empty()) zoneColors = DefaultZoneColors();
   if (DynamicBridgeMask == 0) DynamicBridgeMask = GameLayers::DynamicBridgeMask();
+  // Every run event says which kind of level it belongs to.
+  engine::Trace::SetDecorator("run", [](nlohmann::json& line) {
+    if (const GameManager* gm = GameManager::Existing()) line["battleType"] = gm->BattleTypeName();
+  });
 }
 
 PlayerController* GameManager::LocalPlayerController() const { return m_playerController.Get(); }
 
 void GameManager::OnDestroy() {
+  engine::Trace::SetDecorator("run", nullptr);
   EventOnPlayerSpawn().Clear();
   EventOnRestartLevel().Clear();
   EventOnDefeat().Clear();
@@ -195,7 +201,7 @@ void GameManager::Init(std::function<void()> callBack) {
     subscriptions_.Add(Pickup::onPickup(), this, &GameManager::OnPickup);
     subscriptions_.Add(PickupEvents::onAlphabetPickup(), this, &GameManager::OnAlphabetPickup);
     subscriptions_.Add(UIContinueGameMenu::onContinueGame(), this, &GameManager::OnContinueGame);
-    subscriptions_.Add(BossEvents::EventOnEscapeComplete(), this, &GameManager::OnBossEscape);
+    subscriptions_.Add(BossControllerEvents::EventOnEscapeComplete(), this, &GameManager::OnBossEscape);
   }
   if (callBack) callBack();
   UISplashScreen::UnRegisterSingleton(Object());
@@ -246,7 +252,7 @@ void GameManager::SetUpMainLevel() {
   else
     Mat(kMainPathMaterial)->SetColor(MainPathDefColor);
   SpawnPlayer();
-  // The boss joins with the boss fight.
+  if (CurrentGame::isBossLevel) SpawnBoss();
   if (endless) AudioManager::Instance().PlayMusic("bgMusic", 0.75f, 1.0f, true);
 }
 
@@ -364,6 +370,18 @@ const char* RunnerTemplate() {
   return ab.SpiralRollControl() ? "PlayerB" : "Player";
 }
 }  // namespace
+
+void GameManager::SpawnBoss() {
+  const PlayerController* pc = LocalPlayerController();
+  EnvironmentGenerator& gen = EnvironmentGenerator::Instance();
+  BossManager::Instance().GenerateBoss(pc ? pc->Speed() : 0.0f, gen.InitialSpline(), &gen.GetTransform(),
+                                       gen.CurrentActiveColor);
+}
+
+const char* GameManager::BattleTypeName() const {
+  if (battleType == BattleType::endless) return "endless";
+  return CurrentGame::isBossLevel ? "boss" : "normal";
+}
 
 void GameManager::SpawnPlayer() {
   TakeRunner(RunnerTemplate(), SelectedCharacter());

@@ -126,6 +126,10 @@ class GameManager final : public KESTO_OSTREL_Singleton<GameManager>, public IIn
   static int ZoneIndexForLevel(int level, int zones);
   void ResetParams();
   void SpawnPlayer();
+  // The boss of a boss level or an endless run, ahead on the first path.
+  void SpawnBoss();
+  // The mode's name in the trace ("normal", "boss", "endless").
+  const char* BattleTypeName() const;
   float GetPlayerStackHeight() const;
   // Floating text on the in-run display, when it is open.
   void ShowUIText(const std::string& msg, float fontSize, const glm::vec2& offset);

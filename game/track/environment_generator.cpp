@@ -18,10 +18,13 @@
 #include "game/data/game_data_manager.h"
 #include "game/run/color_block.h"
 #include "game/run/game_difficulty_manager.h"
+#include "game/run/boss_controller.h"
+#include "game/run/boss_manager.h"
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/brindle.h"
+#include "game/track/boss_chest.h"
 #include "game/track/chunk.h"
 #include "game/track/color_changer.h"
 #include "game/track/multiplier_chunk_data.h"
@@ -232,6 +235,7 @@ void EnvironmentGenerator::Init(std::function<void()> callBack) {
     subscriptions_.Add(ColorChanger::onChangeColor(), this, &EnvironmentGenerator::OnChangeColor);
     subscriptions_.Add(GameManager::onGameStart(), this, &EnvironmentGenerator::OnGameStart);
     subscriptions_.Add(PlayerController::onStackKicked(), this, &EnvironmentGenerator::OnStackKicked);
+    subscriptions_.Add(BossController::EventOnFallComplete(), this, &EnvironmentGenerator::GenerateBossChest);
     subscriptions_.Add(MultiplierWall::EventOnBreak(), this, &EnvironmentGenerator::OnWallBreak);
     subscriptions_.Add(ScoreMultiplierPlatform::onScoreMultPlatformAcitvated(), this,
                        &EnvironmentGenerator::OnTileActivated);
@@ -269,6 +273,7 @@ void EnvironmentGenerator::OnDestroy() {
   EventOnStackRVPreviewTile().Clear();
   EventOnStackRVStartCreated().Clear();
   EventOnStackRVStartFinished().Clear();
+  EventOnBossChestGeneration().Clear();
 }
 
 // ---------------------------------------------------------- Level set-up
@@ -745,9 +750,13 @@ void EnvironmentGenerator::OnStackKicked(int kickedPieces) {
   settling_ = StartRoutine(WaitForStackFallAndProcess(kickedPieces));
 }
 
+float EnvironmentGenerator::SettlingWaitFor(int kickedPieces) {
+  return KESTO_Utilities::GetLinearlyInterpolatedYForX(static_cast<float>(kickedPieces), 50.0f, 4.0f, 150.0f, 9.0f,
+                                                       false);
+}
+
 engine::Routine EnvironmentGenerator::WaitForStackFallAndProcess(int kickedPieces) {
-  endGameWait =
-      KESTO_Utilities::GetLinearlyInterpolatedYForX(static_cast<float>(kickedPieces), 50.0f, 4.0f, 150.0f, 9.0f, false);
+  endGameWait = SettlingWaitFor(kickedPieces);
   endGameExtraWait = 0.0f;
   while (endGameWait > 0.0f) {
     co_await engine::NextFrame{};
@@ -771,6 +780,35 @@ engine::Routine EnvironmentGenerator::WaitForStackFallAndProcess(int kickedPiece
   best->ShowFinalActivated();
   co_await engine::RealSeconds{1.0};
   GameManager::Instance().ProcessScoreMult(best->GetMult());
+}
+
+// ------------------------------------------------------------- Boss chest
+
+engine::Event<const glm::vec3&>& EnvironmentGenerator::EventOnBossChestGeneration() {
+  static engine::Event<const glm::vec3&> e;
+  return e;
+}
+
+void EnvironmentGenerator::GenerateBossChest(const glm::vec3& position) {
+  const std::string misc = Tags::GetTagFor(Tags::GameTags::Misc);
+  engine::SceneObject* o = ObjectPool::Instance().GetItemFromPool(misc, BossChest::kPoolName);
+  BossChest* chest = o ? o->GetComponent<BossChest>() : nullptr;
+  BossManager* bosses = BossManager::Existing();
+  BossController* boss = bosses ? bosses->CurrentBoss() : nullptr;
+  if (!chest) {
+    // The level still ends, at the plain multiplier.
+    engine::Log::ErrorF("No \"{}\" chest in the pool; the boss level ends at the multiplier 1", BossChest::kPoolName);
+    if (o) ObjectPool::Instance().ReturnItemToPool(o);
+    OnChestOpened(1.0f);
+    return;
+  }
+  chest->Init(position, boss ? boss->ChestData() : BossChestData{});
+  EventOnBossChestGeneration().Raise(position);
+}
+
+void EnvironmentGenerator::OnChestOpened(float mult) {
+  if (BossManager* bosses = BossManager::Existing()) bosses->ReturnCurrentBoss();
+  GameManager::Instance().ProcessScoreMult(mult);
 }
 
 }  // namespace game

@@ -102,6 +102,14 @@ class EnvironmentGenerator final : public KESTO_OSTREL_Singleton<EnvironmentGene
   float EndGameExtraWait() const { return endGameExtraWait; }
   // Returns the chunks of the zone laid last to the pool and forgets them.
   void ResetChunks();
+  // Seconds a kicked stack of this many pieces is given to settle.
+  static float SettlingWaitFor(int kickedPieces);
+
+  // ---- The boss level's finish: the chest where the boss fell, and its
+  // multiplier once it has opened.
+  static engine::Event<const glm::vec3&>& EventOnBossChestGeneration();
+  void GenerateBossChest(const glm::vec3& position);
+  void OnChestOpened(float mult);
 
   // For tests and the trace.
   std::size_t QueuedCount() const { return _envBlockQ.size(); }

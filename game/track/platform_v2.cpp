@@ -113,6 +113,11 @@ void PlatformV2::ReturnToPool() {
   });
 }
 
+void PlatformV2::OnBossGenerationDelayReached(float percent, BlockColor color, const glm::vec3& bossPosition,
+                                              const GenerationData& data) {
+  if (m_BossLaneGenerator) m_BossLaneGenerator->GenerateLanes(percent, color, bossPosition, data);
+}
+
 void PlatformV2::ResetToDefaults() {
   isInit = false;
   _offsetFromPlayer = 0.0f;

@@ -5,6 +5,8 @@
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "game/core/boss_data.h"
+#include "game/core/color_lane_types.h"
 #include "game/core/init_callback.h"
 #include "game/core/spline_helper.h"
 #include "game/track/spline_platform_details.h"
@@ -17,6 +19,8 @@ class IBossLaneGenerator {
   virtual ~IBossLaneGenerator() = default;
   virtual void SetPath(SplineHelper* path) = 0;
   virtual void ResetLanes() = 0;
+  virtual void GenerateLanes(float percent, BlockColor color, const glm::vec3& bossPosition,
+                             const GenerationData& data) = 0;
 };
 
 // Places scenery beside a platform; shared with the finish block.
@@ -53,6 +57,11 @@ class PlatformV2 final : public engine::Component, public ISplinePlatform, publi
 
   void ReturnToPool();
   void ResetToDefaults() override;
+  // The boss has run far enough for its next drop: the platform's boss lanes
+  // lay it (a platform without them ignores it).
+  void OnBossGenerationDelayReached(float percent, BlockColor color, const glm::vec3& bossPosition,
+                                    const GenerationData& data);
+  bool HasBossLanes() const { return m_BossLaneGenerator != nullptr; }
   void OnCreate() override;
   void OnUpdate() override;
 

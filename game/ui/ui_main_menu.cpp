@@ -6,6 +6,7 @@
 #include "game/core/object_pool.h"
 #include "game/data/game_data_manager.h"
 #include "game/data/incremental_manager.h"
+#include "game/run/boss_events.h"
 #include "game/run/game_manager.h"
 #include "game/services/ab_test_manager.h"
 #include "game/services/audio_manager.h"
@@ -37,6 +38,7 @@ void UIMainMenu::OnCreate() {
 
 void UIMainMenu::OnEnable() {
   m_CanStart = true;
+  closing_ = false;
   subscriptions_.Add(UIFeverRVStart::EventOnFeverRVStart(), this, &UIMainMenu::PlayGame);
   subscriptions_.Add(UIStackRVStart::EventOnStackRVStart(), this, &UIMainMenu::OnStackRVStart);
   subscriptions_.Add(EnvironmentGenerator::EventOnStackRVStartFinished(), this, [this] { m_CanStart = true; });
@@ -48,6 +50,10 @@ void UIMainMenu::OnEnable() {
   subscriptions_.Add(IncrementalManager::EventOnOfflineEarnings(), this, &UIMainMenu::Close);
   if (skinButton) subscriptions_.Add(skinButton->onClick, this, &UIMainMenu::OpenCharacterSelectMenu);
   if (settingsButton) subscriptions_.Add(settingsButton->onClick, this, &UIMainMenu::OpenSettingsMenu);
+  subscriptions_.Add(BossControllerEvents::EventOnApparitionComplete(), this, [this] { m_CanStart = true; });
+  // A boss run starts by itself: the screen then leaves as it does after
+  // play.
+  subscriptions_.Add(GameManager::onGameStart(), this, &UIMainMenu::Close);
 }
 
 void UIMainMenu::OnDisable() {
@@ -87,8 +93,8 @@ void UIMainMenu::Initialize() {
     shown->Object().SetActive(true);
     shown->Init();
   }
-  // The boss's apparition lets play start; until the boss exists the run
-  // starts as on any level.
+  // Play waits for the boss's apparition.
+  if (CurrentGame::isBossLevel) m_CanStart = false;
   AudioManager::Instance().PlayMusic("bgMusic", 0.75f, 1.0f, true);
   // Back from an endless run: the challenge opens again by itself.
   if (gm.LastBattleType == BattleType::endless) EndlessChallenge();
@@ -139,6 +145,9 @@ void UIMainMenu::OpenSettingsMenu() {
 
 void UIMainMenu::Close() {
   m_CanStart = false;
+  // Once: the run's start closes it as well as play does.
+  if (closing_) return;
+  closing_ = true;
   if (Object().ActiveSelf()) ObjectPool::Instance().ReturnItemToPool(&Object());
   OSTRELMgr::ShowPushItem(false);
 }

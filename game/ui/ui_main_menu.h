@@ -55,6 +55,7 @@ class UIMainMenu final : public engine::Component, public IResetToDefaults {
   void OnPlayerSpawn();
   void OnStackRVStart(int count, ColorBlockHeight height);
   void OnShopStateChanged(bool open);
+  bool closing_ = false;
   engine::Subscriptions subscriptions_;
 };
 

@@ -266,7 +266,7 @@ TEST_F(LostRun, TheBossEscapeOpensTheGameOverScreenAndRestartsTheLevel) {
   Gm().StartGame();
   Step(30);
   ASSERT_EQ(Shown("UI_MainGame"), 1);
-  game::BossEvents::EventOnEscapeComplete().Raise();
+  game::BossControllerEvents::EventOnEscapeComplete().Raise();
   EXPECT_EQ(Shown("UI_MainGame"), 0);
   EXPECT_EQ(Shown("UI_GameOver"), 1);
   auto* over = Find<game::UIGameOver>();

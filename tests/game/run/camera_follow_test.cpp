@@ -14,6 +14,7 @@
 #include "game/run/obstacle.h"
 #include "game/run/player_controller.h"
 #include "game/services/ab_test_manager.h"
+#include "game/track/environment_generator.h"
 #include "game/track/score_multiplier_platform.h"
 #include "support/world_fixture.h"
 
@@ -295,6 +296,23 @@ TEST_F(CameraRigTest, TheSpaceKeyBlendsBetweenTheOrthographicAndThePerspectiveLe
     StepSeconds(0.6);
     EXPECT_EQ(cam->ProjectionMatrix(), to);
   }
+}
+
+// The chest shot: from 10 up and 15 before the chest, looking at it; the
+// chest is told once the camera is there.
+TEST_F(CameraRigTest, TheChestShotLooksAtTheChestFromAboveAndBeforeIt) {
+  int arrived = 0;
+  CameraFollow::EventOnBossChestGenerationAnimation().Add(this, [&arrived] { ++arrived; });
+  const glm::vec3 chest(3.0f, 0.0f, 240.0f);
+  game::EnvironmentGenerator::EventOnBossChestGeneration().Raise(chest);
+  StepSeconds(0.5);
+  EXPECT_EQ(arrived, 0);
+  StepSeconds(0.6);
+  EXPECT_EQ(arrived, 1);
+  const engine::Transform& t = cam->GetTransform();
+  EXPECT_LT(glm::distance(t.Position(), glm::vec3(3.0f, 10.0f, 225.0f)), 1e-2f);
+  EXPECT_GT(glm::dot(t.Forward(), glm::normalize(chest - t.Position())), 0.9999f);
+  CameraFollow::EventOnBossChestGenerationAnimation().RemoveAll(this);
 }
 
 }  // namespace
