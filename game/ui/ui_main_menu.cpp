@@ -209,9 +209,10 @@ void RegisterMainMenuTemplate(engine::World& world) {
     ui::AddImage(tap, {0.0f, 0.0f, 0.0f, 0.0f});
     menu->playButton = tap.AddComponent<engine::Button>();
 
-    // The endless challenge, above the play area so play does not take its tap.
+    // The endless challenge, across from the skin button and above the play
+    // area, so play does not take its tap.
     menu->endlessButton =
-        &ui::PressableButton(root, "EndlessButton", {-340, 200}, {320, 130}, "无尽挑战", ui::colors::kPanelEdge, 52);
+        &ui::PressableButton(root, "EndlessButton", {340, 60}, {320, 130}, "无尽挑战", ui::colors::kPanelEdge, 52);
     // The upgrade buttons, over the play area so that their taps buy.
     BuildUpgradeGroup(upgrades);
     upgrades.GetTransform().SetAsLastSibling();

@@ -18,6 +18,7 @@
 #include "game/core/object_pool.h"
 #include "game/data/save_file.h"
 #include "game/data/virtual_storage.h"
+#include "game/run/pickup.h"
 #include "game/run/scoring_system.h"
 #include "game/track/finish_block.h"
 #include "game/ui/ui_continue_game_menu.h"
@@ -274,6 +275,11 @@ TEST_F(LevelEnd, TheBotWinsLevelOneThroughTheResultScreensToTheNextMenu) {
   int won = -1, mults = 0;
   float mult = 0.0f;
   GameManager::onLevelFinished().Add(this, [&](int level) { won = level; });
+  // Coins picked up on the track are paid as they come, apart from the score.
+  long long picked = 0;
+  game::Pickup::onPickup().Add(this, [&](game::PickupType type, int amount, glm::vec3) {
+    if (type == game::PickupType::Coin) picked += amount;
+  });
   app::AutoPlayer& bot = host->EnableAutoplay();
   bool reloaded = false;
   host->World().sceneLoaded.Add(this, [&](const std::string&) { reloaded = true; });
@@ -288,6 +294,7 @@ TEST_F(LevelEnd, TheBotWinsLevelOneThroughTheResultScreensToTheNextMenu) {
   }
   host->World().sceneLoaded.RemoveAll(this);
   GameManager::onLevelFinished().RemoveAll(this);
+  game::Pickup::onPickup().RemoveAll(this);
   ASSERT_TRUE(reloaded);
   Step(30);
   engine::Trace::Close();
@@ -295,8 +302,9 @@ TEST_F(LevelEnd, TheBotWinsLevelOneThroughTheResultScreensToTheNextMenu) {
   EXPECT_EQ(won, 1);
   EXPECT_GT(mult, 1.0f) << "the stack reached a tile past the first";
   ASSERT_GT(score, 0);
-  // The score panel paid the score; a plain level offers no settle video.
-  EXPECT_EQ(Coins() - coinsBefore, score);
+  // The score panel paid the score once, beside the coins picked up; a
+  // plain level offers no settle video.
+  EXPECT_EQ(Coins() - coinsBefore, score + picked);
   EXPECT_EQ(game::CurrentGame::level, 2);
   EXPECT_EQ(game::GameDataManager::Instance().GetPlayerData()->Level, 2);
   std::ifstream in(game::GameDataManager::Instance().FilePath(), std::ios::binary);

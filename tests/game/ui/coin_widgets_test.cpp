@@ -169,9 +169,9 @@ TEST_F(CoinWidgetsTest, PayoutFliesThirtyCoinsFromTheCoinTextToTheBalanceAndRetu
   EXPECT_EQ(panel.CoinsBurstFX->PlayCount(), 1);
   EXPECT_EQ(IdleCoins(), 30u);
   // The coin text sits at (60, -20) of the panel; the balance widget's pivot
-  // 190 left of and 110 below the panel's upper-right corner.
+  // 190 left of and 80 below the panel's upper-right corner.
   const glm::vec2 origin{60.0f, -20.0f};
-  const glm::vec2 destination{540.0f - 190.0f, 960.0f - 110.0f};
+  const glm::vec2 destination{540.0f - 190.0f, 960.0f - 80.0f};
   StepSeconds(0.25);
   auto first = CoinsUnder(panel.Object());
   ASSERT_FALSE(first.empty());
