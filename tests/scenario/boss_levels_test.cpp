@@ -116,13 +116,7 @@ TEST_F(BossLevelTest, TheBotPlaysBossLevelElevenFromASaveToTheChestAndTheNextMen
     player->SubLevel = at.subLevel;
     game::GameDataManager::Instance().Save();
   }
-  host->Shutdown();
-  app::Options o;
-  o.headless = true;
-  o.data_dir = (dir / "data").string();
-  host = std::make_unique<app::Host>(o);
-  ASSERT_TRUE(host->Start());
-  for (int i = 0; i < 600 && host->World().ActiveSceneName() != "MainLevel"; ++i) Step();
+  Restart();
   ASSERT_EQ(game::CurrentGame::level, 11);
   ASSERT_TRUE(game::CurrentGame::isBossLevel);
   const std::filesystem::path trace = dir / "boss_trace.jsonl";

@@ -234,13 +234,7 @@ TEST_F(SkinShopScenario, ASavedSkinMissingFromTheCatalogueKeepsItsNameAndTheRunn
   game::GameDataManager::Instance().SetPlayerCharacterData(chars);
   host->Shutdown();
   log.Clear();
-  app::Options o;
-  o.headless = true;
-  o.data_dir = (dir / "data").string();
-  host = std::make_unique<app::Host>(o);
-  ASSERT_TRUE(host->Start());
-  for (int i = 0; i < 600 && host->World().ActiveSceneName() != "MainLevel"; ++i) Step();
-  ASSERT_EQ(host->World().ActiveSceneName(), "MainLevel");
+  StartGame();
   Step(5);
   EXPECT_EQ(RunnerModel(), "StickmanDefault");
   EXPECT_EQ(game::GameDataManager::Instance().GetCurrentSelectedCharacter(), "StickmanRetired")

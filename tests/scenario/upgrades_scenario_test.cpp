@@ -80,13 +80,6 @@ class UpgradeScreens : public kesto_test::GameHostTest {
       if (b->Type == type) return b;
     return nullptr;
   }
-  int ShownCopies(const std::string& name) {
-    game::ObjectPool& pool = game::ObjectPool::Instance();
-    int n = 0;
-    for (engine::Transform* t : pool.GetTransform().Children())
-      n += t->Object().Name() == name && t->Object().ActiveSelf() && !pool.IsIdle(t->Object());
-    return n;
-  }
   void StepSeconds(double s) { Step(static_cast<int>(s * 60.0 + 0.5)); }
   void RefreshAll() { UIUpgradeButton::onUpgradeTabSelected().Raise(UpgradeType::KickForce); }
   static bool Lit(const UIUpgradeButton& b) {

@@ -27,6 +27,15 @@ class GameHostTest : public ::testing::Test {
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() / ("kesto_game_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
+    StartGame();
+  }
+  // Quits the game and starts it again on the same data folder, as a player
+  // does, up to the main scene.
+  void Restart() {
+    host->Shutdown();
+    StartGame();
+  }
+  void StartGame() {
     app::Options o;
     o.headless = true;
     o.data_dir = (dir / "data").string();
