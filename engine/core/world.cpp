@@ -452,7 +452,9 @@ void World::RunStartedHooks(std::vector<Component*>& with_hook, Hook hook) {
     pass_order_ = c->enable_order_ + 1;
     if (c->started_ && !has_hook) continue;
     if (!c->enabled_called_ || !c->IsAlive()) {
-      prune = prune || !c->started_;
+      // Only a listed one needs the list pruned: a hooked component put
+      // away before its start may have left the list already.
+      prune = prune || (c->in_unstarted_ && !c->started_);
       continue;
     }
     if (!c->started_) {
