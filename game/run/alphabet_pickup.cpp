@@ -96,13 +96,7 @@ void LetterSpot::OnCreate() {
 
 char LetterSpot::NextLetter() {
   GameManager* gm = GameManager::Existing();
-  if (!gm) return '\0';
-  const std::string word = gm->GetCurrentPickupWord();
-  GameDataManager* data = GameDataManager::Existing();
-  const auto words = data ? data->GetPickupWordsData() : nullptr;
-  const int next = (words ? words->lastPickedLetterIndex : -1) + 1;
-  if (next < 0 || next >= static_cast<int>(word.size())) return '\0';
-  return word[static_cast<std::size_t>(next)];
+  return gm ? gm->GetCurrentCharacterToBePickedUp() : '\0';
 }
 
 void LetterSpot::Init() {

@@ -22,12 +22,16 @@ void BlockPeeler::OnCreate() {
 void BlockPeeler::OnEnable() {
   subscriptions_.Add(ColorChanger::onChangeColor(), this, &BlockPeeler::OnChangeColor);
   subscriptions_.Add(GameManager::onGameEnd(), this, &BlockPeeler::OnGameEnd);
-  subscriptions_.Add(GameManager::onFeverMode(), this, &BlockPeeler::OnFeverMode);
+  // Fever and the size-up share the sparks: the end of one leaves them on
+  // while the other lasts.
+  subscriptions_.Add(GameManager::onFeverMode(), this, [this](bool on) {
+    const PowerUpsManager* p = PowerUpsManager::Existing();
+    OnFeverMode(on || (p && p->IsActive(PowerUpType::SizeUp)));
+  });
   subscriptions_.Add(PlayerController::EventOnBridgeFall(), this, &BlockPeeler::OnBridgeFall);
   subscriptions_.Add(ScoringSystem::onPerfectScore(), this, &BlockPeeler::OnPerfectScore);
-  // The size-up sparks as fever does.
   subscriptions_.Add(PowerUpsManager::onPowerUpStatus(), this, [this](const PowerUpData& data, bool active) {
-    if (data.type == PowerUpType::SizeUp) OnFeverMode(active);
+    if (data.type == PowerUpType::SizeUp) OnFeverMode(active || GameManager::Instance().isFeverMode);
   });
   if (Trail) Trail->emitting = false;
   // Pooled copies are made at start-up, before the track exists.

@@ -273,6 +273,9 @@ void ColorBlock::ResetToDefaults() {
   // Mended: a block leaving for the pool leaves the runner's list too, so a
   // copy lent out again is never touched as a stack piece.
   LeaveController();
+  // A bridge fall switched every block's floater on; a block lent out again
+  // must not float.
+  if (m_Floater) m_Floater->Disable();
   fxTimer_.Kill();
   engine::Tweens::Of(GetWorld()).KillTarget(&Object());
   isStackPiece = false;

@@ -586,7 +586,7 @@ void GameManager::IntoEndless() {
   if (InEndless) return;
   EnvironmentGenerator::Instance().EndGame(true);
   battleType = BattleType::endless;
-  // (The boss manager's block count goes to 0 here once the boss exists.)
+  if (BossManager* boss = BossManager::Existing()) boss->blockCount = 0;
   engine::Trace::Emit("run", {{"event", "intoEndless"}});
   LevelLoader::Instance().LoadLevel(GameLevels::MainLevel, true, nullptr);
   InEndless = true;

@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/physics/collider.h"
+#include "game/data/incremental_manager.h"
 #include "engine/tween/tweens.h"
 #include "game/core/config.h"
 #include "game/core/current_game.h"
@@ -116,6 +117,12 @@ const PowerUpAssets& PowerUpsManager::Assets() {
 float PowerUpsManager::GetDurationBasedOnPlayerSpeed(float baseDuration, float speedRatio) {
   if (!(speedRatio > 0.0f)) return baseDuration;
   return baseDuration / speedRatio;
+}
+
+float PowerUpsManager::GetDurationBasedOnPlayerSpeed(float baseDuration) {
+  const IncrementalManager* upgrades = IncrementalManager::Existing();
+  if (!upgrades || upgrades->GetBaseSpeed() <= 0.0f) return GetDurationBasedOnPlayerSpeed(baseDuration, 1.0f);
+  return GetDurationBasedOnPlayerSpeed(baseDuration, upgrades->GetIncrementalSpeed() / upgrades->GetBaseSpeed());
 }
 
 int PowerUpsManager::ShowChance(int level, bool bonusLevel, int platformNumber, int lastShown, PlatformType ptype) {

@@ -112,9 +112,8 @@ class PowerUpsManager final : public KESTO_OSTREL_Singleton<PowerUpsManager>, pu
   // Seconds a power-up lasts: a faster runner (speed upgrades) has shorter
   // ones. speedRatio is the runner's speed over the base speed.
   static float GetDurationBasedOnPlayerSpeed(float baseDuration, float speedRatio);
-  // For the runner's current speed. The speed upgrades do not change the
-  // runner's base speed yet, so the ratio is 1 until they do.
-  static float GetDurationBasedOnPlayerSpeed(float baseDuration) { return GetDurationBasedOnPlayerSpeed(baseDuration, 1.0f); }
+  // For the runner's current speed, as the speed upgrade sets it.
+  static float GetDurationBasedOnPlayerSpeed(float baseDuration);
   // The chance in percent of a power-up on platform `platformNumber`, when
   // the last one was on `lastShown`, before the roll (0: none possible).
   static int ShowChance(int level, bool bonusLevel, int platformNumber, int lastShown, PlatformType ptype);

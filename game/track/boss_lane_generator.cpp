@@ -124,9 +124,11 @@ void BossLaneGenerator::OnRevive(SplineHelper*, const ReviveDetails& details) {
   if (!runner) return;
   if (glm::distance(GetTransform().Position(), runner->GetTransform().Position()) > details.distanceInvolved) return;
   ObjectPool& pool = ObjectPool::Instance();
-  std::erase_if(m_ColorBlocks, [&pool](engine::Ref<ColorBlock>& r) {
+  std::erase_if(m_ColorBlocks, [&pool, this](engine::Ref<ColorBlock>& r) {
     ColorBlock* b = r.Get();
     if (!b) return true;
+    // A tile lent again since belongs to another platform now: forget it.
+    if (b->Platform() != &Object()) return true;
     if (b->IsStackPiece()) return false;
     if (!pool.IsIdle(b->Object())) pool.ReturnItemToPool(&b->Object());
     return true;

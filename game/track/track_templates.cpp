@@ -24,7 +24,7 @@ void RegisterTrackTemplates(engine::World& world) {
                      [&](const std::string& name, const nlohmann::json& value, const std::string& where) {
                        const tp::PieceRecipe p = kind.read(value, where);
                        tp::RegisterPlatform(world, name, p.shape, p.lanes, resolution, p.withRoad, p.extra,
-                                           tp::ReadPickups(value, where));
+                                           tp::ReadPickups(value, where, p.shape.length));
                      });
   }
   tp::RegisterFinishPlatform(world, j, resolution);

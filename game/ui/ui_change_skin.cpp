@@ -123,10 +123,7 @@ void UIChangeSkin::OnEnable() {
   buying_ = false;
 }
 
-void UIChangeSkin::OnDisable() {
-  subscriptions_.Clear();
-  VideoCheck();
-}
+void UIChangeSkin::OnDisable() { subscriptions_.Clear(); }
 
 void UIChangeSkin::OnUpdate() {
   if (!coinsText) return;

@@ -80,7 +80,9 @@ void UIEndless::OnDisable() {
 
 void UIEndless::OnFocus(bool has_focus) {
   if (!Object().ActiveInHierarchy()) return;
-  if (has_focus)
+  // Back from the background: the countdown is read again, unless a video
+  // is playing (the focus came back from it) and its answer is pending.
+  if (has_focus && !videoPending_)
     init();
   else
     counting_ = false;

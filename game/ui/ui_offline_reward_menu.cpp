@@ -125,7 +125,9 @@ void UIOfflineRewardMenu::OnVideoAnswer(bool watched) {
 void UIOfflineRewardMenu::OnRVComplete() { Close(); }
 
 void UIOfflineRewardMenu::Close() {
-  if (closing_) return;
+  // While the video plays the pop-up waits for its answer: closed now, a
+  // watched video would never pay.
+  if (closing_ || pending_) return;
   closing_ = true;
   ObjectPool::Instance().ReturnItemToPool(&Object(), [] {
     // Mended: the start screen may still be open (its set-up can come after

@@ -116,7 +116,7 @@ TEST_F(BossLevelTest, TheBotPlaysBossLevelElevenFromASaveToTheChestAndTheNextMen
     player->SubLevel = at.subLevel;
     game::GameDataManager::Instance().Save();
   }
-  Restart();
+  ASSERT_NO_FATAL_FAILURE(Restart());
   ASSERT_EQ(game::CurrentGame::level, 11);
   ASSERT_TRUE(game::CurrentGame::isBossLevel);
   const std::filesystem::path trace = dir / "boss_trace.jsonl";

@@ -234,7 +234,7 @@ TEST_F(SkinShopScenario, ASavedSkinMissingFromTheCatalogueKeepsItsNameAndTheRunn
   game::GameDataManager::Instance().SetPlayerCharacterData(chars);
   host->Shutdown();
   log.Clear();
-  StartGame();
+  ASSERT_NO_FATAL_FAILURE(StartGame());
   Step(5);
   EXPECT_EQ(RunnerModel(), "StickmanDefault");
   EXPECT_EQ(game::GameDataManager::Instance().GetCurrentSelectedCharacter(), "StickmanRetired")

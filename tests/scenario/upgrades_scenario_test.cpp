@@ -418,6 +418,26 @@ TEST_F(OfflineScreens, AFailedVideoPaysNothingAndLeavesTheOfferUp) {
   EXPECT_EQ(Menus(), 1);
 }
 
+// "No thanks" tapped while the video plays waits for its answer: a watched
+// video still pays its multiple.
+TEST_F(OfflineScreens, NoThanksDuringTheVideoStillPaysAWatchedOne) {
+  DesktopHost::SetAdPlan(IncrementalManager::kOfflineVideo, AdPlan{true, AdAnswer::True, 30});
+  SetCoins(0);
+  ReturnAfter(std::chrono::hours(2));
+  const int reward = TwoHours();
+  game::UIOfflineRewardMenu* popup = Popup();
+  ASSERT_NE(popup, nullptr);
+  popup->Collect();
+  StepSeconds(4.0);
+  ASSERT_EQ(Coins(), reward);
+  popup->OnRVClick();
+  popup->Close();
+  StepSeconds(2.0);
+  EXPECT_EQ(Coins(), static_cast<std::int64_t>(reward) * Manager().Assets().offline.rvMultiplier);
+  EXPECT_EQ(Popup(), nullptr);
+  EXPECT_EQ(Menus(), 1);
+}
+
 TEST_F(OfflineScreens, AShortAbsenceOpensNothingAndClearsTheStamp) {
   ReturnAfter(std::chrono::seconds(90));
   Step(30);

@@ -30,7 +30,7 @@ class GameHostTest : public ::testing::Test {
     StartGame();
   }
   // Quits the game and starts it again on the same data folder, as a player
-  // does, up to the main scene.
+  // does, up to the main scene. Call it as ASSERT_NO_FATAL_FAILURE(Restart()).
   void Restart() {
     host->Shutdown();
     StartGame();

@@ -103,7 +103,7 @@ struct PickupSettings {
   float letterAt = 0.0f;
 };
 
-PickupSettings ReadPickups(const nlohmann::json& piece, const std::string& where);
+PickupSettings ReadPickups(const nlohmann::json& piece, const std::string& where, float length);
 void AddPickups(engine::SceneObject& root, const PickupSettings& p);
 
 // The shared road material of the main path.

@@ -5,7 +5,7 @@
 
 namespace game::track_pieces {
 
-PickupSettings ReadPickups(const nlohmann::json& piece, const std::string& where) {
+PickupSettings ReadPickups(const nlohmann::json& piece, const std::string& where, float length) {
   PickupSettings p;
   if (!piece.contains("pickups")) return p;
   const auto& j = piece["pickups"];
@@ -27,14 +27,15 @@ PickupSettings ReadPickups(const nlohmann::json& piece, const std::string& where
     p.probability = Config::GetIn<int>(g, kFile, "probability", 0, 100, gw);
     p.columns = Config::GetOrIn<int>(g, kFile, "columns", 1, 1, 5, gw);
     p.layers = Config::GetOrIn<int>(g, kFile, "layers", 1, 1, 5, gw);
-    p.gridAt = Config::Get<float>(g, kFile, "at", gw);
+    // On the piece: a grid past its end would lie over the next piece or a gap.
+    p.gridAt = Config::GetIn<float>(g, kFile, "at", 0.0f, length, gw);
   }
   if (j.contains("letter")) {
     const auto& l = j["letter"];
     const std::string lw = w + ".letter";
     p.letter = true;
     p.letterProbability = Config::GetIn<int>(l, kFile, "probability", 0, 100, lw);
-    p.letterAt = Config::Get<float>(l, kFile, "at", lw);
+    p.letterAt = Config::GetIn<float>(l, kFile, "at", 0.0f, length, lw);
   }
   return p;
 }
@@ -52,7 +53,7 @@ void AddPickups(engine::SceneObject& root, const PickupSettings& p) {
     g->spawnProbability = p.probability;
     g->HorizontalRows = p.columns;
     g->VerticalRows = p.layers;
-    // The creation step took its defaults before these were set.
+    // The defaults a pooled copy goes back to are these settings.
     g->KeepAsDefaults();
   }
   if (p.letter) {

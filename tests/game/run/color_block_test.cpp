@@ -261,4 +261,15 @@ TEST_F(ColorBlockTest, ABridgeFallSetsEveryBlocksFloaterOn) {
   EXPECT_EQ(idle->m_Floater->RB.Get(), idle->GetComponent<engine::RigidBody>());
 }
 
+// The fall's floating ends with the block's use: lent out again on a later
+// level it is an ordinary block.
+TEST_F(ColorBlockTest, ABlockBackFromThePoolNoLongerFloats) {
+  game::ColorBlock* b = Take();
+  ASSERT_NE(b, nullptr);
+  game::PlayerController::EventOnBridgeFall().Raise();
+  ASSERT_TRUE(b->m_Floater->IsActive());
+  pool->ReturnItemToPool(&b->Object());
+  EXPECT_FALSE(b->m_Floater->IsActive());
+}
+
 }  // namespace
