@@ -224,6 +224,10 @@ void GameManager::SetUpMainLevel() {
   engine::RenderSettings::Current().fog = !endless;
   StageManager::Instance().Initialize(battleType);
   ResetParams();
+  // A freshly loaded level has no run yet, even when the last one was cut
+  // short by a reload (the cheat menu's level jump): left set, the flag
+  // would make the start screen refuse every tap.
+  isGameInProgress = false;
   GameDataManager& data = GameDataManager::Instance();
   const int level = data.GetPlayerData() ? std::max(1, data.GetPlayerData()->Level) : 1;
   currPlayerLevel = CurrentGame::level = level;

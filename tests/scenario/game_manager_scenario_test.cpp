@@ -14,6 +14,7 @@
 #include "game/track/color_changer.h"
 #include "game/ui/shop_button.h"
 #include "game/ui/ui_in_game_item.h"
+#include "game/ui/ui_main_menu.h"
 #include "support/game_host_fixture.h"
 
 namespace {
@@ -121,6 +122,26 @@ TEST_F(GameManagerScenario, StyledTextGoesToTheOpenInRunDisplayOnly) {
   const std::string line = text.substr(text.rfind('\n', at) + 1, text.find('\n', at) - text.rfind('\n', at));
   EXPECT_NE(line.find("\"style\":\"styled\""), std::string::npos) << line;
   EXPECT_NE(line.find("\"fontSize\":70"), std::string::npos) << line;
+}
+
+// A level reloaded in the middle of a run (the cheat menu's level jump)
+// comes up with no run in progress, so its start screen starts one.
+TEST_F(GameManagerScenario, AReloadInTheMiddleOfARunLeavesTheNextLevelStartable) {
+  game::GameManager& gm = game::GameManager::Instance();
+  gm.StartGame();
+  Step(30);
+  ASSERT_TRUE(gm.isGameInProgress);
+  gm.RefreshLevel();
+  game::UIMainMenu* menu = nullptr;
+  for (int i = 0; i < 240 && !menu; ++i) {
+    Step();
+    for (game::UIMainMenu* m : host->World().FindObjectsOfType<game::UIMainMenu>())
+      if (m->Object().ActiveInHierarchy() && m->canvasGroup && m->canvasGroup->Alpha() == 1.0f) menu = m;
+  }
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(gm.isGameInProgress);
+  menu->PlayGame();
+  EXPECT_TRUE(gm.isGameInProgress);
 }
 
 }  // namespace
