@@ -34,14 +34,10 @@ glm::vec2 ToWindow(const engine::Input& in, glm::vec2 canvas_top_left) {
 
 namespace {
 void TakePowerUp(const std::string& kind) {
-  static const std::pair<const char*, game::PowerUpType> kKinds[] = {{"Magnet", game::PowerUpType::Magnet},
-                                                                    {"X2", game::PowerUpType::X2},
-                                                                    {"SizeUp", game::PowerUpType::SizeUp},
-                                                                    {"Shield", game::PowerUpType::Shield}};
+  game::PowerUpType type;
+  if (!game::PowerUpTypeFromName(kind, type)) return;
   const auto& byType = game::PowerUpsManager::Assets().byType;
-  for (const auto& [name, type] : kKinds)
-    if (kind == name)
-      if (auto it = byType.find(type); it != byType.end()) game::PowerUp::onPowerUpTaken().Raise(it->second);
+  if (auto it = byType.find(type); it != byType.end()) game::PowerUp::onPowerUpTaken().Raise(it->second);
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "game/run/power_ups.h"
 
 namespace app {
 
@@ -167,7 +168,8 @@ bool Script::Parse(const nlohmann::json& j, std::string& error) {
       // The runner takes a power-up as if it had touched one.
       step.kind = "powerUp";
       const auto& p = s["powerUp"];
-      if (!p.is_string() || (p != "Magnet" && p != "X2" && p != "SizeUp" && p != "Shield"))
+      game::PowerUpType type;
+      if (!p.is_string() || !game::PowerUpTypeFromName(p.get<std::string>(), type))
         return error = where + ".powerUp must be \"Magnet\", \"X2\", \"SizeUp\" or \"Shield\"", false;
       step.key = p.get<std::string>();
     } else {

@@ -6,6 +6,11 @@ namespace game {
 
 enum class PowerUpType { Magnet = 0, X2 = 1, SizeUp = 2, Shield = 3 };
 
+// The kinds' names as the data files, scripts and the trace write them.
+const char* PowerUpTypeName(PowerUpType t);
+// False for a name that is no kind.
+bool PowerUpTypeFromName(const std::string& name, PowerUpType& out);
+
 struct PowerUpData {
   PowerUpType type = PowerUpType::Magnet;
   // Seconds at the base running speed; a faster runner has shorter ones.

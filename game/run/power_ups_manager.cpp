@@ -22,8 +22,6 @@
 
 namespace game {
 
-namespace {
-
 const char* PowerUpTypeName(PowerUpType t) {
   switch (t) {
     case PowerUpType::Magnet: return "Magnet";
@@ -32,11 +30,6 @@ const char* PowerUpTypeName(PowerUpType t) {
     case PowerUpType::Shield: return "Shield";
   }
   return "";
-}
-
-void RaiseStatus(const PowerUpData& data, bool active) {
-  engine::Trace::Emit("powerUp", {{"kind", PowerUpTypeName(data.type)}, {"active", active}});
-  PowerUpsManager::onPowerUpStatus().Raise(data, active);
 }
 
 bool PowerUpTypeFromName(const std::string& name, PowerUpType& out) {
@@ -50,6 +43,13 @@ bool PowerUpTypeFromName(const std::string& name, PowerUpType& out) {
       return true;
     }
   return false;
+}
+
+namespace {
+
+void RaiseStatus(const PowerUpData& data, bool active) {
+  engine::Trace::Emit("powerUp", {{"kind", PowerUpTypeName(data.type)}, {"active", active}});
+  PowerUpsManager::onPowerUpStatus().Raise(data, active);
 }
 
 PowerUpGroupData ReadGroup(const nlohmann::json& entries, const std::map<PowerUpType, PowerUpData>& kinds,

@@ -1,6 +1,5 @@
 #include "game/ui/ui_change_skin.h"
 
-#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/ui/canvas_group.h"
@@ -14,6 +13,7 @@
 #include "game/ui/sprites_manager.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_character_icon.h"
+#include "game/ui/ui_currency_reader.h"
 #include "game/ui/ui_float_text.h"
 #include "game/ui/ui_scroll_row.h"
 #include "game/ui/ui_style.h"
@@ -124,13 +124,6 @@ void UIChangeSkin::OnEnable() {
 }
 
 void UIChangeSkin::OnDisable() { subscriptions_.Clear(); }
-
-void UIChangeSkin::OnUpdate() {
-  if (!coinsText) return;
-  const std::string balance =
-      std::to_string(static_cast<long long>(std::floor(CurrencyManager::GetCurrencyBalance(CurrencyType::Coins))));
-  if (coinsText->GetText() != balance) coinsText->SetText(balance);
-}
 
 void UIChangeSkin::Initialize() {
   Reset();
@@ -246,7 +239,13 @@ void RegisterChangeSkinTemplates(engine::World& world) {
     auto& coin = ui::Element(wallet, "Coin", {0.5f, 0.5f}, {-120, 0}, {70, 70});
     ui::AddImage(coin, ui::colors::kWhite, "coin");
     auto& balance = ui::Element(wallet, "Coins", {0.5f, 0.5f}, {40, 0}, {240, 80});
-    shop->coinsText = &ui::AddText(balance, "0", 52, ui::colors::kGold);
+    auto& coinsText = ui::AddText(balance, "0", 52, ui::colors::kGold);
+    // The balance shows itself when the storage's balance changes.
+    balance.SetActive(false);
+    auto* reader = balance.AddComponent<UICurrencyReader>();
+    reader->Amount = &coinsText;
+    reader->CurrencyID = UICurrencyReader::VID::Coins;
+    balance.SetActive(true);
 
     auto& stage = ui::Element(panel, "Stage", {0.5f, 0.5f}, {0, 210}, {460, 460});
     shop->preview = &UICharacterIcon::Build(stage, "Preview", {0, 0}, 440.0f);

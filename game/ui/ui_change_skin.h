@@ -58,8 +58,7 @@ class UIChangeSkin final : public engine::Component {
   engine::Ref<engine::Text> buyCount;
   engine::Ref<engine::Text> videoCount;
   engine::Ref<engine::Button> closeButton;
-  // The coin balance and a large picture of the highlighted skin.
-  engine::Ref<engine::Text> coinsText;
+  // A large picture of the highlighted skin.
   engine::Ref<UICharacterIcon> preview;
   InGameItem CurItem;
   std::vector<engine::Ref<engine::SceneObject>> itemsList;
@@ -77,7 +76,6 @@ class UIChangeSkin final : public engine::Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  void OnUpdate() override;
 
  private:
   void Reset();
