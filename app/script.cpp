@@ -5,7 +5,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
-#include "game/run/power_ups.h"
 
 namespace app {
 
@@ -168,8 +167,9 @@ bool Script::Parse(const nlohmann::json& j, std::string& error) {
       // The runner takes a power-up as if it had touched one.
       step.kind = "powerUp";
       const auto& p = s["powerUp"];
-      game::PowerUpType type;
-      if (!p.is_string() || !game::PowerUpTypeFromName(p.get<std::string>(), type))
+      // Spelled out here: the script reader is built alone for its fuzz run,
+      // without the game.
+      if (!p.is_string() || (p != "Magnet" && p != "X2" && p != "SizeUp" && p != "Shield"))
         return error = where + ".powerUp must be \"Magnet\", \"X2\", \"SizeUp\" or \"Shield\"", false;
       step.key = p.get<std::string>();
     } else {
