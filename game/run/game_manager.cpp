@@ -256,7 +256,7 @@ void GameManager::SetUpMainLevel() {
   else
     Mat(kMainPathMaterial)->SetColor(MainPathDefColor);
   SpawnPlayer();
-  if (CurrentGame::isBossLevel) SpawnBoss();
+  if (CurrentGame::isBossLevel || endless) SpawnBoss();
   if (endless) AudioManager::Instance().PlayMusic("bgMusic", 0.75f, 1.0f, true);
 }
 

@@ -82,14 +82,12 @@ void ColorChanger::OnEnable() {
 }
 
 void ColorChanger::OnTriggerEnter(engine::Collider& other) {
-  engine::SceneObject& o = other.Object();
-  engine::SceneObject* owner = &o;
-  // The runner's or boss's collider may sit on a child of the tagged object.
-  if (!o.CompareTag(Tags::GetTagFor(Tags::GameTags::Player)) && !o.CompareTag(Tags::GetTagFor(Tags::GameTags::Boss))) {
-    engine::Transform* parent = o.GetTransform().Parent();
-    owner = parent ? &parent->Object() : nullptr;
-  }
-  if (!owner) return;
+  // Only a collider on the tagged object itself counts. The runner's
+  // children carry colliders of their own (the block peeler reaches ahead
+  // of the runner): counted as the runner, they would pass one gate twice,
+  // and in an endless run the second pass, with the stack already spent,
+  // loses the run.
+  engine::SceneObject* owner = &other.Object();
   if (owner->CompareTag(Tags::GetTagFor(Tags::GameTags::Player))) {
     if (InEndlessRun()) {
       onTouch().Raise(limitscore);

@@ -34,6 +34,7 @@ class SpecialPlatformsScenario : public kesto_test::GameHostTest {
     auto* gen = &game::EnvironmentGenerator::Instance();
     const int frames = static_cast<int>(seconds * 60);
     for (int i = 0; i < frames && !crossed; ++i) {
+      HoldEndlessGateLimitsAtZero();
       Step();
       for (const auto& ref : gen->Queue())
         if (ref)

@@ -52,7 +52,10 @@ class TrackScenario : public kesto_test::GameHostTest {
     StartFastShieldedRun();
     auto* gm = &game::GameManager::Instance();
     const int frames = static_cast<int>(seconds * 60);
-    for (int i = 0; i < frames && !crossed && gm->isGameInProgress; ++i) Step();
+    for (int i = 0; i < frames && !crossed && gm->isGameInProgress; ++i) {
+      HoldEndlessGateLimitsAtZero();
+      Step();
+    }
     game::FinishBlock::onFinishLineCrossed().Remove(this, 5);
     return crossed;
   }

@@ -13,6 +13,7 @@
 #include "game/core/level_loader.h"
 #include "game/core/object_pool.h"
 #include "game/data/game_data_manager.h"
+#include "game/run/boss_manager.h"
 #include "game/run/game_manager.h"
 #include "game/run/player_controller.h"
 #include "game/track/environment_generator.h"
@@ -83,6 +84,15 @@ class GameHostTest : public ::testing::Test {
     pc->levelZmove = 60.0f;
     pc->SetZMove(60.0f);
     game::GameManager::Instance().StartGame();
+  }
+
+  // In an endless run every gate asks for most of the rows the boss dropped
+  // since its last gate; the fast runner above collects little of them and
+  // would lose at the first gate. A track test holds the boss's row count at
+  // 0, so every gate asks for nothing (as one the boss passed without a drop
+  // does) and the run goes on for as long as the test looks at the track.
+  static void HoldEndlessGateLimitsAtZero() {
+    if (game::GameManager::Instance().battleType == game::BattleType::endless) game::BossManager::Instance().blockCount = 0;
   }
 
   // Copies of a pooled screen that are out of the pool and shown.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
@@ -149,6 +150,24 @@ TEST_F(GateTest, EndlessGateTestsTheLimitInsteadOfChangingColour) {
   RunThrough(0.0f, 46.0f);
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(touches, std::vector<int>{17});
+}
+
+// The runner's children carry colliders of their own (the block peeler
+// reaches ahead of it). Only the tagged body passes the gate: a second pass
+// would find the stack spent and lose an endless run.
+TEST_F(GateTest, AColliderOnAnUntaggedChildOfTheRunnerPassesNoGate) {
+  auto* gm = world.CreateObject("gm").AddComponent<game::GameManager>();
+  gm->battleType = game::BattleType::endless;
+  engine::SceneObject& peeler = world.CreateObject("BlockPeeler", &runner->GetTransform());
+  peeler.GetTransform().SetLocalPosition({0.0f, 0.0f, 1.5f});
+  peeler.AddComponent<engine::BoxCollider>(glm::vec3(3.0f, 0.3f, 0.4f))->SetTrigger(true);
+  MultiColorChanger* row = Row("PlatformColorChanger1", 40.0f);
+  row->Init(BlockColor::Color2, {}, 1);
+  Gates(*row)[0]->SetLimitFromBossRows(10);
+  std::vector<int> touches;
+  ColorChanger::onTouch().Add(this, [&](int limit) { touches.push_back(limit); });
+  RunThrough(0.0f, 46.0f);
+  EXPECT_EQ(touches, std::vector<int>{9});
 }
 
 TEST_F(GateTest, EndlessLimitIsTheBossRowsLessTheSectionsShare) {
