@@ -289,7 +289,10 @@ void RegisterEndlessTemplates(engine::World& world) {
 
     auto& reward = ui::Element(panel, "Reward", {0.5f, 0.5f}, {0, 200}, {220, 220});
     auto& skin = ui::Element(reward, "SkinIcon", {0.5f, 0.5f}, {0, 0}, {200, 200});
-    ui::AddImage(skin, ui::colors::kWhite, "rounded");
+    // The mark of a skin reward: the start screen's skin sign on a plate.
+    ui::AddImage(skin, ui::colors::kPanelEdge, "rounded");
+    auto& skinSign = ui::Element(skin, "Sign", {0.5f, 0.5f}, {0, 0}, {140, 140});
+    ui::AddImage(skinSign, ui::colors::kWhite, "skin").SetRaycastTarget(false);
     endless->skinIcon = &skin;
     auto& coin = ui::Element(reward, "CoinIcon", {0.5f, 0.5f}, {0, 0}, {180, 180});
     ui::AddImage(coin, ui::colors::kGold, "coin").SetPreserveAspect(true);
