@@ -202,6 +202,89 @@ void Mesh::RecalculateNormals() {
   Touch();
 }
 
+glm::ivec2 Mesh::GridShape() const {
+  const std::size_t n = positions_.size();
+  std::size_t cols = 1;
+  while (cols < n && positions_[cols].z == positions_[0].z) ++cols;
+  if (cols < 2 || n % cols != 0 || n / cols < 2) return {0, 0};
+  const std::size_t rows = n / cols;
+  for (std::size_t j = 0; j < rows; ++j)
+    for (std::size_t i = 0; i < cols; ++i) {
+      const glm::vec3& p = positions_[j * cols + i];
+      if (p.x != positions_[i].x || p.z != positions_[j * cols].z) return {0, 0};
+    }
+  if (indices_.size() != (cols - 1) * (rows - 1) * 6) return {0, 0};
+  std::size_t t = 0;
+  for (std::size_t j = 0; j + 1 < rows; ++j)
+    for (std::size_t i = 0; i + 1 < cols; ++i, t += 6) {
+      const auto a = static_cast<std::uint32_t>(j * cols + i);
+      const auto b = a + 1;
+      const auto d = a + static_cast<std::uint32_t>(cols);
+      const auto c = d + 1;
+      if (indices_[t] != a || indices_[t + 1] != c || indices_[t + 2] != b || indices_[t + 3] != a ||
+          indices_[t + 4] != d || indices_[t + 5] != c)
+        return {0, 0};
+    }
+  return {static_cast<int>(cols), static_cast<int>(rows)};
+}
+
+void Mesh::RecalculateGridNormals(glm::ivec2 shape) {
+  const std::size_t cols = shape.x > 1 ? static_cast<std::size_t>(shape.x) : 0;
+  const std::size_t rows = shape.y > 1 ? static_cast<std::size_t>(shape.y) : 0;
+  if (cols == 0 || rows == 0 || cols * rows != positions_.size() ||
+      indices_.size() != (cols - 1) * (rows - 1) * 6) {
+    RecalculateNormals();
+    return;
+  }
+  normals_.resize(positions_.size());
+  // Cell (i, j) has corners a (i, j), b (i + 1, j), c (i + 1, j + 1) and
+  // d (i, j + 1), and triangles (a, c, b) and (a, d, c). Their unnormalised
+  // normals, written out for edges along x and z:
+  //   (a, c, b): (-dz (hb - ha), dx dz, dx (hb - hc))
+  //   (a, d, c): ( dz (hd - hc), dx dz, -dx (hd - ha))
+  // Each cell's are worked out once; a vertex then sums the triangles it is
+  // a corner of: both of the cell it is a of, the first of the one it is b
+  // of, both of the one it is c of and the second of the one it is d of.
+  struct Cell {
+    glm::vec3 first, second;
+  };
+  // Kept between calls: the water asks every frame.
+  thread_local std::vector<Cell> cells;
+  const std::size_t cell_cols = cols - 1;
+  cells.resize(cell_cols * (rows - 1));
+  for (std::size_t j = 0; j + 1 < rows; ++j) {
+    const glm::vec3* row = &positions_[j * cols];
+    const glm::vec3* next = row + cols;
+    const float dz = next[0].z - row[0].z;
+    Cell* out = &cells[j * cell_cols];
+    for (std::size_t i = 0; i < cell_cols; ++i) {
+      const float dx = row[i + 1].x - row[i].x;
+      const float ha = row[i].y, hb = row[i + 1].y, hc = next[i + 1].y, hd = next[i].y;
+      out[i].first = {-dz * (hb - ha), dx * dz, dx * (hb - hc)};
+      out[i].second = {dz * (hd - hc), dx * dz, -dx * (hd - ha)};
+    }
+  }
+  for (std::size_t j = 0; j < rows; ++j) {
+    const Cell* above = j + 1 < rows ? &cells[j * cell_cols] : nullptr;
+    const Cell* below = j > 0 ? &cells[(j - 1) * cell_cols] : nullptr;
+    glm::vec3* out = &normals_[j * cols];
+    for (std::size_t i = 0; i < cols; ++i) {
+      glm::vec3 sum(0.0f);
+      if (above) {
+        if (i < cell_cols) sum += above[i].first + above[i].second;
+        if (i > 0) sum += above[i - 1].first;
+      }
+      if (below) {
+        if (i > 0) sum += below[i - 1].first + below[i - 1].second;
+        if (i < cell_cols) sum += below[i].second;
+      }
+      const float len = glm::length(sum);
+      out[i] = len > 1e-12f ? sum * (1.0f / len) : glm::vec3(0.0f, 1.0f, 0.0f);
+    }
+  }
+  Touch();
+}
+
 void Mesh::RecalculateBounds() {
   if (positions_.empty()) {
     bounds_ = {};
