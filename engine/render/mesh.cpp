@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 
@@ -242,44 +243,77 @@ void Mesh::RecalculateGridNormals(glm::ivec2 shape) {
   // normals, written out for edges along x and z:
   //   (a, c, b): (-dz (hb - ha), dx dz, dx (hb - hc))
   //   (a, d, c): ( dz (hd - hc), dx dz, -dx (hd - ha))
-  // Each cell's are worked out once; a vertex then sums the triangles it is
-  // a corner of: both of the cell it is a of, the first of the one it is b
-  // of, both of the one it is c of and the second of the one it is d of.
-  struct Cell {
-    glm::vec3 first, second;
-  };
+  // A vertex sums the triangles it is a corner of: both of the cell it is
+  // a of, the first of the one it is b of, both of the one it is c of and
+  // the second of the one it is d of. Each cell's parts are worked out once
+  // into rows with a cell of zeros at both ends, and a row of zeros above
+  // the top and below the bottom, so every vertex sums the same six terms
+  // and four vertices go side by side.
+  const std::size_t cells = cols - 1;
+  const std::size_t stride = cols + 1;  // a zero cell, the cells, a zero cell
   // Kept between calls: the water asks every frame.
-  thread_local std::vector<Cell> cells;
-  const std::size_t cell_cols = cols - 1;
-  cells.resize(cell_cols * (rows - 1));
+  thread_local std::vector<float> parts;
+  const std::size_t plane = stride * (rows + 1);
+  parts.resize(5 * plane);
+  float* f1x = parts.data();
+  float* f1z = f1x + plane;
+  float* f2x = f1z + plane;
+  float* f2z = f2x + plane;
+  float* area = f2z + plane;
+  // The zeros around the cells (the cells themselves are all written).
+  for (float* part : {f1x, f1z, f2x, f2z, area}) {
+    std::fill(part, part + stride, 0.0f);
+    std::fill(part + rows * stride, part + plane, 0.0f);
+    for (std::size_t r = 1; r < rows; ++r) part[r * stride] = part[r * stride + cols] = 0.0f;
+  }
+  // Padded row r holds the cells of grid row r - 1.
   for (std::size_t j = 0; j + 1 < rows; ++j) {
     const glm::vec3* row = &positions_[j * cols];
     const glm::vec3* next = row + cols;
     const float dz = next[0].z - row[0].z;
-    Cell* out = &cells[j * cell_cols];
-    for (std::size_t i = 0; i < cell_cols; ++i) {
+    const std::size_t at = (j + 1) * stride + 1;
+    for (std::size_t i = 0; i < cells; ++i) {
       const float dx = row[i + 1].x - row[i].x;
       const float ha = row[i].y, hb = row[i + 1].y, hc = next[i + 1].y, hd = next[i].y;
-      out[i].first = {-dz * (hb - ha), dx * dz, dx * (hb - hc)};
-      out[i].second = {dz * (hd - hc), dx * dz, -dx * (hd - ha)};
+      f1x[at + i] = -dz * (hb - ha);
+      f1z[at + i] = dx * (hb - hc);
+      f2x[at + i] = dz * (hd - hc);
+      f2z[at + i] = -dx * (hd - ha);
+      area[at + i] = dx * dz;
     }
   }
+  using F4 = float __attribute__((vector_size(16)));
+  const auto load = [](const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
   for (std::size_t j = 0; j < rows; ++j) {
-    const Cell* above = j + 1 < rows ? &cells[j * cell_cols] : nullptr;
-    const Cell* below = j > 0 ? &cells[(j - 1) * cell_cols] : nullptr;
+    // Cells of this row (the vertex is their a or b) and of the row below
+    // (their c or d); vertex i's own cell is at i + 1, the one left at i.
+    const std::size_t up = (j + 1) * stride, down = j * stride;
     glm::vec3* out = &normals_[j * cols];
-    for (std::size_t i = 0; i < cols; ++i) {
-      glm::vec3 sum(0.0f);
-      if (above) {
-        if (i < cell_cols) sum += above[i].first + above[i].second;
-        if (i > 0) sum += above[i - 1].first;
-      }
-      if (below) {
-        if (i > 0) sum += below[i - 1].first + below[i - 1].second;
-        if (i < cell_cols) sum += below[i].second;
-      }
-      const float len = glm::length(sum);
-      out[i] = len > 1e-12f ? sum * (1.0f / len) : glm::vec3(0.0f, 1.0f, 0.0f);
+    std::size_t i = 0;
+    const auto finish = [&out](std::size_t k, float x, float y, float z) {
+      const float len = std::sqrt(x * x + y * y + z * z);
+      out[k] = len > 1e-12f ? glm::vec3(x, y, z) * (1.0f / len) : glm::vec3(0.0f, 1.0f, 0.0f);
+    };
+    for (; i + 4 <= cols; i += 4) {
+      const std::size_t u = up + i, d = down + i;
+      const F4 x = load(f1x + u + 1) + load(f2x + u + 1) + load(f1x + u) + load(f1x + d) + load(f2x + d) +
+                   load(f2x + d + 1);
+      const F4 z = load(f1z + u + 1) + load(f2z + u + 1) + load(f1z + u) + load(f1z + d) + load(f2z + d) +
+                   load(f2z + d + 1);
+      const F4 two{2.0f, 2.0f, 2.0f, 2.0f};
+      const F4 y = two * load(area + u + 1) + load(area + u) + two * load(area + d) + load(area + d + 1);
+      for (int l = 0; l < 4; ++l) finish(i + static_cast<std::size_t>(l), x[l], y[l], z[l]);
+    }
+    for (; i < cols; ++i) {
+      const std::size_t u = up + i, d = down + i;
+      const float x = f1x[u + 1] + f2x[u + 1] + f1x[u] + f1x[d] + f2x[d] + f2x[d + 1];
+      const float z = f1z[u + 1] + f2z[u + 1] + f1z[u] + f1z[d] + f2z[d] + f2z[d + 1];
+      const float y = 2.0f * area[u + 1] + area[u] + 2.0f * area[d] + area[d + 1];
+      finish(i, x, y, z);
     }
   }
   Touch();
