@@ -1,6 +1,7 @@
 // Per-frame engine cost with 1,000 components updating each frame and 3,000
 // running tweens, and heap allocations per frame in that steady state
-// (counted by the replaced global operator new; the target is 0).
+// (counted by the replaced global operator new; the target is 0). The
+// water's surface alone, for what its frame costs.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,7 +10,10 @@
 #include "bench/alloc_counter.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/tween/tweens.h"
+#include "game/track/waves.h"
 
 namespace {
 
@@ -89,6 +93,25 @@ void BM_TweenUpdate(benchmark::State& state) {
   Report(state, allocations, scene.world);
 }
 BENCHMARK(BM_TweenUpdate)->Unit(benchmark::kMicrosecond);
+
+// The rolling water of a level alone: a 21 x 21 vertex plane lifted by the
+// noise and given new normals every frame.
+void BM_WaterFrame(benchmark::State& state) {
+  engine::World world;
+  engine::SceneObject& water = world.CreateObject("Water");
+  water.GetTransform().SetPosition({0.0f, -4.0f, 210.0f});
+  water.AddComponent<engine::MeshRenderer>(engine::Mesh::MakePlane(glm::vec2(600.0f), 20, 20), nullptr);
+  auto* waves = water.AddComponent<game::Waves>();
+  waves->scale = 1.2f;
+  waves->resolution = 30.0f;
+  for (int i = 0; i < 10; ++i) world.Tick(kFrame);
+  const long long before = bench_alloc::allocations.load();
+  for (auto _ : state) world.Tick(kFrame);
+  const long long allocations = bench_alloc::allocations.load() - before;
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                          static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_WaterFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

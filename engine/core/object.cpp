@@ -64,7 +64,8 @@ glm::mat4 Transform::WorldToLocal() const {
 }
 
 glm::vec3 Transform::Position() const {
-  return parent_ ? glm::vec3(parent_->LocalToWorld() * glm::vec4(local_position_, 1.0f)) : local_position_;
+  // The parent's kept matrix, not a copy of it (asked for many times a frame).
+  return parent_ ? glm::vec3(parent_->LocalToWorldRef() * glm::vec4(local_position_, 1.0f)) : local_position_;
 }
 
 float Transform::PositionY() const {

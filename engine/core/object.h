@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -184,12 +185,36 @@ class SceneObject {
   // compares (the UI looks up several types on every node every frame). The
   // engine, the game and the program link into one binary, so each type has
   // one type_info.
+  // Any other T: dynamic_cast's answer, and where the T lies in the object,
+  // depend on the object's type alone, so each type is asked about once and
+  // its answer kept (per T, per thread).
   template <typename T, typename C>
   static T* ComponentAs(C* c) {
     if constexpr (std::is_final_v<T>) {
       return &typeid(*c) == &typeid(T) ? static_cast<T*>(c) : nullptr;
     } else {
-      return dynamic_cast<T*>(c);
+      struct Seen {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool is = false;
+      };
+      constexpr std::size_t kSlots = 32;
+      static thread_local Seen seen[kSlots];
+      using Byte = std::conditional_t<std::is_const_v<C>, const char, char>;
+      const std::type_info* type = &typeid(*c);
+      std::size_t at = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
+      for (std::size_t probe = 0; probe < kSlots; ++probe, at = (at + 1) % kSlots) {
+        Seen& s = seen[at];
+        if (s.type == type) return s.is ? reinterpret_cast<T*>(reinterpret_cast<Byte*>(c) + s.offset) : nullptr;
+        if (!s.type) {
+          T* t = dynamic_cast<T*>(c);
+          s.offset = t ? reinterpret_cast<Byte*>(t) - reinterpret_cast<Byte*>(c) : 0;
+          s.is = t != nullptr;
+          s.type = type;
+          return t;
+        }
+      }
+      return dynamic_cast<T*>(c);  // more types than slots: asked each time
     }
   }
   template <typename T>
@@ -347,7 +372,11 @@ class Component {
   bool created_ = false;
   bool enabled_called_ = false;  // OnEnable ran without a matching OnDisable
   bool started_ = false;
-  bool in_update_list_ = false;
+  bool in_update_list_ = false;  // has its enable order
+  // The hook lists it is in now (kHook bits): a disabled component leaves
+  // them at the end of the next pass and comes back, in its old place, when
+  // enabled again.
+  std::uint8_t listed_ = 0;
   bool in_unstarted_ = false;  // in the world's list of those to start
   std::uint64_t enable_order_ = 0;  // when first enabled; orders the frame hooks
   bool pending_destroy_ = false;

@@ -185,12 +185,19 @@ void World::ActivateComponent(Component& c) {
       if (c.hooks_ & Component::kHookUpdate) update_hooks_.push_back(&c);
       if (c.hooks_ & Component::kHookLateUpdate) late_hooks_.push_back(&c);
       if (c.hooks_ & Component::kHookFixedUpdate) fixed_hooks_.push_back(&c);
+      c.listed_ = c.hooks_;
       if (!c.started_) {
         unstarted_.push_back(&c);
         c.in_unstarted_ = true;
       }
-    } else if (!c.started_ && !c.in_unstarted_) {
-      InsertUnstarted(c);
+    } else {
+      if ((c.hooks_ & Component::kHookUpdate) && !(c.listed_ & Component::kHookUpdate))
+        InsertHooked(update_hooks_, c, Component::kHookUpdate);
+      if ((c.hooks_ & Component::kHookLateUpdate) && !(c.listed_ & Component::kHookLateUpdate))
+        InsertHooked(late_hooks_, c, Component::kHookLateUpdate);
+      if ((c.hooks_ & Component::kHookFixedUpdate) && !(c.listed_ & Component::kHookFixedUpdate))
+        InsertHooked(fixed_hooks_, c, Component::kHookFixedUpdate);
+      if (!c.started_ && !c.in_unstarted_) InsertUnstarted(c);
     }
     c.OnEnable();
   }
@@ -425,12 +432,37 @@ void World::InsertUnstarted(Component& c) {
   }
 }
 
+void World::InsertHooked(std::vector<Component*>& with_hook, Component& c, std::uint8_t kind) {
+  const auto at = std::lower_bound(with_hook.begin(), with_hook.end(), c.enable_order_,
+                                   [](const Component* a, std::uint64_t order) { return a->enable_order_ < order; });
+  const std::size_t pos = static_cast<std::size_t>(at - with_hook.begin());
+  with_hook.insert(at, &c);
+  c.listed_ |= kind;
+  if (in_hook_pass_ && walking_ == &with_hook) {
+    // As InsertUnstarted: passed already when enabled before the component
+    // the pass is at, and among the pass's own entries either way.
+    if (c.enable_order_ < pass_order_) ++hooked_cursor_;
+    if (pos <= hooked_end_) ++hooked_end_;
+  }
+}
+
+void World::PruneHooked(std::vector<Component*>& with_hook, std::uint8_t kind) {
+  std::erase_if(with_hook, [kind](Component* c) {
+    if (c->enabled_called_) return false;
+    c->listed_ &= static_cast<std::uint8_t>(~kind);
+    return true;
+  });
+}
+
 template <typename Hook>
-void World::RunStartedHooks(std::vector<Component*>& with_hook, Hook hook) {
-  const std::size_t n = with_hook.size();
-  std::size_t i = 0;
+void World::RunStartedHooks(std::vector<Component*>& with_hook, std::uint8_t kind, Hook hook) {
+  const std::size_t& n = hooked_end_;
+  std::size_t& i = hooked_cursor_;
   std::size_t& j = unstarted_cursor_;
   const std::size_t& m = unstarted_end_;
+  i = 0;
+  hooked_end_ = with_hook.size();
+  walking_ = &with_hook;
   j = 0;
   unstarted_end_ = unstarted_.size();
   pass_order_ = 0;
@@ -439,6 +471,8 @@ void World::RunStartedHooks(std::vector<Component*>& with_hook, Hook hook) {
   // pass (and come back when enabled again): pooled objects that were
   // enabled once at start-up must not cost every pass a visit.
   bool prune = false;
+  // The same for the hook list: a disabled component leaves it.
+  bool prune_hooked = false;
   while (i < n || j < m) {
     Component* c = nullptr;
     bool has_hook = false;
@@ -455,6 +489,7 @@ void World::RunStartedHooks(std::vector<Component*>& with_hook, Hook hook) {
       // Only a listed one needs the list pruned: a hooked component put
       // away before its start may have left the list already.
       prune = prune || (c->in_unstarted_ && !c->started_);
+      prune_hooked = prune_hooked || (has_hook && !c->enabled_called_);
       continue;
     }
     if (!c->started_) {
@@ -466,6 +501,8 @@ void World::RunStartedHooks(std::vector<Component*>& with_hook, Hook hook) {
     if (has_hook) hook(*c);
   }
   in_hook_pass_ = false;
+  walking_ = nullptr;
+  if (prune_hooked) PruneHooked(with_hook, kind);
   if (prune)
     std::erase_if(unstarted_, [](Component* c) {
       if (!c->started_ && c->enabled_called_) return false;
@@ -475,19 +512,33 @@ void World::RunStartedHooks(std::vector<Component*>& with_hook, Hook hook) {
 }
 
 void World::RunUpdates() {
-  RunStartedHooks(update_hooks_, [](Component& c) { c.OnUpdate(); });
+  RunStartedHooks(update_hooks_, Component::kHookUpdate, [](Component& c) { c.OnUpdate(); });
 }
 
 void World::RunLateUpdates() {
-  const std::size_t n = late_hooks_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = late_hooks_[i];
-    if (c->enabled_called_ && c->started_ && c->IsAlive()) c->OnLateUpdate();
+  std::size_t& i = hooked_cursor_;
+  const std::size_t& n = hooked_end_;
+  i = 0;
+  hooked_end_ = late_hooks_.size();
+  walking_ = &late_hooks_;
+  pass_order_ = 0;
+  in_hook_pass_ = true;
+  bool prune = false;
+  while (i < n) {
+    Component* c = late_hooks_[i++];
+    pass_order_ = c->enable_order_ + 1;
+    if (c->enabled_called_ && c->started_ && c->IsAlive())
+      c->OnLateUpdate();
+    else
+      prune = prune || !c->enabled_called_;
   }
+  in_hook_pass_ = false;
+  walking_ = nullptr;
+  if (prune) PruneHooked(late_hooks_, Component::kHookLateUpdate);
 }
 
 void World::RunFixedUpdates() {
-  RunStartedHooks(fixed_hooks_, [](Component& c) { c.OnFixedUpdate(); });
+  RunStartedHooks(fixed_hooks_, Component::kHookFixedUpdate, [](Component& c) { c.OnFixedUpdate(); });
 }
 
 // ----------------------------------------------------------------- Routines

@@ -183,8 +183,10 @@ class World {
   void DeactivateComponent(Component& c);  // disable, stop routines
   void RunDeferredCreation();
   void InsertUnstarted(Component& c);
+  void InsertHooked(std::vector<Component*>& with_hook, Component& c, std::uint8_t kind);
+  void PruneHooked(std::vector<Component*>& with_hook, std::uint8_t kind);
   template <typename Hook>
-  void RunStartedHooks(std::vector<Component*>& with_hook, Hook hook);
+  void RunStartedHooks(std::vector<Component*>& with_hook, std::uint8_t kind, Hook hook);
   void RunUpdates();
   void RunLateUpdates();
   void RunFixedUpdates();
@@ -200,12 +202,16 @@ class World {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   // Components in the order they were first enabled, one list per frame
-  // hook (only those that have it), and those not started yet: a pass visits
-  // the few with work, not the thousands a scene holds.
+  // hook (only the enabled ones that have it), and those not started yet: a
+  // pass visits the few with work, not the thousands a scene holds (a pool's
+  // waiting copies included).
   std::vector<Component*> update_hooks_, late_hooks_, fixed_hooks_, unstarted_;
-  // Where the running hook pass stands in unstarted_, where the entries it
-  // started with end, and the first enable order it has not passed yet.
+  // Where the running hook pass stands in unstarted_ and in the hook list it
+  // walks, where the entries it started with end in each, and the first
+  // enable order it has not passed yet.
   std::size_t unstarted_cursor_ = 0, unstarted_end_ = 0;
+  std::size_t hooked_cursor_ = 0, hooked_end_ = 0;
+  const std::vector<Component*>* walking_ = nullptr;
   std::uint64_t pass_order_ = 0;
   bool in_hook_pass_ = false;
   std::uint64_t next_enable_order_ = 0;

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 
@@ -198,6 +199,122 @@ void Mesh::RecalculateNormals() {
   for (auto& v : normals_) {
     const float len = glm::length(v);
     v = len > 1e-12f ? v / len : glm::vec3(0.0f, 1.0f, 0.0f);
+  }
+  Touch();
+}
+
+glm::ivec2 Mesh::GridShape() const {
+  const std::size_t n = positions_.size();
+  std::size_t cols = 1;
+  while (cols < n && positions_[cols].z == positions_[0].z) ++cols;
+  if (cols < 2 || n % cols != 0 || n / cols < 2) return {0, 0};
+  const std::size_t rows = n / cols;
+  for (std::size_t j = 0; j < rows; ++j)
+    for (std::size_t i = 0; i < cols; ++i) {
+      const glm::vec3& p = positions_[j * cols + i];
+      if (p.x != positions_[i].x || p.z != positions_[j * cols].z) return {0, 0};
+    }
+  if (indices_.size() != (cols - 1) * (rows - 1) * 6) return {0, 0};
+  std::size_t t = 0;
+  for (std::size_t j = 0; j + 1 < rows; ++j)
+    for (std::size_t i = 0; i + 1 < cols; ++i, t += 6) {
+      const auto a = static_cast<std::uint32_t>(j * cols + i);
+      const auto b = a + 1;
+      const auto d = a + static_cast<std::uint32_t>(cols);
+      const auto c = d + 1;
+      if (indices_[t] != a || indices_[t + 1] != c || indices_[t + 2] != b || indices_[t + 3] != a ||
+          indices_[t + 4] != d || indices_[t + 5] != c)
+        return {0, 0};
+    }
+  return {static_cast<int>(cols), static_cast<int>(rows)};
+}
+
+void Mesh::RecalculateGridNormals(glm::ivec2 shape) {
+  const std::size_t cols = shape.x > 1 ? static_cast<std::size_t>(shape.x) : 0;
+  const std::size_t rows = shape.y > 1 ? static_cast<std::size_t>(shape.y) : 0;
+  if (cols == 0 || rows == 0 || cols * rows != positions_.size() ||
+      indices_.size() != (cols - 1) * (rows - 1) * 6) {
+    RecalculateNormals();
+    return;
+  }
+  normals_.resize(positions_.size());
+  // Cell (i, j) has corners a (i, j), b (i + 1, j), c (i + 1, j + 1) and
+  // d (i, j + 1), and triangles (a, c, b) and (a, d, c). Their unnormalised
+  // normals, written out for edges along x and z:
+  //   (a, c, b): (-dz (hb - ha), dx dz, dx (hb - hc))
+  //   (a, d, c): ( dz (hd - hc), dx dz, -dx (hd - ha))
+  // A vertex sums the triangles it is a corner of: both of the cell it is
+  // a of, the first of the one it is b of, both of the one it is c of and
+  // the second of the one it is d of. Each cell's parts are worked out once
+  // into rows with a cell of zeros at both ends, and a row of zeros above
+  // the top and below the bottom, so every vertex sums the same six terms
+  // and four vertices go side by side.
+  const std::size_t cells = cols - 1;
+  const std::size_t stride = cols + 1;  // a zero cell, the cells, a zero cell
+  // Kept between calls: the water asks every frame.
+  thread_local std::vector<float> parts;
+  const std::size_t plane = stride * (rows + 1);
+  parts.resize(5 * plane);
+  float* f1x = parts.data();
+  float* f1z = f1x + plane;
+  float* f2x = f1z + plane;
+  float* f2z = f2x + plane;
+  float* area = f2z + plane;
+  // The zeros around the cells (the cells themselves are all written).
+  for (float* part : {f1x, f1z, f2x, f2z, area}) {
+    std::fill(part, part + stride, 0.0f);
+    std::fill(part + rows * stride, part + plane, 0.0f);
+    for (std::size_t r = 1; r < rows; ++r) part[r * stride] = part[r * stride + cols] = 0.0f;
+  }
+  // Padded row r holds the cells of grid row r - 1.
+  for (std::size_t j = 0; j + 1 < rows; ++j) {
+    const glm::vec3* row = &positions_[j * cols];
+    const glm::vec3* next = row + cols;
+    const float dz = next[0].z - row[0].z;
+    const std::size_t at = (j + 1) * stride + 1;
+    for (std::size_t i = 0; i < cells; ++i) {
+      const float dx = row[i + 1].x - row[i].x;
+      const float ha = row[i].y, hb = row[i + 1].y, hc = next[i + 1].y, hd = next[i].y;
+      f1x[at + i] = -dz * (hb - ha);
+      f1z[at + i] = dx * (hb - hc);
+      f2x[at + i] = dz * (hd - hc);
+      f2z[at + i] = -dx * (hd - ha);
+      area[at + i] = dx * dz;
+    }
+  }
+  using F4 = float __attribute__((vector_size(16)));
+  const auto load = [](const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  for (std::size_t j = 0; j < rows; ++j) {
+    // Cells of this row (the vertex is their a or b) and of the row below
+    // (their c or d); vertex i's own cell is at i + 1, the one left at i.
+    const std::size_t up = (j + 1) * stride, down = j * stride;
+    glm::vec3* out = &normals_[j * cols];
+    std::size_t i = 0;
+    const auto finish = [&out](std::size_t k, float x, float y, float z) {
+      const float len = std::sqrt(x * x + y * y + z * z);
+      out[k] = len > 1e-12f ? glm::vec3(x, y, z) * (1.0f / len) : glm::vec3(0.0f, 1.0f, 0.0f);
+    };
+    for (; i + 4 <= cols; i += 4) {
+      const std::size_t u = up + i, d = down + i;
+      const F4 x = load(f1x + u + 1) + load(f2x + u + 1) + load(f1x + u) + load(f1x + d) + load(f2x + d) +
+                   load(f2x + d + 1);
+      const F4 z = load(f1z + u + 1) + load(f2z + u + 1) + load(f1z + u) + load(f1z + d) + load(f2z + d) +
+                   load(f2z + d + 1);
+      const F4 two{2.0f, 2.0f, 2.0f, 2.0f};
+      const F4 y = two * load(area + u + 1) + load(area + u) + two * load(area + d) + load(area + d + 1);
+      for (int l = 0; l < 4; ++l) finish(i + static_cast<std::size_t>(l), x[l], y[l], z[l]);
+    }
+    for (; i < cols; ++i) {
+      const std::size_t u = up + i, d = down + i;
+      const float x = f1x[u + 1] + f2x[u + 1] + f1x[u] + f1x[d] + f2x[d] + f2x[d + 1];
+      const float z = f1z[u + 1] + f2z[u + 1] + f1z[u] + f1z[d] + f2z[d] + f2z[d + 1];
+      const float y = 2.0f * area[u + 1] + area[u] + 2.0f * area[d] + area[d + 1];
+      finish(i, x, y, z);
+    }
   }
   Touch();
 }

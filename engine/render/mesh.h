@@ -82,6 +82,15 @@ class Mesh {
 
   // Smooth normals, area weighted, over shared vertices.
   void RecalculateNormals();
+  // Vertex columns and rows when the mesh is laid out as MakePlane lays it:
+  // rows of vertices one after another, x the same down each column and z
+  // along each row, two triangles a cell in the plane's winding. {0, 0} for
+  // any other mesh.
+  glm::ivec2 GridShape() const;
+  // RecalculateNormals for a mesh of that grid shape, from the heights
+  // alone (the same normals up to rounding; the wave surface every frame).
+  // Falls back to RecalculateNormals when the shape does not fit.
+  void RecalculateGridNormals(glm::ivec2 shape);
   void RecalculateBounds();
   const Bounds& GetBounds() const { return bounds_; }
 

@@ -12,7 +12,7 @@ GroupState ResolveGroups(const SceneObject& object) {
   for (const Transform* t = &object.GetTransform(); t; t = t->Parent()) {
     bool stop = false;
     for (const auto& c : t->Object().Components()) {
-      const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+      const auto* g = SceneObject::ComponentAs<const CanvasGroup>(c.get());
       if (!g || !g->IsAlive() || !g->Enabled()) continue;
       s.alpha *= g->Alpha();
       s.interactable = s.interactable && g->Interactable();

@@ -17,7 +17,7 @@ namespace {
 template <typename I>
 bool HasHandler(const SceneObject& o) {
   for (const auto& c : o.Components())
-    if (c->IsActiveAndEnabled() && dynamic_cast<I*>(c.get())) return true;
+    if (c->IsActiveAndEnabled() && SceneObject::ComponentAs<I>(c.get())) return true;
   return false;
 }
 
@@ -40,7 +40,7 @@ void Execute(SceneObject* o, Fn fn) {
   for (std::size_t i = 0; i < comps.size(); ++i) {
     Component* c = comps[i].get();
     if (!c->IsActiveAndEnabled()) continue;
-    if (auto* h = dynamic_cast<I*>(c)) fn(*h);
+    if (auto* h = SceneObject::ComponentAs<I>(c)) fn(*h);
   }
 }
 
@@ -99,7 +99,7 @@ void UiSystem::LayoutNode(Transform& t, const UiRect& parent, bool root) {
     rect = rt->RectIn(parent);
   }
   for (const auto& c : o.Components())
-    if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->IsAlive()) s->RefreshTint();
+    if (auto* s = SceneObject::ComponentAs<Selectable>(c.get()); s && s->IsAlive()) s->RefreshTint();
   for (Transform* child : t.Children()) LayoutNode(*child, rect, false);
 }
 
@@ -140,7 +140,7 @@ void UiSystem::RaycastNode(const Transform& t, HitState state, glm::vec2 p, cons
       state.blocks = (g->IgnoreParentGroups() ? true : state.blocks) && g->BlocksRaycasts();
     } else if (auto* r = SceneObject::ComponentAs<RectTransform>(comp)) {
       rt = r;
-    } else if (auto* gr = dynamic_cast<Graphic*>(comp); gr && gr->Enabled() && !graphic) {
+    } else if (auto* gr = SceneObject::ComponentAs<Graphic>(comp); gr && gr->Enabled() && !graphic) {
       graphic = gr;
     } else if (SceneObject::ComponentAs<RectMask>(comp) && comp->Enabled()) {
       masks = true;

@@ -1,5 +1,6 @@
 #include "game/track/waves.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/log.h"
@@ -30,11 +31,32 @@ void Waves::OnUpdate() {
   }
   engine::Mesh* mesh = renderer_ ? renderer_->GetMesh().get() : nullptr;
   if (!mesh) return;
+  if (mesh->Id() != shaped_mesh_) {
+    // Looked at once per mesh: a plane's grid gets its normals from the
+    // heights, any other surface the general way.
+    shaped_mesh_ = mesh->Id();
+    grid_ = mesh->GridShape();
+  }
   randomizer = static_cast<float>(engine::Time::TimeSinceStart()) * -0.5f;
   const glm::vec3 at = GetTransform().Position();
-  for (glm::vec3& v : mesh->EditPositions()) v.y = HeightAt(v.x + at.x, v.z + at.z);
+  std::vector<glm::vec3>& positions = mesh->EditPositions();
+  const std::size_t n = positions.size();
+  // HeightAt for every vertex, the noise four vertices at a time.
+  noise_x_.resize(n);
+  noise_y_.resize(n);
+  heights_.resize(n);
+  const float drift = speed * randomizer;
+  for (std::size_t i = 0; i < n; ++i) {
+    noise_x_[i] = drift + (positions[i].x + at.x) / resolution;
+    noise_y_[i] = (positions[i].z + at.z) / resolution - drift;
+  }
+  engine::Perlin(noise_x_.data(), noise_y_.data(), heights_.data(), n);
+  for (std::size_t i = 0; i < n; ++i) positions[i].y = scale * glm::clamp(heights_[i] * 0.5f + 0.5f, 0.0f, 1.0f);
   mesh->RecalculateBounds();
-  mesh->RecalculateNormals();
+  if (grid_.x > 0)
+    mesh->RecalculateGridNormals(grid_);
+  else
+    mesh->RecalculateNormals();
 }
 
 }  // namespace game

@@ -1,6 +1,9 @@
 #pragma once
 // A water surface that rolls: each frame every vertex of the mesh is lifted
 // by smooth noise drifting with game time (x and z stay).
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/render/mesh_renderer.h"
@@ -25,6 +28,12 @@ class Waves final : public engine::Component {
  private:
   engine::Ref<engine::MeshRenderer> renderer_;
   bool warned_ = false;
+  // The mesh whose grid shape was looked up, and that shape ({0, 0}: not
+  // a grid).
+  std::uint64_t shaped_mesh_ = 0;
+  glm::ivec2 grid_{0, 0};
+  // Each frame's noise inputs and outputs, kept between frames.
+  std::vector<float> noise_x_, noise_y_, heights_;
 };
 
 }  // namespace game

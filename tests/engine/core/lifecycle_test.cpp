@@ -245,6 +245,46 @@ TEST_F(LifecycleTest, ComponentsPutAwayBeforeTheirStartStartInTheirOldPlaceWhenW
   EXPECT_EQ(Take(), (V{"w:update", "w:update", "w:update"}));
 }
 
+// Started components put away for a while (a pool's copies back in the
+// pool) and woken by a hook take their old place in every hook pass: the
+// one first enabled before the waking hook has been passed and updates from
+// the next frame, the one after it updates in the same pass.
+TEST_F(LifecycleTest, ComponentsPutAwayAfterTheirStartUpdateInTheirOldPlaceWhenWoken) {
+  auto& early = world.CreateObject("early");
+  early.AddComponent<Recorder>("e");
+  auto* waker = world.CreateObject("w").AddComponent<Waker>();
+  auto& late = world.CreateObject("late");
+  late.AddComponent<Recorder>("l");
+  auto& last = world.CreateObject("last");
+  last.AddComponent<Recorder>("z");
+  Step();
+  early.SetActive(false);
+  late.SetActive(false);
+  Step(4);
+  // Fixed steps come and go with the frame times; the order is what counts.
+  const auto without_fixed = [this] {
+    V out;
+    for (const std::string& c : Take())
+      if (c.find(":fixed") == std::string::npos) out.push_back(c);
+    return out;
+  };
+  without_fixed();
+  waker->wake = {&late, &early};
+  Step();
+  EXPECT_EQ(without_fixed(), (V{"w:update", "l:enable", "e:enable", "l:update", "z:update", "e:late", "l:late",
+                                "z:late"}));
+  Step();
+  EXPECT_EQ(without_fixed(), (V{"e:update", "w:update", "l:update", "z:update", "e:late", "l:late", "z:late"}));
+  // Away and back within one frame, and away again for good.
+  late.SetActive(false);
+  late.SetActive(true);
+  early.SetActive(false);
+  Step(3);
+  EXPECT_EQ(without_fixed(), (V{"l:disable", "l:enable", "e:disable", "w:update", "l:update", "z:update", "l:late",
+                                "z:late", "w:update", "l:update", "z:update", "l:late", "z:late", "w:update",
+                                "l:update", "z:update", "l:late", "z:late"}));
+}
+
 TEST_F(LifecycleTest, SceneLoadReplacesTheSceneButKeepsPersistentObjects) {
   std::vector<std::string> loaded;
   world.sceneLoaded.Add(this, [&](const std::string& n) {
@@ -340,6 +380,58 @@ TEST_F(LifecycleTest, WorldPoseSurvivesReparenting) {
   c.GetTransform().SetParent(&p.GetTransform());
   EXPECT_EQ(c.GetTransform().Parent(), nullptr);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "own descendant"));
+}
+
+}  // namespace
+
+namespace {
+
+// Look-ups by a base or an interface keep each type's answer: the answer
+// must still be right for every object of the type, with the interface at
+// a non-zero offset inside it, and for types that are not one.
+struct Handles {
+  virtual ~Handles() = default;
+  virtual int Id() const = 0;
+};
+class Plain : public engine::Component {};
+class Handler final : public engine::Component, public Handles {
+ public:
+  explicit Handler(int id) : id_(id) {}
+  int Id() const override { return id_; }
+
+ private:
+  int id_;
+};
+class LaterHandler : public Plain, public Handles {
+ public:
+  int Id() const override { return 7; }
+};
+
+TEST_F(LifecycleTest, LookUpsByAnInterfaceFindItInEveryObjectOfEachType) {
+  std::vector<engine::SceneObject*> objects;
+  for (int i = 0; i < 3; ++i) {
+    auto& o = world.CreateObject("o" + std::to_string(i));
+    o.AddComponent<Plain>();
+    o.AddComponent<Handler>(i);
+    objects.push_back(&o);
+  }
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < 3; ++i) {
+      const engine::SceneObject& o = *objects[static_cast<std::size_t>(i)];
+      const Handles* h = o.GetComponent<Handles>();
+      ASSERT_NE(h, nullptr);
+      EXPECT_EQ(h, dynamic_cast<const Handles*>(o.Components()[1].get()));
+      EXPECT_EQ(h->Id(), i);
+      EXPECT_EQ(engine::SceneObject::ComponentAs<Handles>(o.Components()[0].get()), nullptr);
+      EXPECT_EQ(o.GetComponent<Plain>(), o.Components()[0].get());
+    }
+  // A type met for the first time after the others: a Plain that handles.
+  auto& late = world.CreateObject("late");
+  late.AddComponent<LaterHandler>();
+  ASSERT_NE(late.GetComponent<Handles>(), nullptr);
+  EXPECT_EQ(late.GetComponent<Handles>()->Id(), 7);
+  EXPECT_EQ(late.GetComponent<Plain>(), late.Components()[0].get());
+  EXPECT_EQ(objects[0]->GetComponent<Handles>()->Id(), 0);
 }
 
 }  // namespace

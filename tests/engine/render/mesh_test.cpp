@@ -175,3 +175,58 @@ TEST(MeshTest, SharedPrimitivesAreOnePerKind) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The water lifts a plane's vertices and asks for normals from the heights
+// alone: they must be the general area-weighted normals, corners, edges and
+// inside, on a bumpy surface and on a grid of uneven spacing.
+TEST(MeshTest, GridNormalsFromHeightsAreTheGeneralOnes) {
+  for (bool uneven : {false, true}) {
+    auto plane = Mesh::MakePlane(glm::vec2(600.0f, 300.0f), 20, 7);
+    ASSERT_EQ(plane->GridShape(), glm::ivec2(21, 8));
+    std::vector<glm::vec3>& p = plane->EditPositions();
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      const float f = static_cast<float>(k);
+      p[k].y = 7.0f * std::sin(f * 0.7f) + 3.0f * std::cos(f * 1.3f);
+      if (uneven) {
+        p[k].x *= 1.0f + 0.002f * std::abs(p[k].x);
+        p[k].z = p[k].z * p[k].z * 0.01f + p[k].z;
+      }
+    }
+    ASSERT_EQ(plane->GridShape(), glm::ivec2(21, 8));
+    Mesh general(*plane);
+    general.RecalculateNormals();
+    const auto v = plane->Version();
+    plane->RecalculateGridNormals(plane->GridShape());
+    EXPECT_GT(plane->Version(), v);
+    ASSERT_EQ(plane->Normals().size(), general.Normals().size());
+    for (std::size_t k = 0; k < general.Normals().size(); ++k)
+      ASSERT_LT(glm::distance(plane->Normals()[k], general.Normals()[k]), 1e-5f) << "vertex " << k;
+  }
+}
+
+TEST(MeshTest, OnlyAPlaneLaidOutGridWiseHasAGridShape) {
+  EXPECT_EQ(Mesh::MakePlane()->GridShape(), glm::ivec2(11, 11));
+  EXPECT_EQ(Mesh::MakeBox()->GridShape(), glm::ivec2(0, 0));
+  EXPECT_EQ(Mesh().GridShape(), glm::ivec2(0, 0));
+  // A vertex moved off its column, a triangle wound the other way.
+  auto moved = Mesh::MakePlane(glm::vec2(10.0f), 4, 4);
+  moved->EditPositions()[7].x += 0.1f;
+  EXPECT_EQ(moved->GridShape(), glm::ivec2(0, 0));
+  auto flipped = Mesh::MakePlane(glm::vec2(10.0f), 4, 4);
+  std::vector<std::uint32_t> idx = flipped->Indices();
+  std::swap(idx[7], idx[8]);
+  flipped->SetIndices(idx);
+  EXPECT_EQ(flipped->GridShape(), glm::ivec2(0, 0));
+  // A shape that does not fit the mesh gets the general normals.
+  auto box = Mesh::MakeBox();
+  box->RecalculateGridNormals({3, 8});
+  Mesh general(*box);
+  general.RecalculateNormals();
+  EXPECT_EQ(box->Normals(), general.Normals());
+}
+
+}  // namespace
+}  // namespace engine

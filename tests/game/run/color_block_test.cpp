@@ -128,6 +128,33 @@ TEST_F(ColorBlockTest, TutorialMarkerShowsOnlyNearTheRunnerOnPrimaryHelperBlocks
   }
 }
 
+// The distance is along the world's z: a block laid on a turned platform and
+// a runner carried by a moved parent are measured where they are, not where
+// their local positions say.
+TEST_F(ColorBlockTest, TutorialMarkerMeasuresWorldDistancesUnderParents) {
+  engine::SceneObject& platform = world.CreateObject("TurnedPlatform");
+  platform.GetTransform().SetPosition({0.0f, 0.0f, 50.0f});
+  platform.GetTransform().SetEulerAngles({0.0f, 90.0f, 0.0f});  // its x points along world -z
+  engine::SceneObject& carrier = world.CreateObject("Carrier");
+  carrier.GetTransform().SetPosition({3.0f, 0.0f, 40.0f});
+  runner->GetTransform().SetParent(&carrier.GetTransform(), false);
+  for (const auto& [runnerLocalZ, shown] : {std::pair{25.0f, true}, std::pair{35.0f, false}}) {
+    SCOPED_TRACE(runnerLocalZ);
+    game::ColorBlock* b = Take();
+    b->GetTransform().SetParent(&platform.GetTransform(), false);
+    b->GetTransform().SetLocalPosition({30.0f, 0.0f, 0.0f});  // world z 20
+    game::ColorBlockDetails d;
+    d.isPrimary = d.isHelper = true;
+    d.width = d.length = 2.0f;
+    b->Init(d);
+    runner->GetTransform().SetLocalPosition({0.0f, 0.0f, runnerLocalZ});  // world z 65 or 75
+    ASSERT_NEAR(b->GetTransform().Position().z, 20.0f, 1e-4f);
+    Step(1);
+    EXPECT_EQ(b->Helper->ActiveSelf(), shown);
+    pool->ReturnItemToPool(&b->Object());
+  }
+}
+
 TEST_F(ColorBlockTest, FlashBlendsTowardsTheTargetAndEndsOnTheMaterialColour) {
   game::ColorBlock* b = Take();
   game::ColorBlockDetails d;
