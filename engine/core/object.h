@@ -23,9 +23,9 @@ struct Collision;
 class Transform;
 
 // Hears of changes to the transform it watches: a change of its world pose
-// (its own or one above it) once its pose has been read since the last such
-// change, and every change at or below it (a local change, a child coming or
-// going, a layer). The physics follows its bodies and colliders this way
+// (its own or one above it) once its world matrix has been built since the
+// last such change (LocalToWorldRef builds it), and every change at or below
+// it (a local change, a child coming or going, a layer). The physics follows its bodies and colliders this way
 // instead of looking at each of them every step.
 class TransformWatcher {
  public:

@@ -1185,8 +1185,10 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
   b.bounds_stale = false;
 
   if (b.kinematic) {
-    if (chain_changed || rebuild || bounds) {
-      const btTransform p = ObjectPose(t) * b.com;
+    const btTransform p = chain_changed || rebuild || bounds ? ObjectPose(t) * b.com : b.synced;
+    // Written again where it was (a carrier standing still): Bullet may let
+    // it sleep, and its pairs then cost nothing.
+    if (rebuild || bounds || !SameTransform(p, b.synced)) {
       rb.setWorldTransform(p);
       rb.activate(true);
       dynamics.updateSingleAabb(&rb);
