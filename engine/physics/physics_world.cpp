@@ -319,6 +319,15 @@ void PhysicsImpl::ReserveCollider() {
   if (colliders.capacity() < collider_nodes) colliders.reserve(2 * collider_nodes);
   if (dead.capacity() < collider_nodes) dead.reserve(2 * collider_nodes);
   if (dirty_colliders.capacity() < collider_nodes) dirty_colliders.reserve(2 * collider_nodes);
+  // Room for as many touching pairs as colliders, and a few points each:
+  // a pile kicked apart touches about that much, and the lists of a step
+  // then never grow in play.
+  if (current.capacity() < collider_nodes) {
+    for (auto* list : {&current, &previous, &sorted}) list->reserve(2 * collider_nodes);
+    order.reserve(2 * collider_nodes);
+    events.reserve(4 * collider_nodes);
+    points.reserve(8 * collider_nodes);
+  }
   if (visiting_colliders.capacity() < collider_nodes) visiting_colliders.reserve(2 * collider_nodes);
 }
 
