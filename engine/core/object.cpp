@@ -11,6 +11,43 @@ namespace engine {
 
 // ---------------------------------------------------------------- Transform
 
+Transform::~Transform() {
+  for (TransformWatcher* w = watchers_; w;) {
+    TransformWatcher* next = w->next_;
+    w->watched_ = nullptr;
+    w->next_ = nullptr;
+    w = next;
+  }
+}
+
+void Transform::AddWatcher(TransformWatcher& w) {
+  if (w.watched_ == this) return;
+  if (w.watched_) w.watched_->RemoveWatcher(w);
+  w.watched_ = this;
+  w.next_ = watchers_;
+  watchers_ = &w;
+}
+
+void Transform::RemoveWatcher(TransformWatcher& w) {
+  if (w.watched_ != this) return;
+  for (TransformWatcher** p = &watchers_; *p; p = &(*p)->next_)
+    if (*p == &w) {
+      *p = w.next_;
+      break;
+    }
+  w.watched_ = nullptr;
+  w.next_ = nullptr;
+}
+
+void Transform::Notify() const {
+  // A watcher may leave while it is told.
+  for (TransformWatcher* w = watchers_; w;) {
+    TransformWatcher* next = w->next_;
+    w->TransformChanged();
+    w = next;
+  }
+}
+
 void Transform::SetLocalPosition(const glm::vec3& p) {
   local_position_ = p;
   Changed();

@@ -21,10 +21,32 @@ class World;
 class Collider;
 struct Collision;
 
+class Transform;
+
+// Hears of changes to the transform it watches: a change of its world pose
+// (its own or one above it) once its world matrix has been built since the
+// last such change (LocalToWorldRef builds it), and every change at or below
+// it (a local change, a child coming or going, a layer). The physics follows its bodies and colliders this way
+// instead of looking at each of them every step.
+class TransformWatcher {
+ public:
+  virtual void TransformChanged() = 0;
+
+ protected:
+  TransformWatcher() = default;
+  ~TransformWatcher() = default;
+
+ private:
+  friend class Transform;
+  Transform* watched_ = nullptr;
+  TransformWatcher* next_ = nullptr;
+};
+
 // Position, rotation and scale relative to a parent, and the hierarchy.
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(owner) {}
+  ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -93,6 +115,11 @@ class Transform {
   // Physics compares it to pass over a body when nothing under it changed.
   unsigned TreeVersion() const { return tree_version_; }
 
+  // At most one transform per watcher; a watcher leaves before its
+  // transform goes.
+  void AddWatcher(TransformWatcher& w);
+  void RemoveWatcher(TransformWatcher& w);
+
  private:
   friend class SceneObject;
   friend class World;
@@ -104,15 +131,22 @@ class Transform {
     Invalidate();
   }
   void TreeChanged() {
-    for (Transform* t = this; t; t = t->parent_) ++t->tree_version_;
+    for (Transform* t = this; t; t = t->parent_) {
+      ++t->tree_version_;
+      if (t->watchers_) t->Notify();
+    }
   }
   // A valid cache implies a valid parent cache (a child's matrix is built
-  // from its parent's), so the walk stops at the first stale transform.
+  // from its parent's), so the walk stops at the first stale transform. A
+  // watcher that read its pose since it was last told is reached.
   void Invalidate() const {
     if (!world_valid_) return;
     world_valid_ = false;
+    if (watchers_) Notify();
     for (const Transform* c : children_) c->Invalidate();
   }
+  void Notify() const;
+  TransformWatcher* watchers_ = nullptr;
   SceneObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;

@@ -71,6 +71,9 @@ class World {
   // the frame, children with it.
   void Destroy(SceneObject& object);
   void Destroy(Component& component);
+  // Something was destroyed and is not yet removed (the end of the frame
+  // removes it).
+  bool HasPendingDestroy() const { return has_pending_destroy_; }
   const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
 
   // ---- Templates, registered by resource path ("Prefabs/Blocks/Cube"); the

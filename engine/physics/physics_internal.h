@@ -59,8 +59,11 @@ struct Proxy {
   ColliderNode* collider = nullptr;  // set on standalone collider objects only
 };
 
-// One enabled collider.
-struct ColliderNode {
+// One enabled collider. A standalone one watches its transform: a sync
+// looks only at those told of a change since the last.
+struct ColliderNode final : TransformWatcher {
+  void TransformChanged() override;
+
   PhysicsImpl* impl = nullptr;
   Collider* component = nullptr;
   std::uint32_t id = 0;      // increasing in enable order, never reused
@@ -90,10 +93,15 @@ struct ColliderNode {
   std::uint64_t parent_stamp = 0;
   std::uint64_t link_stamp = 0;  // transforms between a compound child and its body
   Receivers receivers;           // of the collider's own object
+  bool dirty = false;            // in PhysicsImpl::dirty_colliders
+  bool watching = false;         // of its transform
 };
 
-// One enabled rigid body.
-struct BodyNode {
+// One enabled rigid body; it watches its transform (its pose and everything
+// below it, where its colliders are).
+struct BodyNode final : TransformWatcher {
+  void TransformChanged() override;
+
   PhysicsImpl* impl = nullptr;
   RigidBody* component = nullptr;
   std::unique_ptr<btRigidBody> rb;
@@ -124,6 +132,11 @@ struct BodyNode {
   btTransform synced = btTransform::getIdentity();  // body pose last matched with the transform
   glm::vec3 pre_velocity{0.0f};
   Receivers receivers;  // of the body's object
+  bool dirty = false;         // in PhysicsImpl::dirty_bodies
+  bool in_dynamic = false;    // in PhysicsImpl::dynamic_bodies
+  bool in_kinematic = false;  // in PhysicsImpl::awake_kinematic
+  bool writing = false;       // its own write-back: not a change to follow
+  long long synced_at = -1;   // the sync that last saw its velocity
 };
 
 enum class Phase { Enter, Stay, Exit };
@@ -178,6 +191,9 @@ struct PhysicsImpl {
   void UnreserveBody();
   // Makes a body's Bullet state current before a force or velocity call.
   void Flush(BodyNode& body);
+  // To be looked at in the next sync.
+  void MarkDirty(BodyNode& body);
+  void MarkDirty(ColliderNode& collider);
 
   void Step(float dt);
   void Sync();
@@ -212,12 +228,21 @@ struct PhysicsImpl {
   std::vector<Collider*> scratch_colliders;
   std::vector<ColliderNode*> scratch_bound;
   std::vector<ColliderNode*> moved;  // standalone objects woken for the step
+  // What a sync looks at: bodies and standalone colliders whose transforms
+  // (or anything at or below a body's) changed, or that changed themselves;
+  // dynamic bodies (their velocities); kinematic bodies awake in Bullet,
+  // whose velocities Bullet works out from their moves.
+  std::vector<BodyNode*> dirty_bodies, visiting_bodies;
+  std::vector<ColliderNode*> dirty_colliders, visiting_colliders;
+  std::vector<BodyNode*> dynamic_bodies;
+  std::vector<BodyNode*> awake_kinematic;
   std::uint32_t next_id = 1;
   int next_body_token = 1;
   bool has_holes = false;
   bool adopted = false;
   unsigned settings_version = ~0u;
   long long steps = 0;
+  long long sync_serial = 0;
 
   std::vector<PairRecord> previous, current;
   std::vector<PendingEvent> events;
@@ -237,6 +262,10 @@ struct PhysicsImpl {
   void Compact();
   void SyncSettings();
   void SyncBody(BodyNode& b, std::vector<ColliderNode*>& rebind);
+  void SyncVelocity(BodyNode& b);
+  void Forget(BodyNode& b);      // out of the sync's lists
+  void Forget(ColliderNode& c);
+  void UpdateWatch(ColliderNode& c);  // watches while standalone
   void SyncStandalone(ColliderNode& c);
   void AfterStep();
   void Collect();

@@ -240,11 +240,13 @@ PhysicsImpl::PhysicsImpl(World& w) : world(w) {
 PhysicsImpl::~PhysicsImpl() {
   for (auto& b : bodies) {
     if (!b) continue;
+    b->component->GetTransform().RemoveWatcher(*b);
     if (b->in_world) dynamics.removeRigidBody(b->rb.get());
     b->component->DetachNode();
   }
   for (auto& c : colliders) {
     if (!c) continue;
+    if (c->watching) c->component->GetTransform().RemoveWatcher(*c);
     if (c->object) dynamics.removeCollisionObject(c->object.get());
     c->component->DetachNode();
   }
@@ -316,6 +318,17 @@ void PhysicsImpl::ReserveCollider() {
   if (spare_colliders.capacity() < collider_nodes) spare_colliders.reserve(2 * collider_nodes);
   if (colliders.capacity() < collider_nodes) colliders.reserve(2 * collider_nodes);
   if (dead.capacity() < collider_nodes) dead.reserve(2 * collider_nodes);
+  if (dirty_colliders.capacity() < collider_nodes) dirty_colliders.reserve(2 * collider_nodes);
+  // Room for as many touching pairs as colliders, and a few points each:
+  // a pile kicked apart touches about that much, and the lists of a step
+  // then never grow in play.
+  if (current.capacity() < collider_nodes) {
+    for (auto* list : {&current, &previous, &sorted}) list->reserve(2 * collider_nodes);
+    order.reserve(2 * collider_nodes);
+    events.reserve(4 * collider_nodes);
+    points.reserve(8 * collider_nodes);
+  }
+  if (visiting_colliders.capacity() < collider_nodes) visiting_colliders.reserve(2 * collider_nodes);
 }
 
 void PhysicsImpl::UnreserveCollider() {
@@ -332,6 +345,8 @@ void PhysicsImpl::ReserveBody() {
   while (body_nodes < body_components) spare_bodies.push_back(MakeBodyNode());
   if (spare_bodies.capacity() < body_nodes) spare_bodies.reserve(2 * body_nodes);
   if (bodies.capacity() < body_nodes) bodies.reserve(2 * body_nodes);
+  for (auto* list : {&dirty_bodies, &visiting_bodies, &dynamic_bodies, &awake_kinematic})
+    if (list->capacity() < body_nodes) list->reserve(2 * body_nodes);
 }
 
 void PhysicsImpl::UnreserveBody() {
@@ -409,6 +424,8 @@ void PhysicsImpl::AddBody(RigidBody& component) {
   Stamps(t, &b.pose_stamp, &parents);
   b.own_count = t.ChangeCount();
   b.own_parent = t.Parent();
+  component.GetTransform().AddWatcher(b);
+  MarkDirty(b);
 
   // Colliders below that now belong to this body rather than to one further up
   // or to none.
@@ -431,12 +448,14 @@ void PhysicsImpl::AddBody(RigidBody& component) {
                       n);
     }
     n->proxy.body = &b;
+    UpdateWatch(*n);
   }
   RebuildBody(b);
 }
 
 void PhysicsImpl::RemoveBody(BodyNode& b) {
   RigidBody& component = *b.component;
+  Forget(b);
   if (!b.kinematic) {
     component.velocity_ = ToGlm(b.rb->getLinearVelocity());
     component.angular_velocity_ = ToGlm(b.rb->getAngularVelocity());
@@ -477,11 +496,13 @@ void PhysicsImpl::AddCollider(Collider& component) {
   colliders.push_back(std::move(owned));
   component.node_ = &c;
   Attach(c, FindBody(component));
+  MarkDirty(c);
 }
 
 void PhysicsImpl::RemoveCollider(ColliderNode& c) {
   Detach(c);
   c.removed = true;
+  Forget(c);
   c.component->node_ = nullptr;
   std::replace(rebind.begin(), rebind.end(), &c, static_cast<ColliderNode*>(nullptr));
   dead.push_back(std::move(colliders[c.slot]));
@@ -490,6 +511,7 @@ void PhysicsImpl::RemoveCollider(ColliderNode& c) {
 
 void PhysicsImpl::ColliderChanged(ColliderNode& c) {
   c.shape_stale = true;
+  MarkDirty(c);
   if (c.component->IsTrigger() != c.trigger) {
     Detach(c);
     Attach(c, FindBody(*c.component));
@@ -527,6 +549,7 @@ void PhysicsImpl::Attach(ColliderNode& c, BodyNode* body) {
     if (body) body->triggers.push_back(&c);
     BuildStandalone(c);
   }
+  UpdateWatch(c);
 }
 
 void PhysicsImpl::Detach(ColliderNode& c) {
@@ -534,7 +557,9 @@ void PhysicsImpl::Detach(ColliderNode& c) {
   BodyNode* b = c.body;
   c.body = nullptr;
   c.proxy.body = nullptr;
+  UpdateWatch(c);
   if (!b) return;
+  MarkDirty(*b);
   if (auto it = std::find(b->triggers.begin(), b->triggers.end(), &c); it != b->triggers.end()) {
     b->triggers.erase(it);
     return;
@@ -724,6 +749,7 @@ void PhysicsImpl::TagStandalone(ColliderNode& c) {
 }
 
 void PhysicsImpl::RebuildBody(BodyNode& b) {
+  MarkDirty(b);
   RigidBody& comp = *b.component;
   btRigidBody& rb = *b.rb;
   const Transform& t = comp.GetTransform();
@@ -847,6 +873,7 @@ void PhysicsImpl::AddChild(BodyNode& b, ColliderNode& c) {
   c.child = static_cast<int>(b.children.size());
   b.children.push_back(&c);
   b.compound->addChildShape(b.com.inverse() * c.local, c.shape.get());
+  MarkDirty(b);
   UpdateLayers(b);
   dynamics.updateSingleAabb(b.rb.get());
   b.rb->activate(true);
@@ -867,6 +894,7 @@ void PhysicsImpl::RemoveChild(BodyNode& b, ColliderNode& c) {
   b.children.pop_back();
   // The bounds are shrunk at the next sync, once for all that left.
   b.bounds_stale = true;
+  MarkDirty(b);
   UpdateLayers(b);
   b.rb->activate(true);
 }
@@ -950,6 +978,17 @@ void PhysicsImpl::AddBodyToWorld(BodyNode& b, const btTransform& object_pose, co
   b.in_world = true;
   rb.activate(true);
   b.synced = pose;
+  if (b.kinematic && b.in_dynamic) {
+    std::erase(dynamic_bodies, &b);
+    b.in_dynamic = false;
+  } else if (!b.kinematic && !b.in_dynamic) {
+    dynamic_bodies.push_back(&b);
+    b.in_dynamic = true;
+  }
+  if (!b.kinematic && b.in_kinematic) {
+    std::erase(awake_kinematic, &b);
+    b.in_kinematic = false;
+  }
 }
 
 void PhysicsImpl::ApplyMotionSettings(BodyNode& b) {
@@ -973,6 +1012,8 @@ void PhysicsImpl::SyncSettings() {
   if (settings_version == Physics::SettingsVersion()) return;
   settings_version = Physics::SettingsVersion();
   dynamics.setGravity(ToBt(Physics::Gravity()));
+  for (auto& b : bodies)
+    if (b) MarkDirty(*b);
   // The collision matrix may have changed: colliders without a body are
   // filed again (bodies are, through their layers, at their next sync).
   for (auto& c : colliders)
@@ -984,20 +1025,104 @@ void PhysicsImpl::SyncSettings() {
     }
 }
 
+void PhysicsImpl::MarkDirty(BodyNode& b) {
+  if (b.dirty) return;
+  b.dirty = true;
+  dirty_bodies.push_back(&b);
+}
+
+void PhysicsImpl::MarkDirty(ColliderNode& c) {
+  if (c.dirty || c.removed) return;
+  c.dirty = true;
+  dirty_colliders.push_back(&c);
+}
+
+void BodyNode::TransformChanged() {
+  if (!writing) impl->MarkDirty(*this);
+}
+
+void ColliderNode::TransformChanged() { impl->MarkDirty(*this); }
+
+void PhysicsImpl::Forget(BodyNode& b) {
+  b.component->GetTransform().RemoveWatcher(b);
+  if (b.dirty) std::erase(dirty_bodies, &b);
+  if (b.in_dynamic) std::erase(dynamic_bodies, &b);
+  if (b.in_kinematic) std::erase(awake_kinematic, &b);
+  b.dirty = b.in_dynamic = b.in_kinematic = false;
+}
+
+void PhysicsImpl::Forget(ColliderNode& c) {
+  if (c.watching) c.component->GetTransform().RemoveWatcher(c);
+  c.watching = false;
+  if (c.dirty) std::erase(dirty_colliders, &c);
+  c.dirty = false;
+}
+
+void PhysicsImpl::UpdateWatch(ColliderNode& c) {
+  const bool standalone = !c.removed && (!c.body || c.trigger);
+  if (standalone == c.watching) return;
+  c.watching = standalone;
+  if (standalone) {
+    c.component->GetTransform().AddWatcher(c);
+    MarkDirty(c);
+  } else {
+    c.component->GetTransform().RemoveWatcher(c);
+  }
+}
+
+namespace {
+// The nodes to visit in enable order (the order Bullet hears of their moves
+// in decides how it files them): sorted when few, picked out of the whole
+// list by their flags when many.
+template <typename Node>
+void InSlotOrder(std::vector<Node*>& visit, const std::vector<std::unique_ptr<Node>>& all) {
+  if (visit.size() * 4 > all.size()) {
+    visit.clear();
+    for (const auto& n : all)
+      if (n && n->dirty) visit.push_back(n.get());
+  } else {
+    std::sort(visit.begin(), visit.end(), [](const Node* x, const Node* y) { return x->slot < y->slot; });
+  }
+}
+}  // namespace
+
 void PhysicsImpl::Sync() {
   // Components destroyed this frame leave the simulation now, not at the end
   // of the frame.
-  for (std::size_t i = 0; i < bodies.size(); ++i)
-    if (bodies[i] && !bodies[i]->component->IsAlive()) RemoveBody(*bodies[i]);
-  for (std::size_t i = 0; i < colliders.size(); ++i)
-    if (colliders[i] && !colliders[i]->component->IsAlive()) RemoveCollider(*colliders[i]);
+  if (world.HasPendingDestroy()) {
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+      if (bodies[i] && !bodies[i]->component->IsAlive()) RemoveBody(*bodies[i]);
+    for (std::size_t i = 0; i < colliders.size(); ++i)
+      if (colliders[i] && !colliders[i]->component->IsAlive()) RemoveCollider(*colliders[i]);
+  }
   Compact();
   if (!adopted) Adopt();
   SyncSettings();
+  ++sync_serial;
 
+  // Only what changed: bodies and colliders whose transforms were not
+  // touched are where the simulation has them.
   rebind.clear();
-  for (std::size_t i = 0; i < bodies.size(); ++i)
-    if (bodies[i]) SyncBody(*bodies[i], rebind);
+  std::swap(visiting_bodies, dirty_bodies);
+  dirty_bodies.clear();
+  InSlotOrder(visiting_bodies, bodies);
+  for (BodyNode* b : visiting_bodies) {
+    SyncBody(*b, rebind);
+    b->dirty = false;
+    b->component->GetTransform().LocalToWorldRef();  // told of the next move
+    if (b->kinematic && !b->in_kinematic) {
+      awake_kinematic.push_back(b);
+      b->in_kinematic = true;
+    }
+  }
+  visiting_bodies.clear();
+  // Velocities of the rest that move: every dynamic body (its angular speed
+  // kept in bounds) and the kinematic ones awake.
+  for (BodyNode* b : dynamic_bodies)
+    if (b->synced_at != sync_serial) SyncVelocity(*b);
+  for (BodyNode* b : awake_kinematic)
+    if (b->synced_at != sync_serial) SyncVelocity(*b);
+
   for (std::size_t i = 0; i < rebind.size(); ++i) {
     ColliderNode* c = rebind[i];
     if (!c) continue;
@@ -1005,10 +1130,27 @@ void PhysicsImpl::Sync() {
     Attach(*c, FindBody(*c->component));
   }
   rebind.clear();
-  for (std::size_t i = 0; i < colliders.size(); ++i) {
-    ColliderNode* c = colliders[i].get();
-    if (c && (!c->body || c->trigger)) SyncStandalone(*c);
+
+  std::swap(visiting_colliders, dirty_colliders);
+  dirty_colliders.clear();
+  InSlotOrder(visiting_colliders, colliders);
+  for (ColliderNode* c : visiting_colliders) {
+    if (!c->body || c->trigger) SyncStandalone(*c);
+    c->dirty = false;
+    c->component->GetTransform().LocalToWorldRef();
   }
+  visiting_colliders.clear();
+}
+
+void PhysicsImpl::SyncVelocity(BodyNode& b) {
+  b.synced_at = sync_serial;
+  btRigidBody& rb = *b.rb;
+  if (!b.kinematic) {
+    const btVector3 w = rb.getAngularVelocity();
+    const btScalar max = b.component->MaxAngularVelocity();
+    if (w.length2() > max * max) rb.setAngularVelocity(w * (max / w.length()));
+  }
+  b.pre_velocity = ToGlm(rb.getLinearVelocity());
 }
 
 void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
@@ -1052,8 +1194,10 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
   b.bounds_stale = false;
 
   if (b.kinematic) {
-    if (chain_changed || rebuild || bounds) {
-      const btTransform p = ObjectPose(t) * b.com;
+    const btTransform p = chain_changed || rebuild || bounds ? ObjectPose(t) * b.com : b.synced;
+    // Written again where it was (a carrier standing still): Bullet may let
+    // it sleep, and its pairs then cost nothing.
+    if (rebuild || bounds || !SameTransform(p, b.synced)) {
       rb.setWorldTransform(p);
       rb.activate(true);
       dynamics.updateSingleAabb(&rb);
@@ -1073,13 +1217,7 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
   b.own_parent = t.Parent();
   b.pose_stamp = pose;
   b.tree_version = t.TreeVersion();
-
-  if (!b.kinematic) {
-    const btVector3 w = rb.getAngularVelocity();
-    const btScalar max = b.component->MaxAngularVelocity();
-    if (w.length2() > max * max) rb.setAngularVelocity(w * (max / w.length()));
-  }
-  b.pre_velocity = ToGlm(rb.getLinearVelocity());
+  SyncVelocity(b);
 }
 
 void PhysicsImpl::SyncStandalone(ColliderNode& c) {
@@ -1118,7 +1256,12 @@ void PhysicsImpl::WriteBack(BodyNode& b) {
   Transform& t = b.component->GetTransform();
   const btTransform& wt = b.rb->getWorldTransform();
   const btTransform object_pose = wt * b.com.inverse();
+  // The body's own write needs no sync; what hangs below it hears of it.
+  b.writing = true;
   t.SetPositionAndRotation(ToGlm(object_pose.getOrigin()), ToGlm(object_pose.getRotation()));
+  b.writing = false;
+  t.LocalToWorldRef();
+  b.tree_version = t.TreeVersion();
   b.synced = wt;
   b.own_count = t.ChangeCount();
   b.own_parent = t.Parent();
@@ -1127,9 +1270,15 @@ void PhysicsImpl::WriteBack(BodyNode& b) {
 }
 
 void PhysicsImpl::AfterStep() {
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    BodyNode* b = bodies[i].get();
-    if (!b || b->kinematic) continue;
+  // Kinematic bodies Bullet let fall asleep keep the velocity they have now
+  // until they move again.
+  std::erase_if(awake_kinematic, [](BodyNode* b) {
+    if (b->rb->isActive()) return false;
+    b->pre_velocity = ToGlm(b->rb->getLinearVelocity());
+    b->in_kinematic = false;
+    return true;
+  });
+  for (BodyNode* b : dynamic_bodies) {
     btRigidBody& rb = *b->rb;
     const btVector3 w = rb.getAngularVelocity();
     const btScalar max = b->component->MaxAngularVelocity();
