@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <typeinfo>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -136,6 +137,7 @@ AutoPlayer::AutoPlayer(engine::World& world, const Settings& settings)
       stack_obstacle_tag_(game::Tags::GetTagFor(game::Tags::GameTags::StackObstacle)) {
   seen_.reserve(2048);
   scan_stack_.reserve(1024);
+  road_classes_.reserve(256);
   platforms_.reserve(32);
   scanned_platforms_.reserve(32);
   frames_.reserve(128);
@@ -509,6 +511,26 @@ void AutoPlayer::SampleFrames(game::PlayerController& pc, float fromAlong) {
   }
 }
 
+// What a component's type is to the road, by its dynamic type once: the
+// chain of casts per component made most of a scan.
+AutoPlayer::RoadClass AutoPlayer::ClassOf(engine::Component& c) {
+  const std::type_info* type = &typeid(c);
+  for (const auto& [known, what] : road_classes_)
+    if (known == type) return what;
+  RoadClass what = RoadClass::None;
+  if (dynamic_cast<game::ColorBlock*>(&c))
+    what = RoadClass::Block;
+  else if (dynamic_cast<game::Pickup*>(&c) || dynamic_cast<game::AlphabetPickup*>(&c) ||
+           dynamic_cast<game::PowerUp*>(&c))
+    what = RoadClass::Pickup;
+  else if (dynamic_cast<game::ColorChanger*>(&c))
+    what = RoadClass::Gate;
+  else if (dynamic_cast<engine::Collider*>(&c))
+    what = RoadClass::Collider;
+  road_classes_.emplace_back(type, what);
+  return what;
+}
+
 void AutoPlayer::ScanObject(engine::SceneObject& root) {
   scan_stack_.clear();
   scan_stack_.push_back(&root);
@@ -520,7 +542,10 @@ void AutoPlayer::ScanObject(engine::SceneObject& root) {
     for (const auto& comp : o->Components()) {
       engine::Component* c = comp.get();
       if (!c->IsAlive() || !c->Enabled()) continue;
-      if (auto* b = dynamic_cast<game::ColorBlock*>(c)) {
+      const RoadClass what = ClassOf(*c);
+      if (what == RoadClass::None) continue;
+      if (what == RoadClass::Block) {
+        auto* b = static_cast<game::ColorBlock*>(c);
         if (b->IsStackPiece() || !b->CanCollect()) continue;
         Seen s;
         s.kind = PlanKind::Block;
@@ -533,19 +558,20 @@ void AutoPlayer::ScanObject(engine::SceneObject& root) {
         s.forward = t.Forward();
         s.half = glm::vec3(b->Width() * 0.5f, 0.0f, b->Details().length * 0.5f);
         seen_.push_back(s);
-      } else if (dynamic_cast<game::Pickup*>(c) || dynamic_cast<game::AlphabetPickup*>(c) ||
-                 dynamic_cast<game::PowerUp*>(c)) {
+      } else if (what == RoadClass::Pickup) {
         Seen s;
         s.kind = PlanKind::Pickup;
         s.collider = o->GetComponent<engine::BoxCollider>();
         if (s.collider) seen_.push_back(s);
-      } else if (auto* g = dynamic_cast<game::ColorChanger*>(c)) {
+      } else if (what == RoadClass::Gate) {
+        auto* g = static_cast<game::ColorChanger*>(c);
         Seen s;
         s.kind = PlanKind::Gate;
         s.gate = g;
         s.collider = o->GetComponent<engine::BoxCollider>();
         if (s.collider) seen_.push_back(s);
-      } else if (auto* col = dynamic_cast<engine::Collider*>(c)) {
+      } else {
+        auto* col = static_cast<engine::Collider*>(c);
         Seen s;
         s.collider = col;
         if (o->Layer() == game::GameLayers::Bridge) {

@@ -26,7 +26,10 @@
 // tutorial and takes the settle screen's button, which reloads the level.
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "app/autoplay_planner.h"
@@ -124,6 +127,9 @@ class AutoPlayer {
   void Steer(game::PlayerController& pc);
   void SampleFrames(game::PlayerController& pc, float fromAlong);
   void Rescan(game::PlayerController& pc);
+  // What a component is to the road, by the first of these it casts to.
+  enum class RoadClass : std::uint8_t { None, Block, Pickup, Gate, Collider };
+  RoadClass ClassOf(engine::Component& c);
   void ScanObject(engine::SceneObject& root);
   void BuildItems(float bodyAlong);
   bool ToPathFrame(const glm::vec3& c, const glm::vec3& r, const glm::vec3& u, const glm::vec3& f,
@@ -174,6 +180,7 @@ class AutoPlayer {
   // The road.
   std::vector<Seen> seen_;
   std::vector<engine::SceneObject*> scan_stack_;
+  std::vector<std::pair<const std::type_info*, RoadClass>> road_classes_;
   std::vector<const engine::SceneObject*> platforms_;
   std::vector<const engine::SceneObject*> scanned_platforms_;
   std::vector<Frame> frames_;
