@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace app {
 namespace {
@@ -243,9 +244,9 @@ void AutoplayPlanner::StepWithinColors(int k, unsigned carried, const float* mov
   constexpr int kRow = (kMaxCells + kLanes - 1) / kLanes * kLanes;
   // The previous row with unreached cells around it, so that every offset
   // reads inside the buffer; those cells are never taken.
-  float padded[kMaxReach + kRow + kMaxReach];
-  alignas(16) float best[kRow];
-  alignas(16) std::int32_t tags[kRow];
+  float padded[kMaxReach + kRow + kLanes + kMaxReach];
+  alignas(16) float best[kRow + kLanes];
+  alignas(16) std::int32_t tags[kRow + kLanes];
   const float* h = &hazard_[At2(k, 0)];
   for (int c = 0; c < kColors; ++c) {
     if (((carried >> c) & 1u) == 0) continue;
@@ -257,10 +258,14 @@ void AutoplayPlanner::StepWithinColors(int k, unsigned carried, const float* mov
       continue;
     }
     const float* prev = &cost_[At(k - 1, c, 0)];
-    std::fill_n(padded, kMaxReach, kInf);
-    std::copy_n(prev, cells_, padded + kMaxReach);
+    // Unreached cells (at or above kInf) become infinite: a step from one
+    // then never beats kInf, so it is never taken, as unreached cells are
+    // never stepped from.
+    constexpr float kNever = std::numeric_limits<float>::infinity();
+    std::fill_n(padded, kMaxReach, kNever);
+    for (int i = 0; i < cells_; ++i) padded[kMaxReach + i] = prev[i] >= kInf ? kNever : prev[i];
     float* const tail = padded + kMaxReach + cells_;
-    std::fill_n(tail, std::min<std::ptrdiff_t>(reach + kLanes, std::end(padded) - tail), kInf);
+    std::fill_n(tail, std::min<std::ptrdiff_t>(reach + 2 * kLanes, std::end(padded) - tail), kNever);
     const F4 inf = {kInf, kInf, kInf, kInf};
     const I4 lane = {0, 1, 2, 3};
     const int tag0 = c * kMaxCells;
@@ -274,7 +279,7 @@ void AutoplayPlanner::StepWithinColors(int k, unsigned carried, const float* mov
         F4 p;
         std::memcpy(&p, from + d, sizeof p);
         const F4 v = p + m;
-        const I4 better = (v < nb) & ~(p >= inf);
+        const I4 better = v < nb;
         nb = reinterpret_cast<F4>((reinterpret_cast<I4>(v) & better) | (reinterpret_cast<I4>(nb) & ~better));
         nt = ((at + d) & better) | (nt & ~better);
       }
