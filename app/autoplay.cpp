@@ -492,8 +492,13 @@ void AutoPlayer::SampleFrames(game::PlayerController& pc, float fromAlong) {
   for (int guard = 0; guard < 64; ++guard) {
     // Samples on this path.
     while (along <= lookahead + kFrameStep && base + along <= curLen) {
-      const engine::SplineSample s = cur->spline->Evaluate(std::clamp((base + along) / curLen, 0.0, 1.0));
-      frames_.push_back({s.position, s.right, s.forward, along});
+      const double percent = std::clamp((base + along) / curLen, 0.0, 1.0);
+      Frame fr;
+      fr.pos = cur->spline->EvaluatePosition(percent);
+      fr.along = along;
+      fr.path = cur->spline.Get();
+      fr.percent = percent;
+      frames_.push_back(fr);
       along += kFrameStep;
     }
     // On to the next platform while the chain is within reach.
@@ -601,7 +606,7 @@ void AutoPlayer::Rescan(game::PlayerController&) {
 }
 
 bool AutoPlayer::ToPathFrame(const glm::vec3& c, const glm::vec3& r, const glm::vec3& u, const glm::vec3& f,
-                             const glm::vec3& half, float bodyAlong, PlanItem& out) const {
+                             const glm::vec3& half, float bodyAlong, PlanItem& out) {
   if (frames_.empty()) return false;
   std::size_t best = 0;
   float bestD = 1e30f;
@@ -613,7 +618,13 @@ bool AutoPlayer::ToPathFrame(const glm::vec3& c, const glm::vec3& r, const glm::
       best = j;
     }
   }
-  const Frame& fr = frames_[best];
+  Frame& fr = frames_[best];
+  if (!fr.directions) {
+    const engine::SplineSample s = fr.path->Evaluate(fr.percent);
+    fr.right = s.right;
+    fr.forward = s.forward;
+    fr.directions = true;
+  }
   const glm::vec3 up = glm::cross(fr.forward, fr.right);
   const glm::vec3 d = c - fr.pos;
   const float hh =

@@ -39,7 +39,8 @@
 
 namespace engine {
 class Collider;
-}
+class SplinePath;
+}  // namespace engine
 
 namespace game {
 class ColorBlock;
@@ -114,10 +115,14 @@ class AutoPlayer {
     glm::vec3 center{0.0f}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
     glm::vec3 half{0.0f};
   };
-  // A sample of the runner's path ahead.
+  // A sample of the runner's path ahead. Its directions are read only when
+  // something on the road lies nearest to it.
   struct Frame {
     glm::vec3 pos{0.0f}, right{1, 0, 0}, forward{0, 0, 1};
     float along = 0.0f;  // from the follower's sample point
+    const engine::SplinePath* path = nullptr;
+    double percent = 0.0;
+    bool directions = false;
   };
 
   void OnSceneLoaded();
@@ -133,7 +138,7 @@ class AutoPlayer {
   void ScanObject(engine::SceneObject& root);
   void BuildItems(float bodyAlong);
   bool ToPathFrame(const glm::vec3& c, const glm::vec3& r, const glm::vec3& u, const glm::vec3& f,
-                   const glm::vec3& half, float bodyAlong, PlanItem& out) const;
+                   const glm::vec3& half, float bodyAlong, PlanItem& out);
   void Press(float x);
   void Move(float x);
   void Release();
