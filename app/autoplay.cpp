@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <typeinfo>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -136,6 +137,7 @@ AutoPlayer::AutoPlayer(engine::World& world, const Settings& settings)
       stack_obstacle_tag_(game::Tags::GetTagFor(game::Tags::GameTags::StackObstacle)) {
   seen_.reserve(2048);
   scan_stack_.reserve(1024);
+  road_classes_.reserve(256);
   platforms_.reserve(32);
   scanned_platforms_.reserve(32);
   frames_.reserve(128);
@@ -490,8 +492,13 @@ void AutoPlayer::SampleFrames(game::PlayerController& pc, float fromAlong) {
   for (int guard = 0; guard < 64; ++guard) {
     // Samples on this path.
     while (along <= lookahead + kFrameStep && base + along <= curLen) {
-      const engine::SplineSample s = cur->spline->Evaluate(std::clamp((base + along) / curLen, 0.0, 1.0));
-      frames_.push_back({s.position, s.right, s.forward, along});
+      const double percent = std::clamp((base + along) / curLen, 0.0, 1.0);
+      Frame fr;
+      fr.pos = cur->spline->EvaluatePosition(percent);
+      fr.along = along;
+      fr.path = cur->spline.Get();
+      fr.percent = percent;
+      frames_.push_back(fr);
       along += kFrameStep;
     }
     // On to the next platform while the chain is within reach.
@@ -509,6 +516,26 @@ void AutoPlayer::SampleFrames(game::PlayerController& pc, float fromAlong) {
   }
 }
 
+// What a component's type is to the road, by its dynamic type once: the
+// chain of casts per component made most of a scan.
+AutoPlayer::RoadClass AutoPlayer::ClassOf(engine::Component& c) {
+  const std::type_info* type = &typeid(c);
+  for (const auto& [known, what] : road_classes_)
+    if (known == type) return what;
+  RoadClass what = RoadClass::None;
+  if (dynamic_cast<game::ColorBlock*>(&c))
+    what = RoadClass::Block;
+  else if (dynamic_cast<game::Pickup*>(&c) || dynamic_cast<game::AlphabetPickup*>(&c) ||
+           dynamic_cast<game::PowerUp*>(&c))
+    what = RoadClass::Pickup;
+  else if (dynamic_cast<game::ColorChanger*>(&c))
+    what = RoadClass::Gate;
+  else if (dynamic_cast<engine::Collider*>(&c))
+    what = RoadClass::Collider;
+  road_classes_.emplace_back(type, what);
+  return what;
+}
+
 void AutoPlayer::ScanObject(engine::SceneObject& root) {
   scan_stack_.clear();
   scan_stack_.push_back(&root);
@@ -520,7 +547,10 @@ void AutoPlayer::ScanObject(engine::SceneObject& root) {
     for (const auto& comp : o->Components()) {
       engine::Component* c = comp.get();
       if (!c->IsAlive() || !c->Enabled()) continue;
-      if (auto* b = dynamic_cast<game::ColorBlock*>(c)) {
+      const RoadClass what = ClassOf(*c);
+      if (what == RoadClass::None) continue;
+      if (what == RoadClass::Block) {
+        auto* b = static_cast<game::ColorBlock*>(c);
         if (b->IsStackPiece() || !b->CanCollect()) continue;
         Seen s;
         s.kind = PlanKind::Block;
@@ -533,19 +563,20 @@ void AutoPlayer::ScanObject(engine::SceneObject& root) {
         s.forward = t.Forward();
         s.half = glm::vec3(b->Width() * 0.5f, 0.0f, b->Details().length * 0.5f);
         seen_.push_back(s);
-      } else if (dynamic_cast<game::Pickup*>(c) || dynamic_cast<game::AlphabetPickup*>(c) ||
-                 dynamic_cast<game::PowerUp*>(c)) {
+      } else if (what == RoadClass::Pickup) {
         Seen s;
         s.kind = PlanKind::Pickup;
         s.collider = o->GetComponent<engine::BoxCollider>();
         if (s.collider) seen_.push_back(s);
-      } else if (auto* g = dynamic_cast<game::ColorChanger*>(c)) {
+      } else if (what == RoadClass::Gate) {
+        auto* g = static_cast<game::ColorChanger*>(c);
         Seen s;
         s.kind = PlanKind::Gate;
         s.gate = g;
         s.collider = o->GetComponent<engine::BoxCollider>();
         if (s.collider) seen_.push_back(s);
-      } else if (auto* col = dynamic_cast<engine::Collider*>(c)) {
+      } else {
+        auto* col = static_cast<engine::Collider*>(c);
         Seen s;
         s.collider = col;
         if (o->Layer() == game::GameLayers::Bridge) {
@@ -575,7 +606,7 @@ void AutoPlayer::Rescan(game::PlayerController&) {
 }
 
 bool AutoPlayer::ToPathFrame(const glm::vec3& c, const glm::vec3& r, const glm::vec3& u, const glm::vec3& f,
-                             const glm::vec3& half, float bodyAlong, PlanItem& out) const {
+                             const glm::vec3& half, float bodyAlong, PlanItem& out) {
   if (frames_.empty()) return false;
   std::size_t best = 0;
   float bestD = 1e30f;
@@ -587,7 +618,13 @@ bool AutoPlayer::ToPathFrame(const glm::vec3& c, const glm::vec3& r, const glm::
       best = j;
     }
   }
-  const Frame& fr = frames_[best];
+  Frame& fr = frames_[best];
+  if (!fr.directions) {
+    const engine::SplineSample s = fr.path->Evaluate(fr.percent);
+    fr.right = s.right;
+    fr.forward = s.forward;
+    fr.directions = true;
+  }
   const glm::vec3 up = glm::cross(fr.forward, fr.right);
   const glm::vec3 d = c - fr.pos;
   const float hh =

@@ -26,7 +26,10 @@
 // tutorial and takes the settle screen's button, which reloads the level.
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "app/autoplay_planner.h"
@@ -36,7 +39,8 @@
 
 namespace engine {
 class Collider;
-}
+class SplinePath;
+}  // namespace engine
 
 namespace game {
 class ColorBlock;
@@ -111,10 +115,14 @@ class AutoPlayer {
     glm::vec3 center{0.0f}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
     glm::vec3 half{0.0f};
   };
-  // A sample of the runner's path ahead.
+  // A sample of the runner's path ahead. Its directions are read only when
+  // something on the road lies nearest to it.
   struct Frame {
     glm::vec3 pos{0.0f}, right{1, 0, 0}, forward{0, 0, 1};
     float along = 0.0f;  // from the follower's sample point
+    const engine::SplinePath* path = nullptr;
+    double percent = 0.0;
+    bool directions = false;
   };
 
   void OnSceneLoaded();
@@ -124,10 +132,13 @@ class AutoPlayer {
   void Steer(game::PlayerController& pc);
   void SampleFrames(game::PlayerController& pc, float fromAlong);
   void Rescan(game::PlayerController& pc);
+  // What a component is to the road, by the first of these it casts to.
+  enum class RoadClass : std::uint8_t { None, Block, Pickup, Gate, Collider };
+  RoadClass ClassOf(engine::Component& c);
   void ScanObject(engine::SceneObject& root);
   void BuildItems(float bodyAlong);
   bool ToPathFrame(const glm::vec3& c, const glm::vec3& r, const glm::vec3& u, const glm::vec3& f,
-                   const glm::vec3& half, float bodyAlong, PlanItem& out) const;
+                   const glm::vec3& half, float bodyAlong, PlanItem& out);
   void Press(float x);
   void Move(float x);
   void Release();
@@ -174,6 +185,7 @@ class AutoPlayer {
   // The road.
   std::vector<Seen> seen_;
   std::vector<engine::SceneObject*> scan_stack_;
+  std::vector<std::pair<const std::type_info*, RoadClass>> road_classes_;
   std::vector<const engine::SceneObject*> platforms_;
   std::vector<const engine::SceneObject*> scanned_platforms_;
   std::vector<Frame> frames_;

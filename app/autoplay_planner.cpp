@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace app {
 namespace {
@@ -179,49 +182,26 @@ float AutoplayPlanner::Plan(const PlanInput& given, const std::vector<PlanItem>&
   // the one that gets out of the way first wins (the runner trails its
   // commands).
   const float moveStep0 = s_.moveCost * cell_;
-  for (int k = 0; k < slices_; ++k)
-    for (int c = 0; c < kColors; ++c) {
-      if (!carries(c)) continue;
-      std::fill_n(cost_.begin() + static_cast<std::ptrdiff_t>(At(k, c, 0)), cells_, kInf);
-      std::fill_n(from_.begin() + static_cast<std::ptrdiff_t>(At(k, c, 0)), cells_, std::int16_t{-1});
-    }
+  // Slice 0 holds only the start; later slices are written whole below.
+  for (int c = 0; c < kColors; ++c) {
+    live_[static_cast<std::size_t>(c)] = false;
+    if (!carries(c)) continue;
+    std::fill_n(cost_.begin() + static_cast<std::ptrdiff_t>(At(0, c, 0)), cells_, kInf);
+    std::fill_n(from_.begin() + static_cast<std::ptrdiff_t>(At(0, c, 0)), cells_, std::int16_t{-1});
+  }
   const int start = std::clamp(RoundToInt((in.runnerX - x_min_) / cell_), 0, cells_ - 1);
   cost_[At(0, own, start)] = hazard_[At2(0, start)] + block_[At(0, own, start)];
+  live_[static_cast<std::size_t>(own)] = true;
   for (int k = 1; k < slices_; ++k) {
     const float moveStep = moveStep0 * (1.0f + 0.02f * static_cast<float>(k));
     float moves[2 * kMaxReach + 1];
     for (int d = -reach; d <= reach; ++d) moves[d + reach] = moveStep * static_cast<float>(std::abs(d));
-    for (int c = 0; c < kColors; ++c) {
-      if (!carries(c)) continue;
-      const float* prev = &cost_[At(k - 1, c, 0)];
-      for (int j = 0; j < cells_; ++j) {
-        if (prev[j] >= kInf) continue;
-        const std::int8_t g = gate_[At2(k - 1, j)];
-        const int nc = g >= 0 ? g : c;
-        float* next = &cost_[At(k, nc, 0)];
-        std::int16_t* back = &from_[At(k, nc, 0)];
-        const int lo = std::max(0, j - reach), hi = std::min(cells_ - 1, j + reach);
-        const float here = prev[j];
-        const auto tag = static_cast<std::int16_t>(c * kMaxCells + j);
-        for (int i = lo; i <= hi; ++i) {
-          const float v = here + moves[i - j + reach];
-          if (v < next[i]) {
-            next[i] = v;
-            back[i] = tag;
-          }
-        }
-      }
-    }
-    for (int c = 0; c < kColors; ++c) {
-      if (!carries(c)) continue;
-      float* row = &cost_[At(k, c, 0)];
-      const float* b = &block_[At(k, c, 0)];
-      const float* h = &hazard_[At2(k, 0)];
-      for (int i = 0; i < cells_; ++i)
-        if (row[i] < kInf) row[i] += h[i] + b[i];
-    }
+    const std::int8_t* gates = &gate_[At2(k - 1, 0)];
+    if (std::any_of(gates, gates + cells_, [](std::int8_t g) { return g >= 0; }))
+      StepThroughGates(k, carried, moves, reach);
+    else
+      StepWithinColors(k, carried, moves, reach);
   }
-
   // The best end, ties to the cell nearest the runner's own.
   const int last = slices_ - 1;
   int bc = own, bi = start;
@@ -250,6 +230,119 @@ float AutoplayPlanner::Plan(const PlanInput& given, const std::vector<PlanItem>&
   }
   own_ = own;
   return Command(in, 0.0f);
+}
+
+// Without a gate in the slice before, every colour's plane reaches only
+// itself. Each cell takes the cheapest cell it can come from, the first of
+// equals by position, as the spreading in StepThroughGates would leave it.
+// One offset at a time over four cells at once, without branches: which
+// offset wins is data a branch predictor cannot learn.
+void AutoplayPlanner::StepWithinColors(int k, unsigned carried, const float* moves, int reach) {
+  using F4 = float __attribute__((vector_size(16)));
+  using I4 = std::int32_t __attribute__((vector_size(16)));
+  constexpr int kLanes = 4;
+  constexpr int kRow = (kMaxCells + kLanes - 1) / kLanes * kLanes;
+  // The previous row with unreached cells around it, so that every offset
+  // reads inside the buffer; those cells are never taken.
+  float padded[kMaxReach + kRow + kLanes + kMaxReach];
+  alignas(16) float best[kRow + kLanes];
+  alignas(16) std::int32_t tags[kRow + kLanes];
+  const float* h = &hazard_[At2(k, 0)];
+  for (int c = 0; c < kColors; ++c) {
+    if (((carried >> c) & 1u) == 0) continue;
+    float* next = &cost_[At(k, c, 0)];
+    std::int16_t* back = &from_[At(k, c, 0)];
+    if (!live_[static_cast<std::size_t>(c)]) {  // nothing reaches this colour yet
+      std::fill_n(next, cells_, kInf);
+      std::fill_n(back, cells_, std::int16_t{-1});
+      continue;
+    }
+    const float* prev = &cost_[At(k - 1, c, 0)];
+    // Unreached cells (at or above kInf) become infinite: a step from one
+    // then never beats kInf, so it is never taken, as unreached cells are
+    // never stepped from.
+    constexpr float kNever = std::numeric_limits<float>::infinity();
+    std::fill_n(padded, kMaxReach, kNever);
+    for (int i = 0; i < cells_; ++i) padded[kMaxReach + i] = prev[i] >= kInf ? kNever : prev[i];
+    float* const tail = padded + kMaxReach + cells_;
+    std::fill_n(tail, std::min<std::ptrdiff_t>(reach + 2 * kLanes, std::end(padded) - tail), kNever);
+    const F4 inf = {kInf, kInf, kInf, kInf};
+    const I4 lane = {0, 1, 2, 3};
+    const int tag0 = c * kMaxCells;
+    for (int i = 0; i < cells_; i += kLanes) {
+      F4 nb = inf;
+      I4 nt = {-1, -1, -1, -1};
+      const float* from = padded + kMaxReach + i;
+      const I4 at = lane + (tag0 + i);
+      for (int d = -reach; d <= reach; ++d) {
+        const float m = moves[d + reach];
+        F4 p;
+        std::memcpy(&p, from + d, sizeof p);
+        const F4 v = p + m;
+        const I4 better = v < nb;
+        nb = reinterpret_cast<F4>((reinterpret_cast<I4>(v) & better) | (reinterpret_cast<I4>(nb) & ~better));
+        nt = ((at + d) & better) | (nt & ~better);
+      }
+      std::memcpy(&best[i], &nb, sizeof nb);
+      std::memcpy(&tags[i], &nt, sizeof nt);
+    }
+    const float* b = &block_[At(k, c, 0)];
+    bool live = false;
+    for (int i = 0; i < cells_; ++i) {
+      back[i] = static_cast<std::int16_t>(tags[i]);
+      next[i] = best[i];
+      if (next[i] < kInf) {
+        next[i] += h[i] + b[i];
+        live = true;
+      }
+    }
+    live_[static_cast<std::size_t>(c)] = live;
+  }
+}
+
+// A gate moves the path onto the plane of its colour: each reached cell
+// spreads to the cells it can run to, on the plane its gate leads to.
+void AutoplayPlanner::StepThroughGates(int k, unsigned carried, const float* moves, int reach) {
+  auto carries = [carried](int c) { return ((carried >> c) & 1u) != 0; };
+  for (int c = 0; c < kColors; ++c) {
+    if (!carries(c)) continue;
+    std::fill_n(cost_.begin() + static_cast<std::ptrdiff_t>(At(k, c, 0)), cells_, kInf);
+    std::fill_n(from_.begin() + static_cast<std::ptrdiff_t>(At(k, c, 0)), cells_, std::int16_t{-1});
+  }
+  for (int c = 0; c < kColors; ++c) {
+    if (!carries(c) || !live_[static_cast<std::size_t>(c)]) continue;
+    const float* prev = &cost_[At(k - 1, c, 0)];
+    for (int j = 0; j < cells_; ++j) {
+      if (prev[j] >= kInf) continue;
+      const std::int8_t g = gate_[At2(k - 1, j)];
+      const int nc = g >= 0 ? g : c;
+      float* next = &cost_[At(k, nc, 0)];
+      std::int16_t* back = &from_[At(k, nc, 0)];
+      const int lo = std::max(0, j - reach), hi = std::min(cells_ - 1, j + reach);
+      const float here = prev[j];
+      const auto tag = static_cast<std::int16_t>(c * kMaxCells + j);
+      for (int i = lo; i <= hi; ++i) {
+        const float v = here + moves[i - j + reach];
+        if (v < next[i]) {
+          next[i] = v;
+          back[i] = tag;
+        }
+      }
+    }
+  }
+  const float* h = &hazard_[At2(k, 0)];
+  for (int c = 0; c < kColors; ++c) {
+    if (!carries(c)) continue;
+    float* row = &cost_[At(k, c, 0)];
+    const float* b = &block_[At(k, c, 0)];
+    bool live = false;
+    for (int i = 0; i < cells_; ++i)
+      if (row[i] < kInf) {
+        row[i] += h[i] + b[i];
+        live = true;
+      }
+    live_[static_cast<std::size_t>(c)] = live;
+  }
 }
 
 float AutoplayPlanner::PathAt(float s) const {

@@ -9,6 +9,7 @@
 //
 // Pure logic with no game types, so it can be checked on hand-made roads.
 // Buffers are sized once; planning allocates nothing.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -106,6 +107,9 @@ class AutoplayPlanner {
   // Penalties (costs above zero) the body meets over the next slices when
   // it is told to go to `target` now.
   float SimulatedPenalty(const PlanInput& in, int own, float target, float shift) const;
+  // One slice of the search, from slice k - 1 to slice k.
+  void StepWithinColors(int k, unsigned carried, const float* moves, int reach);
+  void StepThroughGates(int k, unsigned carried, const float* moves, int reach);
   float PathAt(float s) const;
   float Penalty(int k, int c, float x) const;
 
@@ -120,6 +124,8 @@ class AutoplayPlanner {
   std::vector<float> cost_;         // [slice][colour][cell]: best cost to reach
   std::vector<std::int16_t> from_;  // [slice][colour][cell]: previous colour * kMaxCells + cell
   std::vector<float> path_;
+  // Colours whose plane of the slice searched last has a reached cell.
+  std::array<bool, kColors> live_{};
   float last_cost_ = 0.0f;
   int own_ = 0;
   int end_color_ = 0;

@@ -121,9 +121,10 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
   const int in_ch = info.channels;
   const int out_ch = in_ch == 2 ? 2 : 1;
   if (in_ch > 2) Log::WarningF("Audio: \"{}\" has {} channels; mixed down to mono", file.string(), in_ch);
-  std::vector<std::int16_t> pcm(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(out_ch));
+  const std::size_t sample_count = static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(out_ch);
 
   if (static_cast<double>(info.frames) / info.samplerate <= kBackgroundSeconds) {
+    std::vector<std::int16_t> pcm(sample_count);
     const sf_count_t got = DecodeInto(sf, in_ch, out_ch, pcm);
     if (got <= 0) {
       Log::WarningF("Audio: \"{}\" could not be decoded", file.string());
@@ -134,10 +135,15 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
   }
   // A long file: its length is known from the header; the worker fills the
   // samples in place (a file that ends early leaves silence at the end).
-  auto clip = std::make_shared<AudioClip>(file.stem().string(), info.samplerate, out_ch, std::move(pcm));
+  // The worker also makes the buffer: clearing megabytes of samples here
+  // would cost the frame that asked for the music.
+  auto clip = std::make_shared<AudioClip>(file.stem().string(), info.samplerate, out_ch, std::vector<std::int16_t>{});
+  clip->frames_ = info.frames;
+  clip->length_ = static_cast<double>(info.frames) / clip->sample_rate_;
   AudioClip* target = clip.get();
   const std::string name = file.string();
-  clip->decoding_ = std::async(std::launch::async, [sf, in_ch, out_ch, target, name] {
+  clip->decoding_ = std::async(std::launch::async, [sf, in_ch, out_ch, target, name, sample_count] {
+                      target->samples_.resize(sample_count);
                       if (DecodeInto(sf, in_ch, out_ch, target->samples_) <= 0)
                         Log::WarningF("Audio: \"{}\" could not be decoded", name);
                     }).share();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -120,6 +122,31 @@ TEST_F(AudioClipTest, ExtensionsAreTriedInOrderAndMayBeGiven) {
   EXPECT_EQ(AudioClip::Resolve("Audio/Tone.flac"), A("Tone.flac"));
   fs::remove(A("Tone.wav"));
   EXPECT_EQ(AudioClip::Resolve("Audio/Tone"), A("Tone.flac"));
+}
+
+// A clip longer than the background limit is decoded on a worker: its length
+// is known at once from the header, and once decoded it holds what a clip
+// decoded at once holds.
+TEST_F(AudioClipTest, ALongClipDecodedOnTheWorkerHoldsTheWholeFile) {
+  const double seconds = AudioClip::kBackgroundSeconds + 2.0;
+  kesto_test::WriteTestWav(A("Music.wav"), seconds, 8000, 2);
+  kesto_test::WriteTestWav(A("Short.wav"), 1.0, 8000, 2);
+  auto music = AudioClip::Load("Audio/Music");
+  ASSERT_TRUE(music);
+  const auto frames = static_cast<std::int64_t>(std::lround(seconds * 8000));
+  EXPECT_EQ(music->Frames(), frames);
+  EXPECT_EQ(music->Channels(), 2);
+  EXPECT_DOUBLE_EQ(music->Length(), static_cast<double>(frames) / 8000.0);
+  auto shorter = AudioClip::Load("Audio/Short");
+  ASSERT_TRUE(shorter);
+  const std::vector<std::int16_t>& all = music->Samples();  // waits for the worker
+  EXPECT_TRUE(music->Decoded());
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(frames) * 2u);
+  const std::vector<std::int16_t>& head = shorter->Samples();
+  ASSERT_EQ(head.size(), 16000u);
+  EXPECT_TRUE(std::equal(head.begin(), head.end(), all.begin()));
+  // The same waveform runs on to the end: the last frames were decoded too.
+  EXPECT_NE(all[all.size() - 2], 0);
 }
 
 TEST(AudioClipMemoryTest, TornLastFrameIsDropped) {
