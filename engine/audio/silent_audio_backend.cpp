@@ -18,11 +18,24 @@ VoiceId SilentAudioBackend::CreateVoice() {
   if (voices_.size() >= max_voices_) return kNoVoice;
   VoiceId id = next_id_++;
   if (next_id_ == kNoVoice) next_id_ = 1;
-  voices_[id] = Voice{};
+  if (!spare_.empty()) {
+    auto node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key() = id;
+    voices_.insert(std::move(node));
+  } else {
+    voices_[id] = Voice{};
+  }
   return id;
 }
 
-void SilentAudioBackend::DestroyVoice(VoiceId voice) { voices_.erase(voice); }
+void SilentAudioBackend::DestroyVoice(VoiceId voice) {
+  auto it = voices_.find(voice);
+  if (it == voices_.end()) return;
+  auto node = voices_.extract(it);
+  node.mapped() = Voice{};  // lets go of the clip
+  spare_.push_back(std::move(node));
+}
 
 SilentAudioBackend::Voice* SilentAudioBackend::Get(VoiceId voice) {
   auto it = voices_.find(voice);
