@@ -12,7 +12,15 @@ namespace engine {
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
   if (!backend_) backend_ = CreateSilentAudioBackend();
-  spare_entries_.reserve(64);
+  // Room for the sources a game plays at once, made now rather than on
+  // each source's first sound.
+  constexpr int kSpareEntries = 64;
+  spare_entries_.reserve(2 * kSpareEntries);
+  for (int i = 0; i < kSpareEntries; ++i) {
+    Entries made;
+    made.try_emplace(0).first->second.shots.reserve(4);
+    spare_entries_.push_back(made.extract(made.begin()));
+  }
   silent_ = backend_->Name() == "silent";
 }
 

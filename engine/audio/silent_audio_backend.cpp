@@ -14,6 +14,17 @@ double ClampOffset(const AudioClipPtr& clip, double offset) {
 }
 }  // namespace
 
+SilentAudioBackend::SilentAudioBackend(std::size_t max_voices) : max_voices_(max_voices) {
+  // The voices a game plays at once, made now rather than on first use.
+  constexpr int kSpareVoices = 64;
+  spare_.reserve(2 * kSpareVoices);
+  for (int i = 0; i < kSpareVoices; ++i) {
+    std::map<VoiceId, Voice> made;
+    made.try_emplace(0);
+    spare_.push_back(made.extract(made.begin()));
+  }
+}
+
 VoiceId SilentAudioBackend::CreateVoice() {
   if (voices_.size() >= max_voices_) return kNoVoice;
   VoiceId id = next_id_++;

@@ -18,7 +18,7 @@ class SilentAudioBackend final : public AudioBackend {
   };
 
   // max_voices bounds CreateVoice as a device would (OpenAL Soft's default).
-  explicit SilentAudioBackend(std::size_t max_voices = 256) : max_voices_(max_voices) { spare_.reserve(64); }
+  explicit SilentAudioBackend(std::size_t max_voices = 256);
 
   std::string_view Name() const override { return "silent"; }
   VoiceId CreateVoice() override;
