@@ -690,7 +690,8 @@ void GameManager::OnAlphabetPickup(char) {
   words->lastPickedLetterIndex = i + 1;
   data.SetPickUpWordsData(words);
   if (engine::Trace::Enabled()) engine::Trace::Emit("run", {{"event", "letter"}, {"index", i + 1}, {"word", word}});
-  pickupWordStatusUI = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_PickupWordStatusDuringGame");
+  static const std::string kWordStatus = "UI_PickupWordStatusDuringGame";  // too long to build per letter
+  pickupWordStatusUI = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, kWordStatus);
   if (engine::SceneObject* status = pickupWordStatusUI.Get()) StartRoutine(ReturnWordStatus(status));
 }
 

@@ -453,9 +453,12 @@ void EnvironmentGenerator::DecideAndGenerateNextBlock() {
     } else if (deceivingLaneCounter > 0) {
       --deceivingLaneCounter;
       type = PlatformType::Deceiving;
-      const std::string name = KESTO_Utilities::GetChance(30)
-                                   ? "PlatformClassic"
-                                   : "PlatformDeceiving" + std::to_string(engine::Random::Range(1, 3));
+      // Spelt once: built per platform, the names would allocate.
+      static const std::string kClassic = "PlatformClassic";
+      static const std::string kDeceiving[] = {"PlatformDeceiving1", "PlatformDeceiving2"};
+      const std::string& name = KESTO_Utilities::GetChance(30)
+                                    ? kClassic
+                                    : kDeceiving[static_cast<std::size_t>(engine::Random::Range(1, 3) - 1)];
       obj = pool.GetItemFromPool(kEnvTag, name);
     } else {
       type = PlatformManager::Instance().GetPlatform(obj, totalBlkCounter);
