@@ -122,23 +122,23 @@ Value GraphBuilder::Text(std::string_view text) {
   return Value::Ref(static_cast<int>(used_) - 1);
 }
 
-int GraphBuilder::AddClass(std::string_view name, std::string_view library, std::initializer_list<MemberRef> members,
-                           bool inline_value) {
+Object& GraphBuilder::NextClass(std::string_view name, std::string_view library, bool inline_value) {
   Object& o = NextObject(Object::Kind::Class);
   o.name.assign(name);
   o.library.assign(library);
   o.inline_value = inline_value;
-  FillMembers(o, members);
+  return o;
+}
+
+int GraphBuilder::AddClass(std::string_view name, std::string_view library, std::initializer_list<MemberRef> members,
+                           bool inline_value) {
+  FillMembers(NextClass(name, library, inline_value), members);
   return static_cast<int>(used_) - 1;
 }
 
 int GraphBuilder::AddClass(std::string_view name, std::string_view library, const std::vector<Member>& members,
                            bool inline_value) {
-  Object& o = NextObject(Object::Kind::Class);
-  o.name.assign(name);
-  o.library.assign(library);
-  o.inline_value = inline_value;
-  FillMembers(o, members);
+  FillMembers(NextClass(name, library, inline_value), members);
   return static_cast<int>(used_) - 1;
 }
 

@@ -117,6 +117,7 @@ class GraphBuilder {
   // The next object of the graph: a reused one (cleared, its room kept) or a
   // new one.
   Object& NextObject(Object::Kind kind);
+  Object& NextClass(std::string_view name, std::string_view library, bool inline_value);
   // Drops objects a bigger earlier graph left beyond this one's.
   void Trim() {
     if (graph_.objects.size() > used_) graph_.objects.resize(used_);
