@@ -59,6 +59,7 @@ std::int32_t DictionaryHashSize(std::size_t count) {
 
 void GraphBuilder::Reset() {
   used_ = 0;
+  stale_ = graph_.objects.size();
   graph_.root = -1;
   comparer_ = -1;
 }
@@ -72,7 +73,12 @@ Graph GraphBuilder::Take() {
 }
 
 Object& GraphBuilder::NextObject(Object::Kind kind) {
-  if (used_ == graph_.objects.size()) graph_.objects.emplace_back();
+  Sync();
+  if (stale_ > 0) {
+    --stale_;
+  } else {
+    graph_.objects.emplace_back();
+  }
   Object& o = graph_.objects[used_++];
   o.kind = kind;
   o.name.clear();
@@ -165,6 +171,7 @@ Value GraphBuilder::Dictionary(const DictionaryType& type,
   if (pairs.empty()) return Value::Ref(AddClass(dictionary_name_, "", {version, comparer, hash}));
   arguments(pair_name_, "System.Collections.Generic.KeyValuePair`2");
   pair_array_name_.assign(pair_name_).append("[]");
+  Sync();
   // Two objects per pair; grow geometrically so that many dictionaries in
   // one graph do not each move every object built so far.
   const std::size_t needed = used_ + 2 * pairs.size() + 2;

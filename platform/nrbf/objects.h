@@ -118,13 +118,23 @@ class GraphBuilder {
   // new one.
   Object& NextObject(Object::Kind kind);
   Object& NextClass(std::string_view name, std::string_view library, bool inline_value);
-  // Drops objects a bigger earlier graph left beyond this one's.
+  // Drops the objects of the last graph that this one did not reuse. From
+  // then on the graph is the caller's too (it may add objects itself), so
+  // nothing more is reused until the next Reset.
   void Trim() {
-    if (graph_.objects.size() > used_) graph_.objects.resize(used_);
+    if (stale_ > 0) graph_.objects.resize(used_);
+    stale_ = 0;
+  }
+  // Where the next object goes: after whatever the graph holds, once no
+  // object of the last graph is left to reuse.
+  void Sync() {
+    if (stale_ == 0) used_ = graph_.objects.size();
   }
 
   Graph graph_;
   std::size_t used_ = 0;
+  // Objects of the last graph at used_ and after, kept for reuse.
+  std::size_t stale_ = 0;
   int comparer_ = -1;
   // Type names built per dictionary, kept for their room.
   std::string pair_name_, pair_array_name_, dictionary_name_;

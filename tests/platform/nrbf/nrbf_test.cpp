@@ -151,6 +151,33 @@ TEST(NrbfWriter, ReusedBuilderAndWriterCarryNothingOver) {
   EXPECT_EQ(b.graph().objects.size(), fresh_small.graph().objects.size());
 }
 
+// A caller may add objects to the graph itself (arrays of its own); objects
+// the builder adds after them, in a reused builder too, go after them.
+TEST(NrbfWriter, ObjectsAddedThroughTheGraphStayPut) {
+  GraphBuilder b;
+  BuildSample(b);
+  b.Reset();
+  const Value first = b.Text("first");
+  Object array;
+  array.kind = Object::Kind::Array;
+  array.element_type = MemberType::String();
+  array.values = {first};
+  const int at = b.graph().Add(std::move(array));
+  const Value second = b.Text("second");
+  b.SetRoot(b.AddClass("Root", kGame,
+                       {{"list", MemberType{BinaryType::StringArray, PrimitiveType::Int32, {}, {}}, Value::Ref(at)},
+                        {"name", MemberType::String(), second}}));
+  const Graph& g = b.graph();
+  ASSERT_EQ(g.objects.size(), 4u);
+  EXPECT_EQ(g.objects[static_cast<std::size_t>(at)].kind, Object::Kind::Array);
+  EXPECT_NE(second.ref, at);
+  EXPECT_EQ(g.objects[static_cast<std::size_t>(second.ref)].text, "second");
+  const auto bytes = Write(g);
+  ASSERT_TRUE(bytes) << bytes.error();
+  const auto back = Read(*bytes);
+  ASSERT_TRUE(back) << back.error();
+}
+
 // The writer's name tables grow past their first size: a class whose
 // members name more libraries than the graph has objects.
 TEST(NrbfWriter, ManyLibrariesInOneClass) {
