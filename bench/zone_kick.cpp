@@ -115,6 +115,8 @@ class ZoneGame {
     if (!crossed || run.pieces == 0) return run;
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(host_->World());
     const long long steps = physics ? physics->StepCount() : 0;
+    // The benchmark's own list of frame times must not count as the game's.
+    run.frame_ms.reserve(60 * 60);
     const long long allocs = bench_alloc::allocations.load();
     bench_alloc_trace::StartFromEnvironment();
     bench_alloc::counting = true;

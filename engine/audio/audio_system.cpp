@@ -12,6 +12,15 @@ namespace engine {
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
   if (!backend_) backend_ = CreateSilentAudioBackend();
+  // Room for the sources a game plays at once, made now rather than on
+  // each source's first sound.
+  constexpr int kSpareEntries = 64;
+  spare_entries_.reserve(2 * kSpareEntries);
+  for (int i = 0; i < kSpareEntries; ++i) {
+    Entries made;
+    made.try_emplace(0).first->second.shots.reserve(4);
+    spare_entries_.push_back(made.extract(made.begin()));
+  }
   silent_ = backend_->Name() == "silent";
 }
 
@@ -39,10 +48,34 @@ AudioSystem::Entry& AudioSystem::EntryFor(AudioSource& s) {
   std::uint32_t id = next_id_++;
   if (next_id_ == 0) next_id_ = 1;
   s.audio_id_ = id;
-  Entry& e = entries_[id];
+  Entries::iterator it;
+  if (!spare_entries_.empty()) {
+    Entries::node_type node = std::move(spare_entries_.back());
+    spare_entries_.pop_back();
+    node.key() = id;
+    it = entries_.insert(std::move(node)).position;
+  } else {
+    it = entries_.try_emplace(id).first;
+  }
+  Entry& e = it->second;
   e.source = &s;
   e.token = s.LifeTokenPtr();
   return e;
+}
+
+AudioSystem::Entries::iterator AudioSystem::Drop(Entries::iterator it) {
+  const auto next = std::next(it);
+  Entries::node_type node = entries_.extract(it);
+  // Nothing of the old source stays with the node (its one-shot list keeps
+  // only its room).
+  Entry& e = node.mapped();
+  e.source = nullptr;
+  e.token.reset();
+  e.main = kNoVoice;
+  e.applied = {};
+  e.shots.clear();
+  spare_entries_.push_back(std::move(node));
+  return next;
 }
 
 AudioSystem::Entry* AudioSystem::FindEntry(const AudioSource& s) {
@@ -193,7 +226,7 @@ void AudioSystem::Forget(AudioSource& s) {
   auto it = entries_.find(s.audio_id_);
   if (it != entries_.end()) {
     Release(it->second);
-    entries_.erase(it);
+    Drop(it);
   }
   s.audio_id_ = 0;
   s.playing_ = false;
@@ -207,7 +240,7 @@ void AudioSystem::OnInput() {
     Entry& e = it->second;
     if (!e.token || !e.token->alive) {
       Release(e);
-      it = entries_.erase(it);
+      it = Drop(it);
       continue;
     }
     AudioSource& s = *e.source;

@@ -92,7 +92,14 @@ class AudioSystem final : public System {
   std::unique_ptr<AudioBackend> backend_;
   bool silent_ = false;
   Mixer mixer_;
-  std::map<std::uint32_t, Entry> entries_;
+  using Entries = std::map<std::uint32_t, Entry>;
+  // Takes an entry out, keeping its node for the next source.
+  Entries::iterator Drop(Entries::iterator it);
+  Entries entries_;
+  // Nodes of dropped entries: a sound source made, played and put away
+  // again and again allocates nothing once this holds as many as played at
+  // once.
+  std::vector<Entries::node_type> spare_entries_;
   std::uint32_t next_id_ = 1;
   bool warned_out_of_voices_ = false;
 };

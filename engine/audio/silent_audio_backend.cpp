@@ -14,15 +14,39 @@ double ClampOffset(const AudioClipPtr& clip, double offset) {
 }
 }  // namespace
 
+SilentAudioBackend::SilentAudioBackend(std::size_t max_voices) : max_voices_(max_voices) {
+  // The voices a game plays at once, made now rather than on first use.
+  constexpr int kSpareVoices = 64;
+  spare_.reserve(2 * kSpareVoices);
+  for (int i = 0; i < kSpareVoices; ++i) {
+    std::map<VoiceId, Voice> made;
+    made.try_emplace(0);
+    spare_.push_back(made.extract(made.begin()));
+  }
+}
+
 VoiceId SilentAudioBackend::CreateVoice() {
   if (voices_.size() >= max_voices_) return kNoVoice;
   VoiceId id = next_id_++;
   if (next_id_ == kNoVoice) next_id_ = 1;
-  voices_[id] = Voice{};
+  if (!spare_.empty()) {
+    auto node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key() = id;
+    voices_.insert(std::move(node));
+  } else {
+    voices_[id] = Voice{};
+  }
   return id;
 }
 
-void SilentAudioBackend::DestroyVoice(VoiceId voice) { voices_.erase(voice); }
+void SilentAudioBackend::DestroyVoice(VoiceId voice) {
+  auto it = voices_.find(voice);
+  if (it == voices_.end()) return;
+  auto node = voices_.extract(it);
+  node.mapped() = Voice{};  // lets go of the clip
+  spare_.push_back(std::move(node));
+}
 
 SilentAudioBackend::Voice* SilentAudioBackend::Get(VoiceId voice) {
   auto it = voices_.find(voice);

@@ -18,7 +18,7 @@ class SilentAudioBackend final : public AudioBackend {
   };
 
   // max_voices bounds CreateVoice as a device would (OpenAL Soft's default).
-  explicit SilentAudioBackend(std::size_t max_voices = 256) : max_voices_(max_voices) {}
+  explicit SilentAudioBackend(std::size_t max_voices = 256);
 
   std::string_view Name() const override { return "silent"; }
   VoiceId CreateVoice() override;
@@ -40,6 +40,9 @@ class SilentAudioBackend final : public AudioBackend {
  private:
   Voice* Get(VoiceId voice);
   std::map<VoiceId, Voice> voices_;
+  // Nodes of destroyed voices, for the next ones: a sound played again and
+  // again allocates nothing.
+  std::vector<std::map<VoiceId, Voice>::node_type> spare_;
   VoiceId next_id_ = 1;
   std::size_t max_voices_;
 };

@@ -37,7 +37,7 @@ void SetFileFaultHook(FileFaultHook hook) { Hook() = std::move(hook); }
 void SetWritesOff(bool off) { Off() = off; }
 bool WritesOff() { return Off(); }
 
-bool WriteAndSync(const std::filesystem::path& file, const std::string& bytes, std::string& error) {
+bool WriteAndSync(const std::filesystem::path& file, std::string_view bytes, std::string& error) {
   if (Off()) {
     error = "writing is off for this session";
     return false;

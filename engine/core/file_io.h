@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -31,7 +32,7 @@ bool WriteFileAtomic(const std::filesystem::path& path, const std::string& bytes
 
 // The pieces of an atomic write, for callers that keep a backup between
 // them. Each returns false with the reason in error.
-bool WriteAndSync(const std::filesystem::path& file, const std::string& bytes, std::string& error);
+bool WriteAndSync(const std::filesystem::path& file, std::string_view bytes, std::string& error);
 bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
 bool LinkFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
 // Makes a rename in the folder durable; best effort.

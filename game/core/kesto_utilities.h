@@ -107,7 +107,9 @@ class KESTO_Utilities final {
   template <typename T>
   static T GetRandomListValueExlcuding(std::vector<T>& values, const std::vector<T>& exclusions) {
     ShuffleList(values);
-    std::vector<T> kept;
+    // Kept between calls: the generators draw colours on every platform.
+    static thread_local std::vector<T> kept;
+    kept.clear();
     kept.reserve(values.size());
     for (const T& v : values)
       if (std::find(exclusions.begin(), exclusions.end(), v) == exclusions.end()) kept.push_back(v);

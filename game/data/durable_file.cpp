@@ -8,26 +8,34 @@
 
 namespace game {
 
+DurableFile::DurableFile(std::filesystem::path path)
+    : path_(std::move(path)),
+      folder_(path_.parent_path()),
+      backup_(path_.string() + ".bak"),
+      tmp_(path_.string() + ".tmp"),
+      staging_(path_.string() + ".bak.tmp") {}
+
 bool DurableFile::Exists() const { return engine::KindOf(path_) == engine::PathKind::Regular; }
 
 bool DurableFile::Missing() const { return engine::KindOf(path_) == engine::PathKind::Missing; }
 
 bool DurableFile::BackupExists() const { return engine::KindOf(BackupPath()) == engine::PathKind::Regular; }
 
-bool DurableFile::Write(const std::string& bytes) {
+bool DurableFile::Write(std::string_view bytes) {
   if (engine::WritesOff()) return false;  // said once, when the folder was refused
-  const std::string name = path_.filename().string();
+  const auto name = [&] { return path_.filename().string(); };
   std::string error;
   std::error_code ec;
-  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-  const std::filesystem::path tmp = path_.string() + ".tmp";
+  if (!folder_.empty() && engine::KindOf(folder_) != engine::PathKind::Directory)
+    std::filesystem::create_directories(folder_, ec);
+  const std::filesystem::path& tmp = tmp_;
   if (!engine::WriteAndSync(tmp, bytes, error)) {
-    engine::Log::ErrorF("Could not write {}: {}", name, error);
+    engine::Log::ErrorF("Could not write {}: {}", name(), error);
     return false;
   }
   // The file about to be replaced is linked aside first and becomes the
   // backup only once the new one is in place.
-  const std::filesystem::path staging = path_.string() + ".bak.tmp";
+  const std::filesystem::path& staging = staging_;
   bool staged = false;
   if (Exists()) {
     std::filesystem::remove(staging, ec);
@@ -35,20 +43,20 @@ bool DurableFile::Write(const std::string& bytes) {
     if (!staged) {
       std::filesystem::copy_file(path_, staging, std::filesystem::copy_options::overwrite_existing, ec);
       staged = !ec;
-      if (!staged) engine::Log::WarningF("Could not keep a backup of {}: {}", name, error);
+      if (!staged) engine::Log::WarningF("Could not keep a backup of {}: {}", name(), error);
     }
   }
   if (!engine::RenameFile(tmp, path_, error)) {
     std::filesystem::remove(tmp, ec);
     if (staged) std::filesystem::remove(staging, ec);
-    engine::Log::ErrorF("Could not write {}: {}", name, error);
+    engine::Log::ErrorF("Could not write {}: {}", name(), error);
     return false;
   }
   if (staged && !engine::RenameFile(staging, BackupPath(), error)) {
     std::filesystem::remove(staging, ec);
-    engine::Log::WarningF("Could not keep a backup of {}: {}", name, error);
+    engine::Log::WarningF("Could not keep a backup of {}: {}", name(), error);
   }
-  engine::SyncFolder(path_.parent_path());
+  engine::SyncFolder(folder_);
   return true;
 }
 

@@ -11,6 +11,7 @@
 // "<name>.bad-<seconds>" (never deleted) and logged.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,10 +19,10 @@ namespace game {
 
 class DurableFile {
  public:
-  explicit DurableFile(std::filesystem::path path) : path_(std::move(path)) {}
+  explicit DurableFile(std::filesystem::path path);
 
   const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path BackupPath() const { return path_.string() + ".bak"; }
+  const std::filesystem::path& BackupPath() const { return backup_; }
   // A regular file is there.
   bool Exists() const;
   // Nothing at all is at the path (a directory in the way is not "missing").
@@ -32,7 +33,7 @@ class DurableFile {
   // backup. Returns false (and logs, with the system's reason) when the new
   // content could not be written; the file and the backup are then as they
   // were.
-  bool Write(const std::string& bytes);
+  bool Write(std::string_view bytes);
 
   enum class LoadOutcome { Loaded, LoadedBackup, NotFound, Unreadable };
   // `accept` decodes the bytes; on failure it fills `error` and returns false.
@@ -47,6 +48,28 @@ class DurableFile {
 
  private:
   std::filesystem::path path_;
+  // Spelt out once: a file kept for many writes names them without
+  // building paths each time.
+  std::filesystem::path folder_, backup_, tmp_, staging_;
+};
+
+// The file of one name in the data folder, kept for its writes: named again
+// only when the folder changes (a test or a host points it elsewhere).
+class FolderFile {
+ public:
+  explicit FolderFile(std::string_view name) : name_(name) {}
+  DurableFile& In(const std::filesystem::path& folder) {
+    if (!file_ || folder_ != folder) {
+      folder_ = folder;
+      file_.emplace(folder / name_);
+    }
+    return *file_;
+  }
+
+ private:
+  std::string name_;
+  std::filesystem::path folder_;
+  std::optional<DurableFile> file_;
 };
 
 }  // namespace game

@@ -67,6 +67,8 @@ std::function<void(const std::string&)>& GameDataManager::CharacterBoughtSink() 
 
 std::filesystem::path GameDataManager::FilePath() const { return Config::DataDir() / kFileName; }
 
+DurableFile& GameDataManager::File() const { return file_.In(Config::DataDir()); }
+
 std::string GameDataManager::TodayStamp() {
   const engine::LocalDateTime now = engine::Clock::LocalNow();
   return fmt::format("{:02}{:02}", now.month, now.day);
@@ -225,8 +227,8 @@ void GameDataManager::Save() {
 
 void GameDataManager::Write() {
   if (refused_) return;
-  DurableFile file = File();
-  const auto bytes = EncodeSaveData(Snapshot());
+  DurableFile& file = File();
+  const auto bytes = writer_.Encode(Snapshot());
   if (!bytes) {
     engine::Log::ErrorF("Could not encode the save file: {}", bytes.error());
     held_ = true;
@@ -237,7 +239,7 @@ void GameDataManager::Write() {
     return;
   }
   held_ = false;
-  engine::Trace::Emit("save", {{"file", kFileName}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("save", {{"file", kFileName}});
   gameSaved().Raise();
 }
 

@@ -14,6 +14,7 @@
 #include "game/core/singleton.h"
 #include "game/data/durable_file.h"
 #include "game/data/save_data.h"
+#include "game/data/save_file.h"
 
 namespace game {
 
@@ -88,7 +89,7 @@ class GameDataManager final : public KESTO_OSTREL_Singleton<GameDataManager>, pu
   bool Merge(const SaveData& loaded);
   bool DayCheck();
   void Write();
-  DurableFile File() const { return DurableFile(FilePath()); }
+  DurableFile& File() const;
 
   int highscore_ = 0;
   int endlessScore_ = 0;
@@ -108,6 +109,9 @@ class GameDataManager final : public KESTO_OSTREL_Singleton<GameDataManager>, pu
   bool held_ = false;
   // Start-up found no usable catalogue: nothing may be written.
   bool refused_ = false;
+  // Kept between saves, so that a save during play allocates nothing.
+  mutable FolderFile file_{kFileName};
+  SaveDataWriter writer_;
 };
 
 }  // namespace game

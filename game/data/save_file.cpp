@@ -13,71 +13,96 @@ using nrbf::Value;
 
 const std::string kLib(kGameLibrary);
 
-nrbf::DictionaryType StatsType() { return nrbf::DictionaryType::OfClass("GameStat", kLib); }
-nrbf::DictionaryType StatusType() { return nrbf::DictionaryType::OfClass("NewItemStatus", kLib); }
-nrbf::DictionaryType UnlockType() { return nrbf::DictionaryType::OfBool(); }
+using nrbf::TypeRef;
 
-MemberType Cls(const char* name) { return MemberType::Class(name, kLib); }
-MemberType Sys(const nrbf::DictionaryType& t) { return MemberType::SystemClass(t.DictionaryName()); }
+const nrbf::DictionaryType& StatsType() {
+  static const nrbf::DictionaryType t = nrbf::DictionaryType::OfClass("GameStat", kLib);
+  return t;
+}
+const nrbf::DictionaryType& StatusType() {
+  static const nrbf::DictionaryType t = nrbf::DictionaryType::OfClass("NewItemStatus", kLib);
+  return t;
+}
+const nrbf::DictionaryType& UnlockType() {
+  static const nrbf::DictionaryType t = nrbf::DictionaryType::OfBool();
+  return t;
+}
 
-Value Stats(nrbf::GraphBuilder& b, const GameStatMap* stats) {
+TypeRef Cls(std::string_view name) { return TypeRef::Class(name, kGameLibrary); }
+// The dictionary classes' names, spelt out once.
+TypeRef StatsDictionary() {
+  static const std::string name = StatsType().DictionaryName();
+  return TypeRef::SystemClass(name);
+}
+TypeRef StatusDictionary() {
+  static const std::string name = StatusType().DictionaryName();
+  return TypeRef::SystemClass(name);
+}
+TypeRef UnlockDictionary() {
+  static const std::string name = UnlockType().DictionaryName();
+  return TypeRef::SystemClass(name);
+}
+
+using Pairs = std::vector<std::pair<std::string_view, Value>>;
+
+Value Stats(nrbf::GraphBuilder& b, Pairs& pairs, const GameStatMap* stats) {
   if (stats == nullptr) return Value::Null();
-  std::vector<std::pair<std::string, Value>> pairs;
+  pairs.clear();
   for (const auto& [key, s] : *stats)
-    pairs.emplace_back(key, b.Class("GameStat", kLib,
-                                    {{"statID", MemberType::String(), b.OptionalText(s.statID)},
-                                     {"statDescr", MemberType::String(), b.OptionalText(s.statDescr)},
-                                     {"statCount", MemberType::Int32(), Value::Int(s.statCount)},
-                                     {"statIconID", MemberType::String(), b.OptionalText(s.statIconID)},
-                                     {"isVisible", MemberType::Bool(), Value::Bool(s.isVisible)}}));
+    pairs.emplace_back(key, b.Class("GameStat", kGameLibrary,
+                                    {{"statID", TypeRef::String(), b.OptionalText(s.statID)},
+                                     {"statDescr", TypeRef::String(), b.OptionalText(s.statDescr)},
+                                     {"statCount", TypeRef::Int32(), Value::Int(s.statCount)},
+                                     {"statIconID", TypeRef::String(), b.OptionalText(s.statIconID)},
+                                     {"isVisible", TypeRef::Bool(), Value::Bool(s.isVisible)}}));
   return b.Dictionary(StatsType(), pairs);
 }
 
-Value Skins(nrbf::GraphBuilder& b, const char* class_name, const SkinSelectionData* d) {
+Value Skins(nrbf::GraphBuilder& b, Pairs& pairs, const char* class_name, const SkinSelectionData* d) {
   if (d == nullptr) return Value::Null();
-  std::vector<std::pair<std::string, Value>> pairs;
+  pairs.clear();
   for (const auto& [key, unlocked] : d->UnlockDict) pairs.emplace_back(key, Value::Bool(unlocked));
-  const nrbf::DictionaryType t = UnlockType();
-  return b.Class(class_name, kLib,
-                 {{"CurrSelected", MemberType::String(), b.OptionalText(d->CurrSelected)},
-                  {"UnlockDict", Sys(t), b.Dictionary(t, pairs)}});
+  const Value selected = b.OptionalText(d->CurrSelected);
+  const Value unlocks = b.Dictionary(UnlockType(), pairs);
+  return b.Class(class_name, kGameLibrary,
+                 {{"CurrSelected", TypeRef::String(), selected}, {"UnlockDict", UnlockDictionary(), unlocks}});
 }
 
 Value Words(nrbf::GraphBuilder& b, const PickupWordsData* d) {
   if (d == nullptr) return Value::Null();
-  return b.Class("PickupWordsData", kLib,
-                 {{"currentWordIndex", MemberType::Int32(), Value::Int(d->currentWordIndex)},
-                  {"lastPickedLetterIndex", MemberType::Int32(), Value::Int(d->lastPickedLetterIndex)},
-                  {"lastCompletedWordIndex", MemberType::Int32(), Value::Int(d->lastCompletedWordIndex)}});
+  return b.Class("PickupWordsData", kGameLibrary,
+                 {{"currentWordIndex", TypeRef::Int32(), Value::Int(d->currentWordIndex)},
+                  {"lastPickedLetterIndex", TypeRef::Int32(), Value::Int(d->lastPickedLetterIndex)},
+                  {"lastCompletedWordIndex", TypeRef::Int32(), Value::Int(d->lastCompletedWordIndex)}});
 }
 
 Value Upgrades(nrbf::GraphBuilder& b, const GameUpgradesData* d) {
   if (d == nullptr) return Value::Null();
-  return b.Class("GameUpgradesData", kLib,
-                 {{"KickForceLevel", MemberType::Int32(), Value::Int(d->KickForceLevel)},
-                  {"MaxScoreLevel", MemberType::Int32(), Value::Int(d->MaxScoreLevel)},
-                  {"OfflineEarningsLevel", MemberType::Int32(), Value::Int(d->OfflineEarningsLevel)},
-                  {"m_SpeedLevel", MemberType::Int32(), Value::Int(d->m_SpeedLevel)},
-                  {"LastOfflineStamp", MemberType::Date(), Value::Date(d->LastOfflineStamp)}});
+  return b.Class("GameUpgradesData", kGameLibrary,
+                 {{"KickForceLevel", TypeRef::Int32(), Value::Int(d->KickForceLevel)},
+                  {"MaxScoreLevel", TypeRef::Int32(), Value::Int(d->MaxScoreLevel)},
+                  {"OfflineEarningsLevel", TypeRef::Int32(), Value::Int(d->OfflineEarningsLevel)},
+                  {"m_SpeedLevel", TypeRef::Int32(), Value::Int(d->m_SpeedLevel)},
+                  {"LastOfflineStamp", TypeRef::Date(), Value::Date(d->LastOfflineStamp)}});
 }
 
-Value Statuses(nrbf::GraphBuilder& b, const OrderedMap<NewItemStatus>* m) {
+Value Statuses(nrbf::GraphBuilder& b, Pairs& pairs, const OrderedMap<NewItemStatus>* m) {
   if (m == nullptr) return Value::Null();
-  std::vector<std::pair<std::string, Value>> pairs;
+  pairs.clear();
   for (const auto& [key, status] : *m)
-    pairs.emplace_back(key, b.Enum("NewItemStatus", kLib, static_cast<std::int32_t>(status)));
+    pairs.emplace_back(key, b.Enum("NewItemStatus", kGameLibrary, static_cast<std::int32_t>(status)));
   return b.Dictionary(StatusType(), pairs);
 }
 
 Value Player(nrbf::GraphBuilder& b, const PlayerData* d) {
   if (d == nullptr) return Value::Null();
-  return b.Class("PlayerData", kLib,
-                 {{"Level", MemberType::Int32(), Value::Int(d->Level)},
-                  {"SubLevel", MemberType::Int32(), Value::Int(d->SubLevel)},
-                  {"StageLevel", MemberType::Int32(), Value::Int(d->StageLevel)},
-                  {"GroupID", MemberType::Int32(), Value::Int(d->GroupID)},
-                  {"PoolIndex", MemberType::Int32(), Value::Int(d->PoolIndex)},
-                  {"CurrColorPaletteIndex", MemberType::Int32(), Value::Int(d->CurrColorPaletteIndex)}});
+  return b.Class("PlayerData", kGameLibrary,
+                 {{"Level", TypeRef::Int32(), Value::Int(d->Level)},
+                  {"SubLevel", TypeRef::Int32(), Value::Int(d->SubLevel)},
+                  {"StageLevel", TypeRef::Int32(), Value::Int(d->StageLevel)},
+                  {"GroupID", TypeRef::Int32(), Value::Int(d->GroupID)},
+                  {"PoolIndex", TypeRef::Int32(), Value::Int(d->PoolIndex)},
+                  {"CurrColorPaletteIndex", TypeRef::Int32(), Value::Int(d->CurrColorPaletteIndex)}});
 }
 
 template <typename T>
@@ -159,23 +184,42 @@ SaveData Decode(const nrbf::Graph& g) {
 }  // namespace
 
 nrbf::Result<std::string> EncodeSaveData(const SaveData& d) {
-  nrbf::GraphBuilder b;
-  std::vector<nrbf::Member> members = {
-      {"Highscore", MemberType::Int32(), Value::Int(d.Highscore)},
-      {"EndlessScore", MemberType::Int32(), Value::Int(d.EndlessScore)},
-      {"TimeData", MemberType::String(), b.OptionalText(d.TimeData)},
-      {"EndlessTimes", MemberType::Int32(), Value::Int(d.EndlessTimes)},
-      {"TodayGetEndless", MemberType::Int32(), Value::Int(d.TodayGetEndless)},
-      {"GameStats", Sys(StatsType()), Stats(b, d.GameStats.get())},
-      {"playerCharacterData", Cls("PlayerCharacterData"), Skins(b, "PlayerCharacterData", d.playerCharacterData.get())},
-      {"playerPlatformData", Cls("PlayerPlatformData"), Skins(b, "PlayerPlatformData", d.playerPlatformData.get())},
-      {"pickupWordsData", Cls("PickupWordsData"), Words(b, d.pickupWordsData.get())},
-      {"gameUpgradesData", Cls("GameUpgradesData"), Upgrades(b, d.gameUpgradesData.get())},
-      {"gameItemsNewStatusMap", Sys(StatusType()), Statuses(b, d.gameItemsNewStatusMap.get())},
-      {"playerData", Cls("PlayerData"), Player(b, d.playerData.get())},
-  };
-  b.SetRoot(b.AddClass("SaveData", kLib, std::move(members)));
-  return nrbf::Write(b.graph());
+  SaveDataWriter w;
+  const auto bytes = w.Encode(d);
+  if (!bytes) return nrbf::Result<std::string>::Fail(bytes.error());
+  return std::string(*bytes);
+}
+
+SaveDataWriter::SaveDataWriter() = default;
+SaveDataWriter::~SaveDataWriter() = default;
+
+nrbf::Result<std::string_view> SaveDataWriter::Encode(const SaveData& d) {
+  nrbf::GraphBuilder& b = builder_;
+  b.Reset();
+  // The members' values are built in member order, as their objects were
+  // always added.
+  const Value timeData = b.OptionalText(d.TimeData);
+  const Value stats = Stats(b, pairs_, d.GameStats.get());
+  const Value characters = Skins(b, pairs_, "PlayerCharacterData", d.playerCharacterData.get());
+  const Value platforms = Skins(b, pairs_, "PlayerPlatformData", d.playerPlatformData.get());
+  const Value words = Words(b, d.pickupWordsData.get());
+  const Value upgrades = Upgrades(b, d.gameUpgradesData.get());
+  const Value statuses = Statuses(b, pairs_, d.gameItemsNewStatusMap.get());
+  const Value player = Player(b, d.playerData.get());
+  b.SetRoot(b.AddClass("SaveData", kGameLibrary,
+                       {{"Highscore", TypeRef::Int32(), Value::Int(d.Highscore)},
+                        {"EndlessScore", TypeRef::Int32(), Value::Int(d.EndlessScore)},
+                        {"TimeData", TypeRef::String(), timeData},
+                        {"EndlessTimes", TypeRef::Int32(), Value::Int(d.EndlessTimes)},
+                        {"TodayGetEndless", TypeRef::Int32(), Value::Int(d.TodayGetEndless)},
+                        {"GameStats", StatsDictionary(), stats},
+                        {"playerCharacterData", Cls("PlayerCharacterData"), characters},
+                        {"playerPlatformData", Cls("PlayerPlatformData"), platforms},
+                        {"pickupWordsData", Cls("PickupWordsData"), words},
+                        {"gameUpgradesData", Cls("GameUpgradesData"), upgrades},
+                        {"gameItemsNewStatusMap", StatusDictionary(), statuses},
+                        {"playerData", Cls("PlayerData"), player}}));
+  return writer_.Write(b.graph());
 }
 
 nrbf::Result<SaveData> DecodeSaveData(std::string_view bytes) {

@@ -75,12 +75,16 @@ void VirtualStorage::Initialize(IVirtualAssets& assets) {
 void VirtualStorage::OnItemBalanceUpdated(VirtualItem*, std::int64_t, std::int64_t) { Save(); }
 
 void VirtualStorage::Save() {
-  const auto bytes = EncodeVirtualStorage(virtualItemsDict());
+  // Kept between saves: a balance saved during play allocates nothing.
+  static VirtualStorageWriter writer;
+  static FolderFile file(kFileName);
+  const auto bytes = writer.Encode(virtualItemsDict());
   if (!bytes) {
     engine::Log::ErrorF("Could not encode the storage file: {}", bytes.error());
     return;
   }
-  if (DurableFile(FilePath()).Write(*bytes)) engine::Trace::Emit("save", {{"file", kFileName}});
+  if (file.In(Config::DataDir()).Write(*bytes) && engine::Trace::Enabled())
+    engine::Trace::Emit("save", {{"file", kFileName}});
 }
 
 std::int64_t VirtualStorage::GetItemBalance(const std::string& itemID) {

@@ -20,26 +20,39 @@ constexpr const char* kTypeClass = "KESTOVirtualStorage.VirtualItem+VirtualItemT
 }  // namespace
 
 nrbf::Result<std::string> EncodeVirtualStorage(const OrderedMap<std::shared_ptr<VirtualItem>>& items) {
-  nrbf::GraphBuilder b;
-  std::vector<std::pair<std::string, Value>> pairs;
+  VirtualStorageWriter w;
+  const auto bytes = w.Encode(items);
+  if (!bytes) return nrbf::Result<std::string>::Fail(bytes.error());
+  return std::string(*bytes);
+}
+
+VirtualStorageWriter::VirtualStorageWriter() = default;
+VirtualStorageWriter::~VirtualStorageWriter() = default;
+
+nrbf::Result<std::string_view> VirtualStorageWriter::Encode(const OrderedMap<std::shared_ptr<VirtualItem>>& items) {
+  using nrbf::TypeRef;
+  static const auto type = nrbf::DictionaryType::OfClass(kItemClass, kLib);
+  static const std::string dictionary = type.DictionaryName();
+  nrbf::GraphBuilder& b = builder_;
+  b.Reset();
+  pairs_.clear();
   for (const auto& [id, item] : items) {
     if (!item) {
-      pairs.emplace_back(id, Value::Null());
+      pairs_.emplace_back(id, Value::Null());
       continue;
     }
-    pairs.emplace_back(id, b.Class(kItemClass, kLib,
-                                   {{"_itemID", MemberType::String(), b.Text(item->_itemID)},
-                                    {"_balance", MemberType::Int64(), Value::Int(item->_balance)},
-                                    {"Name", MemberType::String(), b.Text(item->Name)},
-                                    {"Description", MemberType::String(), b.Text(item->Description)},
-                                    {"ItemType", MemberType::Class(kTypeClass, kLib),
-                                     b.Enum(kTypeClass, kLib, static_cast<std::int32_t>(item->ItemType))},
-                                    {"OptionalIconID", MemberType::String(), b.Text(item->OptionalIconID)}}));
+    pairs_.emplace_back(id, b.Class(kItemClass, kGameLibrary,
+                                    {{"_itemID", TypeRef::String(), b.Text(item->_itemID)},
+                                     {"_balance", TypeRef::Int64(), Value::Int(item->_balance)},
+                                     {"Name", TypeRef::String(), b.Text(item->Name)},
+                                     {"Description", TypeRef::String(), b.Text(item->Description)},
+                                     {"ItemType", TypeRef::Class(kTypeClass, kGameLibrary),
+                                      b.Enum(kTypeClass, kGameLibrary, static_cast<std::int32_t>(item->ItemType))},
+                                     {"OptionalIconID", TypeRef::String(), b.Text(item->OptionalIconID)}}));
   }
-  const auto type = nrbf::DictionaryType::OfClass(kItemClass, kLib);
-  const Value map = b.Dictionary(type, pairs);
-  b.SetRoot(b.AddClass(kDataClass, kLib, {{"items", MemberType::SystemClass(type.DictionaryName()), map}}));
-  return nrbf::Write(b.graph());
+  const Value map = b.Dictionary(type, pairs_);
+  b.SetRoot(b.AddClass(kDataClass, kGameLibrary, {{"items", TypeRef::SystemClass(dictionary), map}}));
+  return writer_.Write(b.graph());
 }
 
 nrbf::Result<VirtualStorageData> DecodeVirtualStorage(std::string_view bytes) {

@@ -58,7 +58,8 @@ void AlphabetPickup::OnTriggerEnter(engine::Collider& other) {
   GameManager* gm = GameManager::Existing();
   if (!gm || !gm->isGameInProgress) return;
   _isCollected = true;
-  engine::Trace::Emit("pickup", {{"kind", "Letter"}, {"letter", std::string(1, Letter())}});
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("pickup", {{"kind", "Letter"}, {"letter", std::string(1, Letter())}});
   onAlphabetPickup().Raise(Letter());
   if (AudioManager* audio = AudioManager::Existing()) audio->PlayAudioClip("LetterPickup", 0.25f);
   engine::Ref<AlphabetPickup> self(this);

@@ -406,7 +406,7 @@ void GameManager::GiveVirtualCurrency(CurrencyType type, int amt) {
   const std::string id = CurrencyManager::ItemId(type);
   if (id.empty()) return;
   KESTOVirtualStorage::VirtualStorage::GiveItem(id, amt);
-  engine::Trace::Emit("coins", {{"currency", id}, {"amount", amt}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("coins", {{"currency", id}, {"amount", amt}});
 }
 
 void GameManager::StartGame() {
@@ -421,7 +421,7 @@ void GameManager::StartGame() {
   isGameInProgress = true;
   ResetParams();
   if (UIMainGame* display = mainGameUI ? mainGameUI->GetComponent<UIMainGame>() : nullptr) display->Initialize();
-  engine::Trace::Emit("run", {{"event", "start"}, {"level", CurrentGame::level}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("run", {{"event", "start"}, {"level", CurrentGame::level}});
   onGameStart().Raise();
 }
 
@@ -476,7 +476,12 @@ void GameManager::OnChangeSky(const glm::vec4& color) { ChangeLandscapeColor(col
 void GameManager::CheckForEndOrContinue(float delay) {
   if (iswaitingForContinue) return;
   iswaitingForContinue = true;
-  engine::Trace::Emit("run", {{"event", "lost"}, {"restartPercent", m_reviveSplinePercent}, {"delay", delay}, {"score", ScoringSystem::Instance().SessionScore()}, {"level", CurrentGame::level}});
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("run", {{"event", "lost"},
+                                {"restartPercent", m_reviveSplinePercent},
+                                {"delay", delay},
+                                {"score", ScoringSystem::Instance().SessionScore()},
+                                {"level", CurrentGame::level}});
   // What was under way finishes now: a fever ends, a time dip goes back to
   // 1, a stack-obstacle lock opens, a pending tap bar opens.
   engine::Tweens::Of(GetWorld()).KillTarget(engine::TargetKey(this), true);
@@ -500,7 +505,8 @@ void GameManager::ContinueGame(std::function<void()> negCallback) {
     continueGameUsed = true;
     engine::SceneObject* screen = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_ContinueGameMenu");
     if (UIContinueGameMenu* offer = screen ? screen->GetComponent<UIContinueGameMenu>() : nullptr) {
-      engine::Trace::Emit("run", {{"event", "reviveOffer"}, {"score", score}, {"level", CurrentGame::level}});
+      if (engine::Trace::Enabled())
+        engine::Trace::Emit("run", {{"event", "reviveOffer"}, {"score", score}, {"level", CurrentGame::level}});
       offer->Init(std::move(negCallback));
       return;
     }
@@ -517,7 +523,9 @@ void GameManager::OnContinueGame() {
   rd.distanceInvolved = 150.0f;
   rd.bufferTime = 1.65f;
   rd.splinePercent = m_reviveSplinePercent;
-  engine::Trace::Emit("run", {{"event", "revive"}, {"restartPercent", rd.splinePercent}, {"level", CurrentGame::level}});
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("run",
+                        {{"event", "revive"}, {"restartPercent", rd.splinePercent}, {"level", CurrentGame::level}});
   onRevive().Raise(rd);
 }
 
@@ -549,7 +557,8 @@ void GameManager::LostRunStep() {
   if (engine::SceneObject* ui = mainGameUI.Get()) ObjectPool::Instance().ReturnItemToPool(ui);
   mainGameUI = nullptr;
   if (Ostrel::ADManager* ads = Ostrel::ADManager::Instance()) ads->CloseAd(OstrelVideoStr::banner);
-  engine::Trace::Emit("run", {{"event", "ended"}, {"score", kept}, {"level", CurrentGame::level}});
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("run", {{"event", "ended"}, {"score", kept}, {"level", CurrentGame::level}});
   engine::Log::InfoF("Run lost with {} points", kept);
   engine::Ref<GameManager> self(this);
   Brindle::ShowInterstitial([self, kept] {
@@ -571,7 +580,7 @@ void GameManager::LostRunStep() {
 void GameManager::OnBossEscape() {
   if (engine::SceneObject* ui = mainGameUI.Get()) ObjectPool::Instance().ReturnItemToPool(ui);
   mainGameUI = nullptr;
-  engine::Trace::Emit("run", {{"event", "bossEscaped"}, {"level", CurrentGame::level}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("run", {{"event", "bossEscaped"}, {"level", CurrentGame::level}});
   // The game-over screen's restart ends the track and reloads the level;
   // without the screen the level reloads at once, or the run would be stuck.
   if (!ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_GameOver")) {
@@ -591,7 +600,7 @@ void GameManager::IntoEndless() {
   EnvironmentGenerator::Instance().EndGame(true);
   battleType = BattleType::endless;
   if (BossManager* boss = BossManager::Existing()) boss->blockCount = 0;
-  engine::Trace::Emit("run", {{"event", "intoEndless"}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("run", {{"event", "intoEndless"}});
   LevelLoader::Instance().LoadLevel(GameLevels::MainLevel, true, nullptr);
   InEndless = true;
 }
@@ -680,8 +689,9 @@ void GameManager::OnAlphabetPickup(char) {
   sessionPickupLetterIndices.push_back(i + 1);
   words->lastPickedLetterIndex = i + 1;
   data.SetPickUpWordsData(words);
-  engine::Trace::Emit("run", {{"event", "letter"}, {"index", i + 1}, {"word", word}});
-  pickupWordStatusUI = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, "UI_PickupWordStatusDuringGame");
+  if (engine::Trace::Enabled()) engine::Trace::Emit("run", {{"event", "letter"}, {"index", i + 1}, {"word", word}});
+  static const std::string kWordStatus = "UI_PickupWordStatusDuringGame";  // too long to build per letter
+  pickupWordStatusUI = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, kWordStatus);
   if (engine::SceneObject* status = pickupWordStatusUI.Get()) StartRoutine(ReturnWordStatus(status));
 }
 
@@ -827,7 +837,8 @@ void GameManager::StartFeverMode() {
   // The listeners still read the flag as it was.
   onFeverMode().Raise(true);
   isFeverMode = true;
-  engine::Trace::Emit("run", {{"event", "fever"}, {"on", true}, {"level", CurrentGame::level}});
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("run", {{"event", "fever"}, {"on", true}, {"level", CurrentGame::level}});
   engine::Ref<GameManager> self(this);
   TweenTimeScale(0.35f, 0.5f, engine::Ease::OutCubic, 0.0f, [self] {
     if (self) self->TweenTimeScale(1.0f, 0.5f, engine::Ease::InSine, 0.75f, nullptr);
@@ -845,7 +856,8 @@ void GameManager::StopFeverMode() {
   onFeverMode().Raise(false);
   currFeverModeValue = 0.0f;
   isFeverMode = false;
-  engine::Trace::Emit("run", {{"event", "fever"}, {"on", false}, {"level", CurrentGame::level}});
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("run", {{"event", "fever"}, {"on", false}, {"level", CurrentGame::level}});
 }
 
 // --------------------------------------------------------------- End game
@@ -853,7 +865,7 @@ void GameManager::StopFeverMode() {
 void GameManager::StartEndGame() {
   currEndGameAmt = 0.2f;
   isEndGame = true;
-  engine::Trace::Emit("run", {{"event", "endGame"}, {"level", CurrentGame::level}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("run", {{"event", "endGame"}, {"level", CurrentGame::level}});
   // The fever timers, the time-scale dip, the stack-obstacle release and
   // the colour fades stop where they are.
   engine::Tweens::Of(GetWorld()).KillTarget(engine::TargetKey(this), false);
@@ -896,7 +908,8 @@ void GameManager::EnGameTimingTap(float value) {
 void GameManager::FinishLineCrossed() {
   if (finishLineCrossed) return;
   finishLineCrossed = true;
-  engine::Trace::Emit("run", {{"event", "finishLine"}, {"level", CurrentGame::level}, {"fill", currEndGameAmt}});
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("run", {{"event", "finishLine"}, {"level", CurrentGame::level}, {"fill", currEndGameAmt}});
   CalculateTapTapSliderVal(currEndGameAmt);
   TweenTimeScale(0.2f, 0.5f, engine::Ease::OutCubic, 0.0f, nullptr);
 }
@@ -922,7 +935,8 @@ SliderStopType GameManager::CalculateTapTapSliderVal(float fillAmt) {
   if (PlayerController* pc = LocalPlayerController()) pc->StartKick(force);
   onKickBegin().Raise(rating, force);
   endGameKickPower = rating;
-  engine::Trace::Emit("run", {{"event", "kick"}, {"rating", static_cast<int>(rating)}, {"force", force}});
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("run", {{"event", "kick"}, {"rating", static_cast<int>(rating)}, {"force", force}});
   return rating;
 }
 
@@ -930,7 +944,8 @@ SliderStopType GameManager::CalculateTapTapSliderVal(float fillAmt) {
 
 void GameManager::ProcessScoreMult(float mult) {
   lastScoreMult_ = mult;
-  engine::Trace::Emit("run", {{"event", "scoreMult"}, {"mult", mult}, {"level", CurrentGame::level}});
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("run", {{"event", "scoreMult"}, {"mult", mult}, {"level", CurrentGame::level}});
   // One result per won level: a second settle (the boss chest after the
   // zone) must not pay again.
   if (resultsStarted_ || !isGameInProgress) {
@@ -1034,7 +1049,7 @@ void GameManager::LevelFinished() {
   char padded[16];
   std::snprintf(padded, sizeof padded, "%05d", level);
   Brindle::OnGameFinished(true, static_cast<float>(score), padded);
-  engine::Trace::Emit("run", {{"event", "won"}, {"score", score}, {"level", level}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("run", {{"event", "won"}, {"score", score}, {"level", level}});
   // The listeners see the level just won; the stage moves on after them.
   onLevelFinished().Raise(level);
   StageManager::Instance().OnLevelComplete();
@@ -1072,7 +1087,7 @@ void GameManager::ShowFinalSettle(bool finish, int score) {
 void GameManager::LoadNextLevel() { LevelLoader::Instance().LoadLevel(GameLevels::MainLevel, true, nullptr); }
 
 void GameManager::ReloadCurrentLevel() {
-  engine::Trace::Emit("run", {{"event", "retry"}, {"level", CurrentGame::level}});
+  if (engine::Trace::Enabled()) engine::Trace::Emit("run", {{"event", "retry"}, {"level", CurrentGame::level}});
   OnDefeat();
   LoadNextLevel();
 }

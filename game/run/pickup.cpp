@@ -98,7 +98,8 @@ void Pickup::Collect() {
   const glm::vec3 at = GetTransform().Position();
   // The floating "+n" of `_showText` has no caller: every generator lays its
   // pickups without it.
-  engine::Trace::Emit("pickup", {{"kind", _pickuptype == PickupType::Coin ? "Coin" : "Diamond"}});
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("pickup", {{"kind", _pickuptype == PickupType::Coin ? "Coin" : "Diamond"}});
   onPickup().Raise(_pickuptype, _amt, at);
   if (_pickuptype == PickupType::Coin)
     if (AudioManager* audio = AudioManager::Existing()) audio->PlayAudioClip("GemPickup", 0.5f);

@@ -48,7 +48,8 @@ bool PowerUpTypeFromName(const std::string& name, PowerUpType& out) {
 namespace {
 
 void RaiseStatus(const PowerUpData& data, bool active) {
-  engine::Trace::Emit("powerUp", {{"kind", PowerUpTypeName(data.type)}, {"active", active}});
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("powerUp", {{"kind", PowerUpTypeName(data.type)}, {"active", active}});
   PowerUpsManager::onPowerUpStatus().Raise(data, active);
 }
 

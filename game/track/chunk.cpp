@@ -1,5 +1,7 @@
 #include "game/track/chunk.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "game/core/kesto_utilities.h"
 #include "game/core/object_pool.h"
@@ -56,9 +58,14 @@ engine::Routine Chunk::GenerateScoreMults(ScoreMultDetails d, std::string endObj
   const std::string misc = Tags::GetTagFor(Tags::GameTags::Misc);
   ABTestManager& ab = ABTestManager::Instance();
   const EnvironmentGenerator* gen = EnvironmentGenerator::Existing();
+  // Spelt once: the name is longer than a string holds in place.
+  static const std::string kTileName(kTilePoolName);
+  // The tiles and the end piece: the lists keep this room for later zones.
+  m_Platforms.reserve(static_cast<std::size_t>(std::max(N, 0)) + 1);
+  smps.reserve(static_cast<std::size_t>(std::max(N, 0)));
   for (int i = 0; i < N; ++i) {
     if (i > 0) co_await engine::NextFrame{};
-    engine::SceneObject* tile = pool.GetItemFromPool(misc, kTilePoolName);
+    engine::SceneObject* tile = pool.GetItemFromPool(misc, kTileName);
     if (!tile) continue;
     auto* smp = tile->GetComponent<ScoreMultiplierPlatform>();
     ScoreMultPlatformDetails t;

@@ -117,8 +117,8 @@ void ColorLaneGenerator::Init(const ColorLaneDetails& cld, const RowLanesGroupDa
   }
 
   repaint_ = {};
-  _colors = GetColorsForThisLane();
-  m_RowLaneDetails = InitializeRowLanesDetails(*drawn);
+  GetColorsForThisLane(_colors);
+  InitializeRowLanesDetails(*drawn, m_RowLaneDetails);
 
   StopAllRoutines();
   laying_.Reset();
@@ -132,7 +132,7 @@ void ColorLaneGenerator::Init(const ColorLaneDetails& cld, const RowLanesGroupDa
   }
 }
 
-std::vector<BlockColor> ColorLaneGenerator::GetColorsForThisLane() {
+void ColorLaneGenerator::GetColorsForThisLane(std::vector<BlockColor>& list) {
   const BlockColor m = _laneDetails.mandatoryBCol;
   const auto& o = _laneDetails.otherColors;
   const int c = _laneDetails.columnCount;
@@ -152,7 +152,7 @@ std::vector<BlockColor> ColorLaneGenerator::GetColorsForThisLane() {
     for (int i = 0; i < count && i < static_cast<int>(o.size()); ++i) list.push_back(o[static_cast<std::size_t>(i)]);
   };
 
-  std::vector<BlockColor> list;
+  list.clear();
   if (_laneDetails.platformType == PlatformType::Deceiving) {
     list.push_back(randomOther());
   } else {
@@ -180,7 +180,6 @@ std::vector<BlockColor> ColorLaneGenerator::GetColorsForThisLane() {
   }
   // The first four platforms keep the mandatory colour on lane 0.
   if (UseColors != ColorType::Default && _laneDetails.platformNumber > 4) KESTO_Utilities::ShuffleList(list);
-  return list;
 }
 
 BlockColor ColorLaneGenerator::LaneColor(int lane) const {
@@ -188,13 +187,13 @@ BlockColor ColorLaneGenerator::LaneColor(int lane) const {
   return _colors[static_cast<std::size_t>(lane) % _colors.size()];
 }
 
-std::vector<RowLaneDetails> ColorLaneGenerator::InitializeRowLanesDetails(const RowLaneData& d) const {
+void ColorLaneGenerator::InitializeRowLanesDetails(const RowLaneData& d, std::vector<RowLaneDetails>& out) const {
   const int lanes = std::max(0, _laneDetails.columnCount);
   const int r = _laneDetails.rowCount;
   int mandatory = -1;
   for (int i = 0; i < lanes && mandatory < 0; ++i)
     if (LaneColor(i) == _laneDetails.mandatoryBCol) mandatory = i;
-  std::vector<RowLaneDetails> out;
+  out.clear();
   out.reserve(static_cast<std::size_t>(lanes));
   for (int i = 0; i < lanes; ++i) {
     RowLaneDetails lane;
@@ -212,7 +211,6 @@ std::vector<RowLaneDetails> ColorLaneGenerator::InitializeRowLanesDetails(const 
     }
     out.push_back(lane);
   }
-  return out;
 }
 
 float ColorLaneGenerator::GetXOffset(int c, int s) const {
@@ -393,7 +391,9 @@ engine::Routine ColorLaneGenerator::LaySingleLane() {
   const bool coinsOnBonus = ld.isBonusPlatform && ld.platformType != PlatformType::Default;
   // As drawn: a gate passed while laying changes them, and Place repaints.
   const BlockColor mandatory = ld.mandatoryBCol;
-  const std::vector<BlockColor> others = ld.otherColors;
+  // Only the first wrong colour is laid: kept as a value, not a copy of the list.
+  const bool hasOthers = !ld.otherColors.empty();
+  const BlockColor firstOther = hasOthers ? ld.otherColors.front() : ld.mandatoryBCol;
   engine::Transform& container = ContainerTransform();
   int z = 0;
   bool inRun = false;
@@ -417,7 +417,7 @@ engine::Routine ColorLaneGenerator::LaySingleLane() {
       bt.SetLocalPosition(container.InverseTransformPoint(at.position));
       bt.SetLocalEulerAngles(glm::vec3(0.0f));
       BlockColor color = mandatory;
-      if (inRun && !ld.isBonusPlatform && !ld.isTutorial && !others.empty()) color = others.front();
+      if (inRun && !ld.isBonusPlatform && !ld.isTutorial && hasOthers) color = firstOther;
       ColorBlockDetails d = BaseDetails(color);
       d.haveCoins = coinsOnBonus || InitCoinsPerTile;
       d.horizontalCoins = coinsOnBonus ? 0 : HorizontalCoins;

@@ -97,8 +97,10 @@ class ColorLaneGenerator final : public engine::Component, public IColorLane, pu
   void OnDisable() override;
 
  private:
-  std::vector<BlockColor> GetColorsForThisLane();
-  std::vector<RowLaneDetails> InitializeRowLanesDetails(const RowLaneData& d) const;
+  // Fill the given lists in place (cleared first): a platform laid again
+  // reuses the room of the last one's.
+  void GetColorsForThisLane(std::vector<BlockColor>& list);
+  void InitializeRowLanesDetails(const RowLaneData& d, std::vector<RowLaneDetails>& out) const;
   BlockColor LaneColor(int lane) const;
   void TurnToMandatoryColor();
   float ZDistanceToRunner() const;

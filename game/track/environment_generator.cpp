@@ -111,7 +111,8 @@ std::vector<BlockColor> EnvironmentGenerator::GetAvailaibleColors(int count, con
 
 void EnvironmentGenerator::SetAvailableBlockColors(int count, const std::vector<BlockColor>& mustInclude) {
   availableBlockColors.clear();
-  std::vector<BlockColor> exclusions{currPrimaryColor};
+  std::vector<BlockColor>& exclusions = exclusionScratch_;
+  exclusions.assign(1, currPrimaryColor);
   for (BlockColor c : mustInclude) {
     availableBlockColors.push_back(c);
     exclusions.push_back(c);
@@ -358,8 +359,20 @@ engine::Routine EnvironmentGenerator::GenerationRoutine() {
 
 // ------------------------------------------------------------ Decisions
 
-ColorLaneDetails EnvironmentGenerator::ProcessColorLaneDetails(int n, PlatformType T, bool white) const {
-  ColorLaneDetails d;
+namespace {
+
+// Back to a default ColorLaneDetails, keeping the room of its colour list.
+void ResetKeepingRoom(ColorLaneDetails& d) {
+  std::vector<BlockColor> colors = std::move(d.otherColors);
+  colors.clear();
+  d = ColorLaneDetails{};
+  d.otherColors = std::move(colors);
+}
+
+}  // namespace
+
+void EnvironmentGenerator::ProcessColorLaneDetails(int n, PlatformType T, bool white, ColorLaneDetails& d) const {
+  ResetKeepingRoom(d);
   const int L = CurrentGame::level;
   const bool bonus = CurrentGame::isBonusLevel;
   d.platformNumber = n;
@@ -390,7 +403,7 @@ ColorLaneDetails EnvironmentGenerator::ProcessColorLaneDetails(int n, PlatformTy
     d.columnWidth = GetTileWidth(d.columnCount);
   d.rowLength = 2.0f;
   d.mandatoryBCol = currPrimaryColor;
-  d.otherColors = availableBlockColors;
+  d.otherColors.assign(availableBlockColors.begin(), availableBlockColors.end());
   d.isTutorial = L == 1;
   d.isBonusPlatform = bonus;
   d.pieceHeight = T == PlatformType::BigBlock ? ColorBlockHeight::Large : ColorBlockHeight::Default;
@@ -398,7 +411,6 @@ ColorLaneDetails EnvironmentGenerator::ProcessColorLaneDetails(int n, PlatformTy
   d.sectionID = m_SectionID;
   d.isWhite = white;
   d.platformsDataSpiralRoll = platformsDataSpiralRoll;
-  return d;
 }
 
 void EnvironmentGenerator::DecideAndGenerateNextBlock() {
@@ -406,7 +418,8 @@ void EnvironmentGenerator::DecideAndGenerateNextBlock() {
   const int L = CurrentGame::level;
   engine::SceneObject* obj = nullptr;
   PlatformType type = PlatformType::Default;
-  ColorLaneDetails lanes;
+  ColorLaneDetails& lanes = laneDetailsScratch_;
+  ResetKeepingRoom(lanes);
   int n = 0;
   if (blkCounter < CurrentGame::totalBlks) {
     ++blkCounter;
@@ -440,15 +453,18 @@ void EnvironmentGenerator::DecideAndGenerateNextBlock() {
     } else if (deceivingLaneCounter > 0) {
       --deceivingLaneCounter;
       type = PlatformType::Deceiving;
-      const std::string name = KESTO_Utilities::GetChance(30)
-                                   ? "PlatformClassic"
-                                   : "PlatformDeceiving" + std::to_string(engine::Random::Range(1, 3));
+      // Spelt once: built per platform, the names would allocate.
+      static const std::string kClassic = "PlatformClassic";
+      static const std::string kDeceiving[] = {"PlatformDeceiving1", "PlatformDeceiving2"};
+      const std::string& name = KESTO_Utilities::GetChance(30)
+                                    ? kClassic
+                                    : kDeceiving[static_cast<std::size_t>(engine::Random::Range(1, 3) - 1)];
       obj = pool.GetItemFromPool(kEnvTag, name);
     } else {
       type = PlatformManager::Instance().GetPlatform(obj, totalBlkCounter);
     }
     const bool white = type != PlatformType::ColorChanger && m_CurrentColorChangerCount > 1;
-    lanes = ProcessColorLaneDetails(n, type, white);
+    ProcessColorLaneDetails(n, type, white, lanes);
     obj = SwapToClassic(type, obj);
   } else if (!finishBlockShown) {
     ++blkCounter;
@@ -477,8 +493,10 @@ void EnvironmentGenerator::DecideAndGenerateNextBlock() {
 PlatformType EnvironmentGenerator::StartColorSection(int n, bool endless, engine::SceneObject*& obj) {
   ++m_SectionID;
   const BlockColor old = currPrimaryColor;
-  currPrimaryColor = endless ? BlockColor::Color2 : GetRandomBlockColorExcluding({old});
-  std::vector<BlockColor> must;
+  oldScratch_.assign(1, old);
+  currPrimaryColor = endless ? BlockColor::Color2 : GetRandomBlockColorExcluding(oldScratch_);
+  std::vector<BlockColor>& must = mustScratch_;
+  must.clear();
   // An endless run may stay on Color2; then the old colour is the new one.
   if (m_CurrentColorChangerCount <= 1 && (!endless || old != currPrimaryColor)) must.push_back(old);
   SetAvailableBlockColors(currColumnCount - 1, must);
@@ -521,7 +539,8 @@ void EnvironmentGenerator::DecideEndlessBlock() {
     type = PlatformManager::Instance().GetPlatform(obj, totalBlkCounter);
   }
   const bool white = type != PlatformType::ColorChanger && m_CurrentColorChangerCount > 1;
-  const ColorLaneDetails lanes = ProcessColorLaneDetails(n, type, white);
+  ColorLaneDetails& lanes = laneDetailsScratch_;
+  ProcessColorLaneDetails(n, type, white, lanes);
   obj = SwapToClassic(type, obj);
   if (!obj) return;
   PlacePlatform(*obj, n, type, lanes);

@@ -154,7 +154,8 @@ class EnvironmentGenerator final : public KESTO_OSTREL_Singleton<EnvironmentGene
   void SetAvailableBlockColors(int count, const std::vector<BlockColor>& mustInclude);
   int NextGateInterval() const;
   void ScheduleSpecialSlot(int from);
-  ColorLaneDetails ProcessColorLaneDetails(int n, PlatformType type, bool white) const;
+  // Fills d (its colour list keeps its room) with platform n's lane details.
+  void ProcessColorLaneDetails(int n, PlatformType type, bool white, ColorLaneDetails& d) const;
   void PlacePlatform(engine::SceneObject& obj, int n, PlatformType type, const ColorLaneDetails& lanes);
   void ResetParams();
   void OnChangeColor(BlockColor color, int section);
@@ -188,6 +189,10 @@ class EnvironmentGenerator final : public KESTO_OSTREL_Singleton<EnvironmentGene
   int nextColorChangeBlkCount = 0;
   BlockColor currPrimaryColor = BlockColor::Color1;
   std::vector<BlockColor> availableBlockColors;
+  // Kept between platforms and sections, so that laying one allocates
+  // nothing: the next platform's lane details and colour lists in the making.
+  ColorLaneDetails laneDetailsScratch_;
+  std::vector<BlockColor> exclusionScratch_, mustScratch_, oldScratch_;
   int currColumnCount = 2;
   int m_SectionID = 0;
   int m_CurrentColorChangerCount = 0;

@@ -21,7 +21,13 @@ void FinishBlock::OnCreate() {
   if (!mainSpline) mainSpline = Object().GetComponentInChildren<SplineHelper>(true);
   ArrowsMR.clear();
   if (ArrowsParent)
-    for (auto* mr : ArrowsParent->GetComponentsInChildren<engine::MeshRenderer>(true)) ArrowsMR.emplace_back(mr);
+    for (auto* mr : ArrowsParent->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+      ArrowsMR.emplace_back(mr);
+      // Each arrow dims and lights its own copy of the shared material; made
+      // now (nothing changes the shared one) rather than on the platform's
+      // first lay during a run.
+      mr->MaterialInstance();
+    }
 }
 
 void FinishBlock::Initialize(const SplinePlatformDetails& details) {

@@ -113,7 +113,8 @@ PlatformChoice PlatformManager::ChoosePlatform(int n) {
 
   PlatformChoice choice{pick->type, {}, pick};
   if (pick->templates.size() > 1) {
-    std::vector<RandomValueChance> chances;
+    std::vector<RandomValueChance>& chances = chanceScratch_;
+    chances.clear();
     chances.reserve(pick->templates.size());
     for (std::size_t i = 0; i < pick->templates.size(); ++i)
       chances.emplace_back(static_cast<int>(i), pick->templates[i].chance);

@@ -13,6 +13,7 @@
 #include "engine/core/object.h"
 #include "game/core/battle_type.h"
 #include "game/core/init_callback.h"
+#include "game/core/random_value_chance.h"
 #include "game/core/singleton.h"
 #include "game/track/platform_data.h"
 
@@ -74,6 +75,8 @@ class PlatformManager final : public KESTO_OSTREL_Singleton<PlatformManager>, pu
 
   std::vector<PlatformDataRef> m_currPlatformsList;
   std::map<PlatformType, int> m_currPlatformCountDict;
+  // Kept for the next draw: a platform drawn allocates nothing.
+  std::vector<RandomValueChance> chanceScratch_;
   std::map<PlatformType, int> m_currPlatformIntervalDict;
   const PlatformCollectionData* m_CurrentCollectionData = nullptr;
   const PlatformGroupData* m_ColorChangerGroupData = nullptr;

@@ -60,7 +60,7 @@ void PlatformV2::Initialize(const SplinePlatformDetails& details) {
   PrevSpline = details.prevSpline;
   if (mainSpline) endJoint = mainSpline->GetEndJoint();
   isInit = true;
-  for (IPickupGenerator* g : std::vector<IPickupGenerator*>(pugs)) g->Init();
+  ForEachPug([](IPickupGenerator* g) { g->Init(); });
   if (details.setDirty && mainSpline) mainSpline->ForceDirtySpline();
   ABTestManager& ab = ABTestManager::Instance();
   if (ab.BackgroundArt() && details.artData)
@@ -121,7 +121,7 @@ void PlatformV2::OnBossGenerationDelayReached(float percent, BlockColor color, c
 void PlatformV2::ResetToDefaults() {
   isInit = false;
   _offsetFromPlayer = 0.0f;
-  for (IPickupGenerator* g : std::vector<IPickupGenerator*>(pugs)) g->ReturnPickupsToPool();
+  ForEachPug([](IPickupGenerator* g) { g->ReturnPickupsToPool(); });
   if (m_BossLaneGenerator) m_BossLaneGenerator->ResetLanes();
   ReturnZoningArt(artObjsList);
   // A power-up left lying goes back with its platform; a taken one went

@@ -41,6 +41,18 @@ class PlatformV2 final : public engine::Component, public ISplinePlatform, publi
   bool isInit = false;
   float _offsetFromPlayer = 0.0f;
   std::vector<IPickupGenerator*> pugs;
+  // The generators as they were when a pass over them began (a generator
+  // may add or drop one on the way); its room is kept for the next pass.
+  std::vector<IPickupGenerator*> pugsPass_;
+  template <typename F>
+  void ForEachPug(F&& f) {
+    std::vector<IPickupGenerator*> pass;
+    pass.swap(pugsPass_);
+    pass.assign(pugs.begin(), pugs.end());
+    for (IPickupGenerator* g : pass) f(g);
+    pass.clear();
+    pugsPass_.swap(pass);
+  }
   std::vector<engine::Ref<engine::SceneObject>> artObjsList;
   // The power-up pickup placed at the start of the path, if any.
   engine::Ref<engine::SceneObject> powerUpObj;

@@ -48,6 +48,10 @@ std::string ScoreMultiplierPlatform::TextFor(float mult) {
 
 void ScoreMultiplierPlatform::OnCreate() {
   if (MainMR) defPlatformScale = MainMR->GetTransform().LocalScale();
+  // The tile tints its own copies of its materials; they are made now, as
+  // the pool fills, rather than on the tile's first lay at a level's end.
+  if (MainMR) MainMR->MaterialInstance();
+  if (WallMR) WallMR->MaterialInstance();
   defTextPos = {0.0f, 9.0f, 0.0f};
 }
 

@@ -57,62 +57,142 @@ std::int32_t DictionaryHashSize(std::size_t count) {
   return static_cast<std::int32_t>(size);
 }
 
-Value GraphBuilder::Text(std::string_view text) {
-  Object o;
-  o.kind = Object::Kind::String;
-  o.text = std::string(text);
-  return Value::Ref(graph_.Add(std::move(o)));
+void GraphBuilder::Reset() {
+  used_ = 0;
+  stale_ = graph_.objects.size();
+  graph_.root = -1;
+  comparer_ = -1;
 }
 
-int GraphBuilder::AddClass(std::string name, std::string library, std::vector<Member> members, bool inline_value) {
-  Object o;
-  o.kind = Object::Kind::Class;
-  o.name = std::move(name);
-  o.library = std::move(library);
-  o.inline_value = inline_value;
-  for (Member& m : members) {
-    o.member_names.push_back(std::move(m.name));
-    o.member_types.push_back(std::move(m.type));
-    o.values.push_back(m.value);
+Graph GraphBuilder::Take() {
+  Trim();
+  Graph g = std::move(graph_);
+  graph_ = Graph{};
+  Reset();
+  return g;
+}
+
+Object& GraphBuilder::NextObject(Object::Kind kind) {
+  Sync();
+  if (stale_ > 0) {
+    --stale_;
+  } else {
+    graph_.objects.emplace_back();
   }
-  return graph_.Add(std::move(o));
+  Object& o = graph_.objects[used_++];
+  o.kind = kind;
+  o.name.clear();
+  o.library.clear();
+  o.text.clear();
+  o.element_type.binary = BinaryType::Object;
+  o.element_type.primitive = PrimitiveType::Int32;
+  o.element_type.class_name.clear();
+  o.element_type.library.clear();
+  o.inline_value = false;
+  return o;
 }
 
-Value GraphBuilder::Enum(std::string name, std::string library, std::int32_t value) {
-  return Value::Ref(
-      AddClass(std::move(name), std::move(library), {{"value__", MemberType::Int32(), Value::Int(value)}}, true));
+namespace {
+
+void Assign(MemberType& to, const TypeRef& from) {
+  to.binary = from.binary;
+  to.primitive = from.primitive;
+  to.class_name.assign(from.class_name);
+  to.library.assign(from.library);
 }
 
-Value GraphBuilder::Dictionary(const DictionaryType& type, const std::vector<std::pair<std::string, Value>>& pairs) {
-  const std::string comparer_name(kStringComparerClass);
-  if (comparer_ < 0) comparer_ = AddClass(comparer_name, "", {});
-  const auto hash_size = DictionaryHashSize(pairs.size());
-  std::vector<Member> members = {
-      {"Version", MemberType::Int32(), Value::Int(static_cast<std::int64_t>(pairs.size()))},
-      {"Comparer", MemberType::SystemClass(comparer_name), Value::Ref(comparer_)},
-      {"HashSize", MemberType::Int32(), Value::Int(hash_size)},
+// Fills a class object's member lists in place: resizing to the same count
+// as the last use keeps every name's room.
+template <typename Members>
+void FillMembers(Object& o, const Members& members) {
+  o.member_names.resize(members.size());
+  o.member_types.resize(members.size());
+  o.values.resize(members.size());
+  std::size_t i = 0;
+  for (const auto& m : members) {
+    o.member_names[i].assign(m.name);
+    Assign(o.member_types[i], TypeRef(m.type));
+    o.values[i] = m.value;
+    ++i;
+  }
+}
+
+}  // namespace
+
+Value GraphBuilder::Text(std::string_view text) {
+  Object& o = NextObject(Object::Kind::String);
+  o.member_names.clear();
+  o.member_types.clear();
+  o.values.clear();
+  o.text.assign(text);
+  return Value::Ref(static_cast<int>(used_) - 1);
+}
+
+Object& GraphBuilder::NextClass(std::string_view name, std::string_view library, bool inline_value) {
+  Object& o = NextObject(Object::Kind::Class);
+  o.name.assign(name);
+  o.library.assign(library);
+  o.inline_value = inline_value;
+  return o;
+}
+
+int GraphBuilder::AddClass(std::string_view name, std::string_view library, std::initializer_list<MemberRef> members,
+                           bool inline_value) {
+  FillMembers(NextClass(name, library, inline_value), members);
+  return static_cast<int>(used_) - 1;
+}
+
+int GraphBuilder::AddClass(std::string_view name, std::string_view library, const std::vector<Member>& members,
+                           bool inline_value) {
+  FillMembers(NextClass(name, library, inline_value), members);
+  return static_cast<int>(used_) - 1;
+}
+
+Value GraphBuilder::Enum(std::string_view name, std::string_view library, std::int32_t value) {
+  return Value::Ref(AddClass(name, library, {{"value__", TypeRef::Int32(), Value::Int(value)}}, true));
+}
+
+Value GraphBuilder::Dictionary(const DictionaryType& type,
+                               const std::vector<std::pair<std::string_view, Value>>& pairs) {
+  if (comparer_ < 0) comparer_ = AddClass(kStringComparerClass, "", std::initializer_list<MemberRef>{});
+  // The names as TypeArguments spells them, built in kept strings.
+  auto arguments = [&](std::string& to, std::string_view generic) {
+    to.assign(generic);
+    to.append("[[System.String, ").append(kSystemLibrary).append("],[");
+    to.append(type.value_name).append(", ").append(type.value_library).append("]]");
   };
+  arguments(dictionary_name_, "System.Collections.Generic.Dictionary`2");
+  const auto hash_size = DictionaryHashSize(pairs.size());
+  const MemberRef version{"Version", TypeRef::Int32(), Value::Int(static_cast<std::int64_t>(pairs.size()))};
+  const MemberRef comparer{"Comparer", TypeRef::SystemClass(kStringComparerClass), Value::Ref(comparer_)};
+  const MemberRef hash{"HashSize", TypeRef::Int32(), Value::Int(hash_size)};
   // A dictionary that never held an entry stores no pair array at all, so
   // its class layout differs from that of a filled one.
-  if (!pairs.empty()) {
-    Object array;
-    array.kind = Object::Kind::Array;
-    array.element_type = MemberType::SystemClass(type.PairName());
-    const std::string pair_name = type.PairName();
-    array.values.reserve(pairs.size());
-    // Two objects per pair; grow geometrically so that many dictionaries in
-    // one graph do not each move every object built so far.
-    const std::size_t needed = graph_.objects.size() + 2 * pairs.size() + 2;
-    if (graph_.objects.capacity() < needed) graph_.objects.reserve(std::max(needed, 2 * graph_.objects.capacity()));
-    for (const auto& [key, value] : pairs) {
-      const Value k = Text(key);
-      array.values.push_back(Value::Ref(
-          AddClass(pair_name, "", {{"key", MemberType::String(), k}, {"value", type.value_member, value}}, true)));
-    }
-    const int array_index = graph_.Add(std::move(array));
-    members.push_back({"KeyValuePairs", MemberType::SystemClass(type.PairName() + "[]"), Value::Ref(array_index)});
+  if (pairs.empty()) return Value::Ref(AddClass(dictionary_name_, "", {version, comparer, hash}));
+  arguments(pair_name_, "System.Collections.Generic.KeyValuePair`2");
+  pair_array_name_.assign(pair_name_).append("[]");
+  Sync();
+  // Two objects per pair; grow geometrically so that many dictionaries in
+  // one graph do not each move every object built so far.
+  const std::size_t needed = used_ + 2 * pairs.size() + 2;
+  if (graph_.objects.capacity() < needed) graph_.objects.reserve(std::max(needed, 2 * graph_.objects.capacity()));
+  const TypeRef value_type(type.value_member);
+  std::size_t first_pair = used_;
+  for (const auto& [key, value] : pairs) {
+    const Value k = Text(key);
+    AddClass(pair_name_, "", {{"key", TypeRef::String(), k}, {"value", value_type, value}}, true);
   }
-  return Value::Ref(AddClass(type.DictionaryName(), "", std::move(members)));
+  Object& array = NextObject(Object::Kind::Array);
+  const int array_index = static_cast<int>(used_) - 1;
+  array.member_names.clear();
+  array.member_types.clear();
+  Assign(array.element_type, TypeRef::SystemClass(pair_name_));
+  array.values.resize(pairs.size());
+  // Each pair is its key string, then its class.
+  for (std::size_t i = 0; i < pairs.size(); ++i) array.values[i] = Value::Ref(static_cast<int>(first_pair + 2 * i + 1));
+  return Value::Ref(AddClass(
+      dictionary_name_, "",
+      {version, comparer, hash, {"KeyValuePairs", TypeRef::SystemClass(pair_array_name_), Value::Ref(array_index)}}));
 }
 
 ClassView ClassView::Expect(const Graph& g, const Value& v, std::string_view name) {

@@ -1,33 +1,105 @@
 #include "platform/nrbf/writer.h"
 
 #include <cstring>
-#include <deque>
+#include <functional>
 #include <limits>
-#include <map>
-#include <unordered_map>
+#include <string_view>
 
 #include "platform/nrbf/records.h"
 
 namespace platform::nrbf {
 namespace {
 
+// Ids by name, for the few names one stream has (libraries, strings, class
+// layouts): open addressing over views into the graph, emptied between
+// streams without giving back its room.
+class NameTable {
+ public:
+  void Reset(std::size_t names) {
+    std::size_t size = 16;
+    while (size < 2 * names) size *= 2;
+    slots_.assign(size, Slot{});
+    count_ = 0;
+  }
+  // The id stored for `name`, or 0.
+  std::int32_t Find(std::string_view name) const {
+    for (std::size_t i = Start(name);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& s = slots_[i];
+      if (s.id == 0) return 0;
+      if (s.name == name) return s.id;
+    }
+  }
+  // Stores a name not stored yet; `name` must outlive the stream.
+  void Put(std::string_view name, std::int32_t id) {
+    // At most half full, so a search always ends at an empty slot.
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    std::size_t i = Start(name);
+    while (slots_[i].id != 0) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = {name, id};
+    ++count_;
+  }
+  // Replaces the id of a stored name.
+  void Set(std::string_view name, std::int32_t id) {
+    for (std::size_t i = Start(name);; i = (i + 1) & (slots_.size() - 1))
+      if (slots_[i].name == name) {
+        slots_[i].id = id;
+        return;
+      }
+  }
+
+ private:
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    count_ = 0;
+    for (const Slot& s : old)
+      if (s.id != 0) Put(s.name, s.id);
+  }
+  struct Slot {
+    std::string_view name;
+    std::int32_t id = 0;
+  };
+  std::size_t Start(std::string_view name) const { return std::hash<std::string_view>{}(name) & (slots_.size() - 1); }
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace
+
 class Emitter {
  public:
-  explicit Emitter(const Graph& g) : g_(g), id_of_(g.objects.size(), 0) {}
+  // The bytes of `g`, in a buffer kept for the next stream.
+  const std::string& Run(const Graph& g) {
+    g_ = &g;
+    out_.clear();
+    id_of_.assign(g.objects.size(), 0);
+    queue_.clear();
+    head_ = 0;
+    next_id_ = 1;
+    depth_ = 0;
+    // Every name below is a string of some object, so the object count
+    // bounds each table.
+    libraries_.Reset(g.objects.size());
+    strings_.Reset(g.objects.size());
+    layout_heads_.Reset(g.objects.size());
+    layouts_.clear();
+    return Emit();
+  }
 
-  std::string Run() {
-    if (g_.root < 0 || static_cast<std::size_t>(g_.root) >= g_.objects.size()) Fail("graph has no root");
-    if (Obj(g_.root).kind != Object::Kind::Class) Fail("root is not a class object");
-    id_of_[static_cast<std::size_t>(g_.root)] = NextId();
+ private:
+  const std::string& Emit() {
+    const Graph& g = *g_;
+    if (g.root < 0 || static_cast<std::size_t>(g.root) >= g.objects.size()) Fail("graph has no root");
+    if (Obj(g.root).kind != Object::Kind::Class) Fail("root is not a class object");
+    id_of_[static_cast<std::size_t>(g.root)] = NextId();
     U8(RecordType::SerializedStreamHeader);
-    I32(id_of_[static_cast<std::size_t>(g_.root)]);
+    I32(id_of_[static_cast<std::size_t>(g.root)]);
     I32(-1);
     I32(1);
     I32(0);
-    queue_.push_back(g_.root);
-    while (!queue_.empty()) {
-      const int index = queue_.front();
-      queue_.pop_front();
+    queue_.push_back(g.root);
+    while (head_ < queue_.size()) {
+      const int index = queue_[head_++];
       const Object& o = Obj(index);
       if (o.kind == Object::Kind::Class) {
         WriteClass(index, id_of_[static_cast<std::size_t>(index)]);
@@ -38,15 +110,14 @@ class Emitter {
       }
     }
     U8(RecordType::MessageEnd);
-    return std::move(out_);
+    return out_;
   }
 
- private:
   [[noreturn]] static void Fail(const std::string& what) { throw FormatError(what); }
 
   const Object& Obj(int index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= g_.objects.size()) Fail("reference to a missing object");
-    return g_.objects[static_cast<std::size_t>(index)];
+    if (index < 0 || static_cast<std::size_t>(index) >= g_->objects.size()) Fail("reference to a missing object");
+    return g_->objects[static_cast<std::size_t>(index)];
   }
   std::int32_t NextId() {
     if (next_id_ == std::numeric_limits<std::int32_t>::max()) Fail("too many objects");
@@ -72,10 +143,9 @@ class Emitter {
   }
 
   std::int32_t Library(const std::string& name) {
-    const auto it = libraries_.find(name);
-    if (it != libraries_.end()) return it->second;
+    if (const std::int32_t known = libraries_.Find(name); known != 0) return known;
     const std::int32_t id = NextId();
-    libraries_.emplace(name, id);
+    libraries_.Put(name, id);
     U8(RecordType::BinaryLibrary);
     I32(id);
     LengthPrefixed(name);
@@ -96,7 +166,11 @@ class Emitter {
       case BinaryType::SystemClass: LengthPrefixed(t.class_name); break;
       case BinaryType::Class:
         LengthPrefixed(t.class_name);
-        I32(libraries_.at(t.library));
+        if (const std::int32_t library = libraries_.Find(t.library); library != 0) {
+          I32(library);
+        } else {
+          Fail("a class names a library that was never written");
+        }
         break;
       default: break;
     }
@@ -105,13 +179,25 @@ class Emitter {
   // The id of an object written earlier with the same class layout, or 0.
   // Layouts are grouped by class name, so a lookup compares few candidates.
   std::int32_t LayoutWrittenAs(const Object& o) const {
-    const auto it = layouts_.find(o.name);
-    if (it == layouts_.end()) return 0;
-    for (const auto& [index, id] : it->second) {
-      const Object& w = g_.objects[static_cast<std::size_t>(index)];
-      if (w.library == o.library && w.member_names == o.member_names && w.member_types == o.member_types) return id;
+    // The table holds one plus the index of the newest layout of a name;
+    // each layout links to the one before it.
+    for (std::int32_t at = layout_heads_.Find(o.name) - 1; at >= 0;
+         at = layouts_[static_cast<std::size_t>(at)].before) {
+      const Layout& l = layouts_[static_cast<std::size_t>(at)];
+      const Object& w = g_->objects[static_cast<std::size_t>(l.index)];
+      if (w.library == o.library && w.member_names == o.member_names && w.member_types == o.member_types) return l.id;
     }
     return 0;
+  }
+  void AddLayout(const Object& o, int index, std::int32_t id) {
+    const std::int32_t head = layout_heads_.Find(o.name);
+    layouts_.push_back({index, id, head - 1});
+    const auto at = static_cast<std::int32_t>(layouts_.size());
+    if (head == 0) {
+      layout_heads_.Put(o.name, at);
+    } else {
+      layout_heads_.Set(o.name, at);
+    }
   }
 
   void WriteClass(int index, std::int32_t id) {
@@ -123,7 +209,7 @@ class Emitter {
       I32(id);
       I32(layout);
     } else {
-      layouts_[o.name].emplace_back(index, id);
+      AddLayout(o, index, id);
       const bool system = o.library.empty();
       std::int32_t library = 0;
       if (!system) library = Library(o.library);
@@ -219,14 +305,13 @@ class Emitter {
     if (v.kind != Value::Kind::Ref) Fail(where + ": a primitive value where an object is declared");
     const Object& o = Obj(v.ref);
     if (o.kind == Object::Kind::String) {
-      const auto it = strings_.find(o.text);
-      if (it != strings_.end()) {
+      if (const std::int32_t known = strings_.Find(o.text); known != 0) {
         U8(RecordType::MemberReference);
-        I32(it->second);
+        I32(known);
         return;
       }
       const std::int32_t id = NextId();
-      strings_.emplace(o.text, id);
+      strings_.Put(o.text, id);
       U8(RecordType::BinaryObjectString);
       I32(id);
       LengthPrefixed(o.text);
@@ -248,26 +333,41 @@ class Emitter {
     I32(id);
   }
 
-  const Graph& g_;
+  struct Layout {
+    int index;            // the object written with it
+    std::int32_t id;      // that object's id
+    std::int32_t before;  // the previous layout of the same name, or -1
+  };
+
+  const Graph* g_ = nullptr;
   std::string out_;
   std::vector<std::int32_t> id_of_;
-  std::deque<int> queue_;
+  // Objects to write, in the order first referenced; head_ is the next.
+  std::vector<int> queue_;
+  std::size_t head_ = 0;
   std::int32_t next_id_ = 1;
   int depth_ = 0;
-  std::unordered_map<std::string, std::int32_t> libraries_;
-  std::unordered_map<std::string, std::int32_t> strings_;
-  std::unordered_map<std::string, std::vector<std::pair<int, std::int32_t>>> layouts_;
+  NameTable libraries_;
+  NameTable strings_;
+  NameTable layout_heads_;
+  std::vector<Layout> layouts_;
 };
 
-}  // namespace
-
 Result<std::string> Write(const Graph& graph) {
+  Writer w;
+  auto bytes = w.Write(graph);
+  if (!bytes) return Result<std::string>::Fail(bytes.error());
+  return std::string(*bytes);
+}
+
+Writer::Writer() : emitter_(std::make_unique<Emitter>()) {}
+Writer::~Writer() = default;
+
+Result<std::string_view> Writer::Write(const Graph& graph) {
   try {
-    return Emitter(graph).Run();
+    return std::string_view(emitter_->Run(graph));
   } catch (const FormatError& e) {
-    return Result<std::string>::Fail(e.what());
-  } catch (const std::out_of_range&) {
-    return Result<std::string>::Fail("a class names a library that was never written");
+    return Result<std::string_view>::Fail(e.what());
   }
 }
 

@@ -279,6 +279,41 @@ TEST_F(AudioSourceTest, ClipChangeDisableAndDestroyStopTheSource) {
   EXPECT_EQ(backend->VoiceCount(), 0u);
 }
 
+// The system and the backend keep the records of sources and voices put
+// away for the next ones: a new source must start with nothing of an old
+// one (its one-shots, its clip, its settings), and the old clip is let go.
+TEST_F(AudioSourceTest, ASourceAfterADestroyedOneStartsClean) {
+  AudioClipPtr loud = MakeClip("Thud", 1.0);
+  source->SetClip(loud);
+  source->SetVolume(0.25f);
+  source->SetLoop(true);
+  source->Play();
+  source->PlayOneShot(MakeClip("UIClick", 1.0));
+  source->PlayOneShot(MakeClip("UIClick", 1.0));
+  world.Destroy(source->Object());
+  Step();
+  ASSERT_EQ(backend->VoiceCount(), 0u);
+  EXPECT_EQ(loud.use_count(), 1) << "a put-away voice still holds its clip";
+
+  AudioSource* next = world.CreateObject("speaker2").AddComponent<AudioSource>();
+  next->SetClip(MakeClip("Whoosh", 0.5));
+  next->Play();
+  next->PlayOneShot(MakeClip("GemPickup", 0.2));
+  const std::vector<PlayingSound> playing = Playing();
+  ASSERT_EQ(playing.size(), 2u);
+  for (const PlayingSound& p : playing) {
+    EXPECT_EQ(p.source, next);
+    EXPECT_NE(p.clip, "UIClick");
+    EXPECT_NE(p.clip, "Thud");
+    EXPECT_FLOAT_EQ(p.gain, 1.0f);
+    EXPECT_FALSE(p.loop);
+  }
+  EXPECT_EQ(backend->VoiceCount(), 2u);
+  StepSeconds(0.6);
+  EXPECT_FALSE(next->IsPlaying()) << "a loop flag came over from the old source";
+  EXPECT_EQ(backend->VoiceCount(), 1u);
+}
+
 TEST_F(AudioSourceTest, NullClipPlaysNothing) {
   source->Play();
   EXPECT_FALSE(source->IsPlaying());

@@ -68,6 +68,44 @@ TEST(SaveFileCodec, EveryRecordRoundTrips) {
   EXPECT_EQ((*back->items.Find("Coins"))->Balance(), 12'345'678'901);
 }
 
+// The game keeps one writer per file and saves again and again: what it
+// writes must not depend on what it wrote before (longer lists, other
+// texts, nulls where there were objects).
+TEST(SaveFileCodec, AReusedWriterWritesWhatAFreshOneWrites) {
+  SaveData with_nulls = peer::FullSave();
+  with_nulls.TimeData.reset();
+  with_nulls.GameStats = nullptr;
+  with_nulls.playerCharacterData->CurrSelected.reset();
+  SaveData bigger = peer::FullSave();
+  bigger.GameStats = std::make_shared<GameStatMap>(*bigger.GameStats);
+  bigger.GameStats->Set("AnotherStatistic",
+                        GameStat{"AnotherStatistic", "a description of some length", 3, "icon", true});
+  bigger.playerPlatformData = std::make_shared<PlayerPlatformData>(*bigger.playerPlatformData);
+  bigger.playerPlatformData->UnlockDict.Set("SomePlatformNotInTheFullSave", true);
+  SaveData fresh_save = peer::FreshSave();
+  SaveDataWriter w;
+  for (const SaveData* s : {&bigger, &with_nulls, &fresh_save, &bigger, &with_nulls}) {
+    const auto fresh = EncodeSaveData(*s);
+    ASSERT_TRUE(fresh) << fresh.error();
+    const auto again = w.Encode(*s);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(std::string(*again), *fresh) << peer::Print(*s);
+  }
+  using KESTOVirtualStorage::VirtualItem;
+  auto storage = peer::Storage();
+  auto more = peer::Storage();
+  more.Set("ALongerItemIdentifier",
+           std::make_shared<VirtualItem>("ALongerItemIdentifier", "A name of some length", "A description",
+                                         VirtualItem::VirtualItemType::NonConsumable, 42, "an icon"));
+  KESTOVirtualStorage::VirtualStorageWriter vw;
+  for (const auto* items : {&more, &storage, &more, &storage}) {
+    const auto fresh = KESTOVirtualStorage::EncodeVirtualStorage(*items);
+    const auto again = vw.Encode(*items);
+    ASSERT_TRUE(fresh && again);
+    EXPECT_EQ(std::string(*again), *fresh);
+  }
+}
+
 // Rewrites one class of a file's graph and hands back the new bytes.
 std::string Edit(const std::string& bytes, const std::function<void(nrbf::Graph&)>& edit) {
   auto g = nrbf::Read(bytes);

@@ -106,6 +106,30 @@ TEST_F(ColorLaneTest, LanesLieSideBySideInTheirColours) {
   }
 }
 
+// A pooled platform laid again reuses the room of its lane lists, never their
+// contents: two lanes after four are two lanes of the new colours.
+TEST_F(ColorLaneTest, APlatformLaidAgainCarriesNoLanesOver) {
+  auto* first = LayPlatform("PlatformClassic", Lanes(3, PlatformType::Normal, 4, 7),
+                            Group(ColorLaneColorType::Default, 0.5f, 0.5f));
+  ASSERT_NE(first, nullptr);
+  Step(1);
+  ASSERT_EQ(first->LaneColors().size(), 4u);
+  ASSERT_EQ(first->RowLanes().size(), 4u);
+  pool->ReturnItemToPool(&first->Object());
+  game::ColorLaneDetails d = Lanes(3, PlatformType::Normal, 2, 5);
+  d.otherColors = {BlockColor::Color4};
+  auto* again = LayPlatform("PlatformClassic", d, Group(ColorLaneColorType::Default, 0.5f, 0.5f));
+  ASSERT_EQ(again, first) << "the pool handed out another copy: nothing here is reused";
+  Step(1);
+  EXPECT_EQ(again->LaneColors(), (std::vector<BlockColor>{BlockColor::Color1, BlockColor::Color4}));
+  const auto& rl = again->RowLanes();
+  ASSERT_EQ(rl.size(), 2u);
+  EXPECT_EQ(rl[0].color, BlockColor::Color1);
+  EXPECT_EQ(rl[0].count, 5);
+  EXPECT_EQ(rl[1].color, BlockColor::Color4);
+  EXPECT_EQ(ByLane(Blocks(*again)).size(), 2u);
+}
+
 TEST_F(ColorLaneTest, StackedRowsAndTheMandatoryLanesHeight) {
   game::ColorLaneDetails d = Lanes(3, PlatformType::Normal, 2, 4);
   auto* lanes = LayPlatform("PlatformClassic", d,

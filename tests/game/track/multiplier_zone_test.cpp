@@ -134,6 +134,23 @@ TEST_F(ZoneTest, TilesReadTheirMultipliersInTheirColours) {
   EXPECT_EQ(ScoreMultiplierPlatform::TextFor(1.2f), "1.2米");
 }
 
+// Each tile tints copies of its materials of its own, made with the tile,
+// so that laying the zone at a level's end makes none.
+TEST_F(ZoneTest, TilesOwnTheirMaterialCopiesFromTheStart) {
+  engine::SceneObject* spare = pool->GetItemFromPool("Misc", "ScoreMultiplierPlatform");
+  ASSERT_NE(spare, nullptr);
+  const auto* fresh = spare->GetComponent<ScoreMultiplierPlatform>();
+  EXPECT_TRUE(fresh->MainMR->HasMaterialInstance());
+  EXPECT_TRUE(fresh->WallMR->HasMaterialInstance());
+  pool->ReturnItemToPool(spare);
+  Chunk* c = Build(1.0f, 0.5f, 2);
+  const ScoreMultiplierPlatform* a = c->smps[0].Get();
+  const ScoreMultiplierPlatform* b = c->smps[1].Get();
+  EXPECT_NE(a->MainMR->SharedMaterial(), b->MainMR->SharedMaterial());
+  EXPECT_NE(a->WallMR->SharedMaterial(), b->WallMR->SharedMaterial());
+  EXPECT_NE(glm::vec3(a->MainMR->SharedMaterial()->Color()), glm::vec3(b->MainMR->SharedMaterial()->Color()));
+}
+
 TEST_F(ZoneTest, AKickedBlockLightsATileForGoodAndOnce) {
   Chunk* c = Build(1.0f, 0.5f, 3);
   int events = 0;

@@ -48,8 +48,7 @@ struct Bytes {
 // A graph with the shapes our files use: a game class holding strings, an
 // enum, an empty and a filled dictionary, and a second object of the same
 // class.
-Graph SampleGraph() {
-  GraphBuilder b;
+void BuildSample(GraphBuilder& b) {
   const auto bool_map = DictionaryType::OfBool();
   const auto enum_map = DictionaryType::OfClass("Status", kGame);
   const Value empty = b.Dictionary(bool_map, {});
@@ -72,7 +71,22 @@ Graph SampleGraph() {
        {"statuses", MemberType::SystemClass(enum_map.DictionaryName()), statuses},
        {"child1", MemberType::Class("Child", kGame), child1},
        {"child2", MemberType::Class("Child", kGame), child2}}));
+}
+
+Graph SampleGraph() {
+  GraphBuilder b;
+  BuildSample(b);
   return b.Take();
+}
+
+// A smaller graph of other shapes: the same root class name with other
+// members, one dictionary with a key the sample also has.
+void BuildSmall(GraphBuilder& b) {
+  const auto bool_map = DictionaryType::OfBool();
+  const Value filled = b.Dictionary(bool_map, {{"b", Value::Bool(true)}});
+  b.SetRoot(b.AddClass("Root", kGame,
+                       {{"label", MemberType::String(), b.Text("a much longer text than any of the sample's")},
+                        {"filled", MemberType::SystemClass(bool_map.DictionaryName()), filled}}));
 }
 
 std::size_t CountOf(const std::string& hay, const std::string& needle) {
@@ -112,6 +126,76 @@ TEST(NrbfWriter, SharesStringsClassLayoutsAndTheComparer) {
   const auto bool_name = DictionaryType::OfBool().DictionaryName();
   EXPECT_EQ(CountOf(*bytes, bool_name), 2u + 2u);  // two class records plus two member type names in Root
   EXPECT_EQ(CountOf(*bytes, "Child"), 3u);         // the record once, two member types in Root
+}
+
+// Saves reuse one builder and one writer; a graph built and written after
+// another must come out as it does from new ones, whichever is bigger.
+TEST(NrbfWriter, ReusedBuilderAndWriterCarryNothingOver) {
+  GraphBuilder fresh_sample, fresh_small;
+  BuildSample(fresh_sample);
+  BuildSmall(fresh_small);
+  const auto sample = Write(fresh_sample.graph());
+  const auto small = Write(fresh_small.graph());
+  ASSERT_TRUE(sample && small);
+  GraphBuilder b;
+  Writer w;
+  for (const bool big : {true, false, true, false, false}) {
+    b.Reset();
+    big ? BuildSample(b) : BuildSmall(b);
+    const auto bytes = w.Write(b.graph());
+    ASSERT_TRUE(bytes) << bytes.error();
+    EXPECT_EQ(std::string(*bytes), big ? *sample : *small);
+  }
+  b.Reset();
+  BuildSmall(b);
+  EXPECT_EQ(b.graph().objects.size(), fresh_small.graph().objects.size());
+}
+
+// A caller may add objects to the graph itself (arrays of its own); objects
+// the builder adds after them, in a reused builder too, go after them.
+TEST(NrbfWriter, ObjectsAddedThroughTheGraphStayPut) {
+  GraphBuilder b;
+  BuildSample(b);
+  b.Reset();
+  const Value first = b.Text("first");
+  Object array;
+  array.kind = Object::Kind::Array;
+  array.element_type = MemberType::String();
+  array.values = {first};
+  const int at = b.graph().Add(std::move(array));
+  const Value second = b.Text("second");
+  b.SetRoot(b.AddClass("Root", kGame,
+                       {{"list", MemberType{BinaryType::StringArray, PrimitiveType::Int32, {}, {}}, Value::Ref(at)},
+                        {"name", MemberType::String(), second}}));
+  const Graph& g = b.graph();
+  ASSERT_EQ(g.objects.size(), 4u);
+  EXPECT_EQ(g.objects[static_cast<std::size_t>(at)].kind, Object::Kind::Array);
+  EXPECT_NE(second.ref, at);
+  EXPECT_EQ(g.objects[static_cast<std::size_t>(second.ref)].text, "second");
+  const auto bytes = Write(g);
+  ASSERT_TRUE(bytes) << bytes.error();
+  const auto back = Read(*bytes);
+  ASSERT_TRUE(back) << back.error();
+}
+
+// The writer's name tables grow past their first size: a class whose
+// members name more libraries than the graph has objects.
+TEST(NrbfWriter, ManyLibrariesInOneClass) {
+  GraphBuilder b;
+  std::vector<std::string> libraries;
+  for (int i = 0; i < 40; ++i) libraries.push_back("Library" + std::to_string(i));
+  std::vector<Member> members;
+  for (int i = 0; i < 40; ++i)
+    members.push_back(
+        {"m" + std::to_string(i), MemberType::Class("Thing", libraries[static_cast<std::size_t>(i)]), Value::Null()});
+  b.SetRoot(b.AddClass("Root", kGame, members));
+  const auto bytes = Write(b.graph());
+  ASSERT_TRUE(bytes) << bytes.error();
+  const auto g = Read(*bytes);
+  ASSERT_TRUE(g) << g.error();
+  const Object& root = g->objects[static_cast<std::size_t>(g->root)];
+  ASSERT_EQ(root.member_types.size(), 40u);
+  for (std::size_t i = 0; i < 40; ++i) EXPECT_EQ(root.member_types[i].library, libraries[i]);
 }
 
 TEST(NrbfRoundTrip, EveryValueKindSurvives) {
