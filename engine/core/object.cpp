@@ -105,14 +105,16 @@ glm::vec3 Transform::Position() const {
   return parent_ ? glm::vec3(parent_->LocalToWorldRef() * glm::vec4(local_position_, 1.0f)) : local_position_;
 }
 
-float Transform::PositionY() const {
-  if (!parent_) return local_position_.y;
+float Transform::PositionAxis(int axis) const {
+  if (!parent_) return local_position_[axis];
   const glm::mat4& m = parent_->LocalToWorldRef();
   // Summed as the full matrix product sums it, so the value is the same.
-  const float a = m[0].y * local_position_.x + m[1].y * local_position_.y;
-  const float b = m[2].y * local_position_.z + m[3].y * 1.0f;
+  const float a = m[0][axis] * local_position_.x + m[1][axis] * local_position_.y;
+  const float b = m[2][axis] * local_position_.z + m[3][axis] * 1.0f;
   return a + b;
 }
+
+float Transform::PositionY() const { return PositionAxis(1); }
 
 glm::quat Transform::Rotation() const {
   if (!world_valid_) UpdateWorld();

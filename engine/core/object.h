@@ -64,7 +64,9 @@ class Transform {
 
   // World space.
   glm::vec3 Position() const;
-  // Position().y alone, for height checks made every frame.
+  // One axis of Position() alone (0 x, 1 y, 2 z), the same to the bit, for
+  // checks made every frame by many objects.
+  float PositionAxis(int axis) const;
   float PositionY() const;
   glm::quat Rotation() const;
   glm::vec3 LossyScale() const;

@@ -42,18 +42,6 @@ std::shared_ptr<engine::Mesh> BaseBox() {
   return mesh;
 }
 
-// One axis of a transform's world position, summed as the full matrix
-// product sums it (so it is Position()[axis] to the bit) without working
-// out the other two: every piece reads the runner's x, and every marked
-// block both z's, each frame.
-float WorldAxis(const engine::Transform& t, int axis) {
-  const glm::vec3& p = t.LocalPosition();
-  const engine::Transform* parent = t.Parent();
-  if (!parent) return p[axis];
-  const glm::mat4& m = parent->LocalToWorldRef();
-  return (m[0][axis] * p.x + m[1][axis] * p.y) + (m[2][axis] * p.z + m[3][axis] * 1.0f);
-}
-
 }  // namespace
 
 engine::Event<>& ColorBlock::EventOnTileCollided() {
@@ -217,7 +205,7 @@ void ColorBlock::OnUpdate() {
   engine::Transform& t = GetTransform();
   if (isStackPiece) {
     PlayerController* pc = Controller();
-    const float x = pc ? WorldAxis(pc->GetTransform(), 0) : lastPlayerX;
+    const float x = pc ? pc->GetTransform().PositionAxis(0) : lastPlayerX;
     swayDelta = lastPlayerX - x;
     lastPlayerX = x;
     if (moveToTarget) {
@@ -246,7 +234,7 @@ void ColorBlock::OnUpdate() {
   if (isPrimaryColor && isHelperNeeded && Helper) {
     engine::SceneObject* runner = TrackLinks::localPlayer.Get();
     const bool near =
-        runner && std::fabs(WorldAxis(GetTransform(), 2) - WorldAxis(runner->GetTransform(), 2)) <= kHelperDistance;
+        runner && std::fabs(GetTransform().PositionAxis(2) - runner->GetTransform().PositionAxis(2)) <= kHelperDistance;
     if (Helper->ActiveSelf() != near) Helper->SetActive(near);
   }
   if (isReviving) {
