@@ -14,6 +14,7 @@
 
 #include "app/host.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/build_info.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/input/input.h"
@@ -238,8 +239,15 @@ TEST_F(SettingsScenario, ButtonsFollowTheChannelAndThePrivacyRulesAndDeveloperTo
 
 // ------------------------------------------------------------ Cheat menu
 
+// The cheat menu is a developer tool: an optimised build has none, so its
+// tests only run in a debug build, and an optimised build checks that the
+// menu stays shut.
 class CheatMenuScenario : public SettingsScenario {
  protected:
+  void SetUp() override {
+    if (!engine::kDebugBuild) GTEST_SKIP() << "the cheat menu is only in debug builds";
+    SettingsScenario::SetUp();
+  }
   game::UICheatMenu* OpenCheats() {
     UISettingsMenu* settings = OpenSettings();
     if (!settings) return nullptr;
@@ -252,6 +260,17 @@ class CheatMenuScenario : public SettingsScenario {
         game::KESTOVirtualStorage::VirtualAssets::COINS_ITEM_ID);
   }
 };
+
+TEST_F(SettingsScenario, AnOptimisedBuildOpensNoCheatMenu) {
+  if (engine::kDebugBuild) GTEST_SKIP() << "a debug build has the cheat menu";
+  Start();
+  UISettingsMenu* settings = OpenSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->LoadCheatMenu();
+  Step(10);
+  EXPECT_EQ(Shown("UI_CheatMenu"), 0);
+  EXPECT_EQ(host->World().FindObjectOfType<game::UICheatMenu>(), nullptr);
+}
 
 TEST_F(CheatMenuScenario, TextThatIsNotAWholeNumberInRangeChangesNothingAndSaysSo) {
   Start();
