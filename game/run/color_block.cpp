@@ -207,12 +207,10 @@ void ColorBlock::OnUpdate() {
   const float dt = GetWorld().GetTime().delta_time;
   engine::Transform& t = GetTransform();
   bool moved = false;
-  float runnerX = lastPlayerX;
   PlayerController* pc = nullptr;
   if (isStackPiece) {
     pc = Controller();
     const float x = pc ? pc->GetTransform().PositionAxis(0) : lastPlayerX;
-    runnerX = x;
     swayDelta = lastPlayerX - x;
     lastPlayerX = x;
     if (moveToTarget) {
@@ -252,24 +250,25 @@ void ColorBlock::OnUpdate() {
       if (body) body->SetKinematic(false);
     }
   }
-  if (StillThisFrame(pc, runnerX, moved)) {
-    if (++still_frames_ >= kRestFrames) Rest();
-  } else {
+  // A held piece that has arrived and neither swayed nor moved: the cheap
+  // tests first, as a running runner fails them every frame.
+  if (moved || swayDelta != 0.0f || targetPos.x != 0.0f || !moveToTarget || !pc || isReviving)
     still_frames_ = 0;
-  }
+  else if (StillUnder(*pc) && ++still_frames_ >= kRestFrames)
+    Rest();
 }
 
-bool ColorBlock::StillThisFrame(const PlayerController* pc, float runnerX, bool moved) {
-  // Only a held piece that has arrived, under a runner that stood still
-  // this frame: its next update would again read the same runner, move
-  // nothing and decay nothing, as long as nothing above it moves.
-  if (!isStackPiece || !pc || !IsAlive()) return false;
-  const engine::Transform& runner = pc->GetTransform();
-  const glm::vec3 at = runner.Position();
-  const bool still = at == lastRunnerPos_;
-  lastRunnerPos_ = at;
-  return still && moveToTarget && !isReviving && !moved && swayDelta == 0.0f && runnerX == lastPlayerX && targetPos.x == 0.0f &&
-         !(isPrimaryColor && isHelperNeeded && Helper) && GetTransform().IsChildOf(runner);
+bool ColorBlock::StillUnder(const PlayerController& pc) {
+  // The runner has not been touched since the piece last looked, and it is
+  // above the piece: its next update would again read the same runner,
+  // move nothing and decay nothing, until something above it moves.
+  const engine::Transform& runner = pc.GetTransform();
+  const unsigned changes = runner.ChangeCount();
+  const bool still = changes == runnerChanges_;
+  runnerChanges_ = changes;
+  if (!still) still_frames_ = 0;
+  return still && isStackPiece && IsAlive() && !(isPrimaryColor && isHelperNeeded && Helper) &&
+         GetTransform().IsChildOf(runner);
 }
 
 void ColorBlock::Rest() {

@@ -190,13 +190,13 @@ class ColorBlock final : public engine::Component,
   // A held piece whose update changed nothing, with the runner standing
   // still above it, for kRestFrames frames rests; a change of its world pose
   // or any call that changes its state wakes it (its update runs again).
-  bool StillThisFrame(const PlayerController* pc, float runnerX, bool moved);
+  bool StillUnder(const PlayerController& pc);
   void Rest();
   void Wake();
   void TransformChanged() override { Wake(); }
   int still_frames_ = 0;
   bool resting_ = false;
-  glm::vec3 lastRunnerPos_{0.0f};
+  unsigned runnerChanges_ = 0;  // the runner transform's change count when last looked at
   // Held from creation to destruction: pooled blocks keep listening.
   engine::Subscriptions subscriptions_;
   void SetShownColor(const glm::vec4& c);

@@ -56,6 +56,12 @@ void Waves::OnDestroy() {
   sourced_.reset();
 }
 
+// A world torn down without its destroy hooks: the surface may outlive the
+// water (a renderer's cache holds it), and must not call back here.
+Waves::~Waves() {
+  if (sourced_) sourced_->SetSource(nullptr);
+}
+
 void Waves::Refresh(engine::Mesh& mesh) {
   std::vector<glm::vec3>& positions = mesh.EditPositions();
   const std::size_t n = positions.size();

@@ -25,6 +25,7 @@ class Waves final : public engine::Component, private engine::Mesh::Source {
   // randomizer.
   float HeightAt(float worldX, float worldZ) const;
 
+  ~Waves() override;
   void OnCreate() override;
   void OnUpdate() override;
   void OnDestroy() override;
