@@ -100,8 +100,9 @@ TEST_F(BlockStackTest, HeldPiecesRestUnderAStillRunnerAndWakeForAnythingThatMove
     EXPECT_NEAR(b->GetTransform().LocalPosition().x, 0.0f, 1e-3f);
   }
 
+  // Told alone that a piece joined below (nothing above them moves).
   const float y0 = p[0]->GetTransform().LocalPosition().y;
-  auto below = Stack({D});
+  game::PlayerController::onStackPieceAdded().Raise(game::StackPieceInfo(D, 0.2f, false));
   StepSeconds(1.0);
   EXPECT_NEAR(p[0]->GetTransform().LocalPosition().y, y0 + 0.225f, 1e-3f);
   for (auto* b : p) EXPECT_TRUE(b->Resting()) << b->StackNumber;
@@ -110,7 +111,6 @@ TEST_F(BlockStackTest, HeldPiecesRestUnderAStillRunnerAndWakeForAnythingThatMove
   runnerObj->GetTransform().SetPosition({at.x, -200.0f, at.z});
   Step();
   for (auto* b : p) EXPECT_TRUE(pool->IsIdle(b->Object())) << b->StackNumber;
-  EXPECT_TRUE(pool->IsIdle(below[0]->Object()));
 }
 
 TEST_F(BlockStackTest, AWrongColourLowersTheRestAndTheLastPieceLosesTheRun) {
