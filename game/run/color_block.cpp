@@ -252,7 +252,7 @@ void ColorBlock::OnUpdate() {
   }
   // A held piece that has arrived and neither swayed nor moved: the cheap
   // tests first, as a running runner fails them every frame.
-  if (moved || swayDelta != 0.0f || targetPos.x != 0.0f || !moveToTarget || !pc || isReviving)
+  if (!pc || swayDelta != 0.0f || moved || targetPos.x != 0.0f || !moveToTarget || isReviving)
     still_frames_ = 0;
   else if (StillUnder(*pc) && ++still_frames_ >= kRestFrames)
     Rest();
