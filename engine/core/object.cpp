@@ -297,6 +297,13 @@ void Component::SetEnabled(bool enabled) {
   if (object_) object_->world_.OnComponentEnabledChanged(*this);
 }
 
+void Component::SetFrameHooksIdle(bool idle) {
+  const std::uint8_t now = idle ? hooks_ : std::uint8_t{0};
+  if (idle_ == now) return;
+  idle_ = now;
+  if (object_) object_->world_.OnComponentHooksChanged(*this);
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) { return GetWorld().StartRoutine(*this, std::move(routine)); }
 
 void Component::StopRoutine(RoutineHandle& handle) { GetWorld().StopRoutine(handle); }

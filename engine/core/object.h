@@ -387,6 +387,15 @@ class Component {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
+ protected:
+  // A component with no frame work for a while (a buoy that is not afloat,
+  // a held piece at rest) leaves the lists of its frame hooks, so the frame
+  // loop does not visit it at all, and comes back in its old place in the
+  // order when it has work again. Its hooks must still do nothing while it
+  // idles: a pass that has not reached it yet calls it once more.
+  void SetFrameHooksIdle(bool idle);
+  bool FrameHooksIdle() const { return idle_ != 0; }
+
  private:
   friend class SceneObject;
   friend class World;
@@ -413,6 +422,9 @@ class Component {
   // them at the end of the next pass and comes back, in its old place, when
   // enabled again.
   std::uint8_t listed_ = 0;
+  // The hooks it has said it needs not now (SetFrameHooksIdle).
+  std::uint8_t idle_ = 0;
+  std::uint8_t WantedHooks() const { return static_cast<std::uint8_t>(hooks_ & ~idle_); }
   bool in_unstarted_ = false;  // in the world's list of those to start
   std::uint64_t enable_order_ = 0;  // when first enabled; orders the frame hooks
   bool pending_destroy_ = false;

@@ -182,21 +182,17 @@ void World::ActivateComponent(Component& c) {
     if (!c.in_update_list_) {
       c.in_update_list_ = true;
       c.enable_order_ = next_enable_order_++;
-      if (c.hooks_ & Component::kHookUpdate) update_hooks_.push_back(&c);
-      if (c.hooks_ & Component::kHookLateUpdate) late_hooks_.push_back(&c);
-      if (c.hooks_ & Component::kHookFixedUpdate) fixed_hooks_.push_back(&c);
-      c.listed_ = c.hooks_;
+      const std::uint8_t wanted = c.WantedHooks();
+      if (wanted & Component::kHookUpdate) update_hooks_.push_back(&c);
+      if (wanted & Component::kHookLateUpdate) late_hooks_.push_back(&c);
+      if (wanted & Component::kHookFixedUpdate) fixed_hooks_.push_back(&c);
+      c.listed_ = wanted;
       if (!c.started_) {
         unstarted_.push_back(&c);
         c.in_unstarted_ = true;
       }
     } else {
-      if ((c.hooks_ & Component::kHookUpdate) && !(c.listed_ & Component::kHookUpdate))
-        InsertHooked(update_hooks_, c, Component::kHookUpdate);
-      if ((c.hooks_ & Component::kHookLateUpdate) && !(c.listed_ & Component::kHookLateUpdate))
-        InsertHooked(late_hooks_, c, Component::kHookLateUpdate);
-      if ((c.hooks_ & Component::kHookFixedUpdate) && !(c.listed_ & Component::kHookFixedUpdate))
-        InsertHooked(fixed_hooks_, c, Component::kHookFixedUpdate);
+      ListWantedHooks(c);
       if (!c.started_ && !c.in_unstarted_) InsertUnstarted(c);
     }
     c.OnEnable();
@@ -240,6 +236,27 @@ void World::OnComponentEnabledChanged(Component& c) {
     c.enabled_called_ = false;
     c.OnDisable();
   }
+}
+
+void World::ListWantedHooks(Component& c) {
+  const std::uint8_t wanted = c.WantedHooks();
+  if ((wanted & Component::kHookUpdate) && !(c.listed_ & Component::kHookUpdate))
+    InsertHooked(update_hooks_, c, Component::kHookUpdate);
+  if ((wanted & Component::kHookLateUpdate) && !(c.listed_ & Component::kHookLateUpdate))
+    InsertHooked(late_hooks_, c, Component::kHookLateUpdate);
+  if ((wanted & Component::kHookFixedUpdate) && !(c.listed_ & Component::kHookFixedUpdate))
+    InsertHooked(fixed_hooks_, c, Component::kHookFixedUpdate);
+}
+
+void World::OnComponentHooksChanged(Component& c) {
+  if (!c.IsAlive()) return;
+  // Leaving: the list is pruned before its next pass (a pass walking it now
+  // may still call the hook once, which must then do nothing).
+  prune_due_ |= static_cast<std::uint8_t>(c.listed_ & c.idle_);
+  // Coming back: in its old place at once, so a pass that has not reached
+  // that place yet calls it, as it would have had it never left. A disabled
+  // one comes back when enabled.
+  if (c.enabled_called_ && c.in_update_list_) ListWantedHooks(c);
 }
 
 void World::RunDeferredCreation() {
@@ -447,8 +464,9 @@ void World::InsertHooked(std::vector<Component*>& with_hook, Component& c, std::
 }
 
 void World::PruneHooked(std::vector<Component*>& with_hook, std::uint8_t kind) {
+  prune_due_ &= static_cast<std::uint8_t>(~kind);
   std::erase_if(with_hook, [kind](Component* c) {
-    if (c->enabled_called_) return false;
+    if (c->enabled_called_ && (c->WantedHooks() & kind)) return false;
     c->listed_ &= static_cast<std::uint8_t>(~kind);
     return true;
   });
@@ -460,6 +478,7 @@ void World::RunStartedHooks(std::vector<Component*>& with_hook, std::uint8_t kin
   std::size_t& i = hooked_cursor_;
   std::size_t& j = unstarted_cursor_;
   const std::size_t& m = unstarted_end_;
+  if (prune_due_ & kind) PruneHooked(with_hook, kind);
   i = 0;
   hooked_end_ = with_hook.size();
   walking_ = &with_hook;
@@ -502,7 +521,7 @@ void World::RunStartedHooks(std::vector<Component*>& with_hook, std::uint8_t kin
   }
   in_hook_pass_ = false;
   walking_ = nullptr;
-  if (prune_hooked) PruneHooked(with_hook, kind);
+  if (prune_hooked || (prune_due_ & kind)) PruneHooked(with_hook, kind);
   if (prune)
     std::erase_if(unstarted_, [](Component* c) {
       if (!c->started_ && c->enabled_called_) return false;
@@ -518,6 +537,7 @@ void World::RunUpdates() {
 void World::RunLateUpdates() {
   std::size_t& i = hooked_cursor_;
   const std::size_t& n = hooked_end_;
+  if (prune_due_ & Component::kHookLateUpdate) PruneHooked(late_hooks_, Component::kHookLateUpdate);
   i = 0;
   hooked_end_ = late_hooks_.size();
   walking_ = &late_hooks_;
@@ -534,7 +554,7 @@ void World::RunLateUpdates() {
   }
   in_hook_pass_ = false;
   walking_ = nullptr;
-  if (prune) PruneHooked(late_hooks_, Component::kHookLateUpdate);
+  if (prune || (prune_due_ & Component::kHookLateUpdate)) PruneHooked(late_hooks_, Component::kHookLateUpdate);
 }
 
 void World::RunFixedUpdates() {

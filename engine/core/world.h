@@ -168,6 +168,7 @@ class World {
   void OnComponentAttached(Component& c);
   void OnActiveChanged(SceneObject& root_of_change);
   void OnComponentEnabledChanged(Component& c);
+  void OnComponentHooksChanged(Component& c);
 
  private:
   struct TemplateEntry {
@@ -188,6 +189,8 @@ class World {
   void InsertUnstarted(Component& c);
   void InsertHooked(std::vector<Component*>& with_hook, Component& c, std::uint8_t kind);
   void PruneHooked(std::vector<Component*>& with_hook, std::uint8_t kind);
+  // Puts c back in the lists of the hooks it wants and is not in.
+  void ListWantedHooks(Component& c);
   template <typename Hook>
   void RunStartedHooks(std::vector<Component*>& with_hook, std::uint8_t kind, Hook hook);
   void RunUpdates();
@@ -217,6 +220,10 @@ class World {
   const std::vector<Component*>* walking_ = nullptr;
   std::uint64_t pass_order_ = 0;
   bool in_hook_pass_ = false;
+  // Hook kinds (Component::kHook bits) whose list holds a component that
+  // went idle: pruned before the list's next pass, or at the end of the one
+  // walking it.
+  std::uint8_t prune_due_ = 0;
   std::uint64_t next_enable_order_ = 0;
   std::vector<std::unique_ptr<RoutineState>> routines_;
   // Finished routines' bookkeeping, kept for the next routines.

@@ -77,8 +77,9 @@ bool Bounds::Contains(const glm::vec3& p) const {
 
 Mesh::Mesh(std::string name) : name_(std::move(name)), id_(NextMeshId()) {}
 
+// A copy is of the mesh as it reads now, and has no source of its own.
 Mesh::Mesh(const Mesh& other)
-    : name_(other.name_),
+    : name_((other.Fresh(), other.name_)),
       id_(NextMeshId()),
       positions_(other.positions_),
       normals_(other.normals_),
@@ -89,6 +90,8 @@ Mesh::Mesh(const Mesh& other)
 
 Mesh& Mesh::operator=(const Mesh& other) {
   if (this == &other) return *this;
+  Fresh();
+  other.Fresh();
   name_ = other.name_;
   positions_ = other.positions_;
   normals_ = other.normals_;
@@ -101,25 +104,30 @@ Mesh& Mesh::operator=(const Mesh& other) {
 }
 
 void Mesh::SetPositions(std::vector<glm::vec3> positions) {
+  Fresh();
   positions_ = std::move(positions);
   RecalculateBounds();
   Touch();
 }
 void Mesh::SetNormals(std::vector<glm::vec3> normals) {
+  Fresh();
   normals_ = std::move(normals);
   Touch();
 }
 void Mesh::SetUvs(std::vector<glm::vec2> uvs) {
+  Fresh();
   uvs_ = std::move(uvs);
   Touch();
 }
 void Mesh::SetColors(std::vector<glm::vec4> colors) {
+  Fresh();
   colors_ = std::move(colors);
   Touch();
 }
 
 void Mesh::SetGeometry(const std::vector<glm::vec3>& positions, const std::vector<glm::vec3>& normals,
                        const std::vector<glm::vec2>& uvs, const std::vector<std::uint32_t>& indices) {
+  Fresh();
   // Assignment keeps each list's room: a mesh rebuilt again and again (a
   // road as the track is laid) allocates only when it grows.
   positions_ = positions;
@@ -132,6 +140,7 @@ void Mesh::SetGeometry(const std::vector<glm::vec3>& positions, const std::vecto
 }
 
 void Mesh::SetIndices(std::vector<std::uint32_t> indices) {
+  Fresh();
   DropBadTriangles(indices);
   indices_ = std::move(indices);
   Touch();
@@ -162,6 +171,7 @@ void Mesh::DropBadTriangles(std::vector<std::uint32_t>& indices) const {
 }
 
 void Mesh::Clear() {
+  Fresh();
   positions_.clear();
   normals_.clear();
   uvs_.clear();
@@ -171,20 +181,36 @@ void Mesh::Clear() {
   Touch();
 }
 
+void Mesh::Refresh() const {
+  stale_ = false;
+  // Reading a mesh does not change it as its users see it: the refresh
+  // stands for an edit made when the source marked it.
+  if (source_) source_->Refresh(const_cast<Mesh&>(*this));
+}
+
+void Mesh::SetSource(Source* source) {
+  Fresh();
+  source_ = source;
+}
+
 std::vector<glm::vec3>& Mesh::EditPositions() {
+  Fresh();
   Touch();
   return positions_;
 }
 std::vector<glm::vec3>& Mesh::EditNormals() {
+  Fresh();
   Touch();
   return normals_;
 }
 std::vector<glm::vec4>& Mesh::EditColors() {
+  Fresh();
   Touch();
   return colors_;
 }
 
 void Mesh::RecalculateNormals() {
+  Fresh();
   normals_.assign(positions_.size(), glm::vec3(0.0f));
   const std::size_t n = positions_.size();
   for (std::size_t t = 0; t + 2 < indices_.size(); t += 3) {
@@ -204,6 +230,7 @@ void Mesh::RecalculateNormals() {
 }
 
 glm::ivec2 Mesh::GridShape() const {
+  Fresh();
   const std::size_t n = positions_.size();
   std::size_t cols = 1;
   while (cols < n && positions_[cols].z == positions_[0].z) ++cols;
@@ -230,6 +257,7 @@ glm::ivec2 Mesh::GridShape() const {
 }
 
 void Mesh::RecalculateGridNormals(glm::ivec2 shape) {
+  Fresh();
   const std::size_t cols = shape.x > 1 ? static_cast<std::size_t>(shape.x) : 0;
   const std::size_t rows = shape.y > 1 ? static_cast<std::size_t>(shape.y) : 0;
   if (cols == 0 || rows == 0 || cols * rows != positions_.size() ||
@@ -320,6 +348,7 @@ void Mesh::RecalculateGridNormals(glm::ivec2 shape) {
 }
 
 void Mesh::RecalculateBounds() {
+  Fresh();
   if (positions_.empty()) {
     bounds_ = {};
     return;
@@ -334,6 +363,7 @@ void Mesh::RecalculateBounds() {
 }
 
 bool Mesh::IsWellFormed() const {
+  Fresh();
   const std::size_t n = positions_.size();
   auto fits = [n](std::size_t m) { return m == 0 || m == n; };
   return fits(normals_.size()) && fits(uvs_.size()) && fits(colors_.size()) && indices_.size() % 3 == 0;

@@ -48,17 +48,52 @@ class Mesh {
   // dead one, unlike its address); the GPU cache is keyed by it.
   std::uint64_t Id() const { return id_; }
   // Bumped by every change of vertices or indices.
-  std::uint64_t Version() const { return version_; }
+  std::uint64_t Version() const {
+    Fresh();
+    return version_;
+  }
 
-  const std::vector<glm::vec3>& Positions() const { return positions_; }
-  const std::vector<glm::vec3>& Normals() const { return normals_; }
-  const std::vector<glm::vec2>& Uvs() const { return uvs_; }
+  const std::vector<glm::vec3>& Positions() const {
+    Fresh();
+    return positions_;
+  }
+  const std::vector<glm::vec3>& Normals() const {
+    Fresh();
+    return normals_;
+  }
+  const std::vector<glm::vec2>& Uvs() const {
+    Fresh();
+    return uvs_;
+  }
   // Optional per-vertex colours (multiplied with the material colour);
   // empty means white.
-  const std::vector<glm::vec4>& Colors() const { return colors_; }
-  const std::vector<std::uint32_t>& Indices() const { return indices_; }
-  std::size_t VertexCount() const { return positions_.size(); }
-  std::size_t TriangleCount() const { return indices_.size() / 3; }
+  const std::vector<glm::vec4>& Colors() const {
+    Fresh();
+    return colors_;
+  }
+  const std::vector<std::uint32_t>& Indices() const {
+    Fresh();
+    return indices_;
+  }
+  std::size_t VertexCount() const { return Positions().size(); }
+  std::size_t TriangleCount() const { return Indices().size() / 3; }
+
+  // Vertices worked out when they are next read: the water rolls its
+  // surface every frame, but only a frame that draws it (or code that reads
+  // it) needs the new one. After MarkStale, the source refreshes the mesh
+  // before any read or edit; the result is what it would have been had the
+  // source edited the mesh at once with the inputs it kept.
+  class Source {
+   public:
+    virtual void Refresh(Mesh& mesh) = 0;
+
+   protected:
+    ~Source() = default;
+  };
+  // The source stays until it is replaced or cleared (nullptr); a pending
+  // refresh is made first.
+  void SetSource(Source* source);
+  void MarkStale() { stale_ = source_ != nullptr; }
 
   // Setting positions recalculates the bounds.
   void SetPositions(std::vector<glm::vec3> positions);
@@ -92,7 +127,10 @@ class Mesh {
   // Falls back to RecalculateNormals when the shape does not fit.
   void RecalculateGridNormals(glm::ivec2 shape);
   void RecalculateBounds();
-  const Bounds& GetBounds() const { return bounds_; }
+  const Bounds& GetBounds() const {
+    Fresh();
+    return bounds_;
+  }
 
   // True when the arrays agree: normals, uvs and colours are empty or as
   // long as positions, and the index count is a multiple of 3.
@@ -117,6 +155,11 @@ class Mesh {
  private:
   void DropBadTriangles(std::vector<std::uint32_t>& indices) const;
   void Touch() { ++version_; }
+  void Fresh() const {
+    if (stale_) [[unlikely]]
+      Refresh();
+  }
+  void Refresh() const;
 
   std::string name_;
   std::uint64_t id_;
@@ -127,6 +170,8 @@ class Mesh {
   std::vector<glm::vec4> colors_;
   std::vector<std::uint32_t> indices_;
   Bounds bounds_;
+  Source* source_ = nullptr;
+  mutable bool stale_ = false;
 };
 
 }  // namespace engine

@@ -100,6 +100,7 @@ void ParticleEffect::PlaySelf() {
     settings_.max_particles = 0;
   }
   EnsureCapacity();
+  SetFrameHooksIdle(false);
   playing_ = true;
   emitting_ = true;
   cycle_time_ = 0.0f;
@@ -162,6 +163,7 @@ void ParticleEffect::EmitOne() {
     }
     case ParticleShape::Box: pos = (glm::vec3(Rand01(), Rand01(), Rand01()) - 0.5f) * s.shape_box; break;
   }
+  if (live_ == 0) SetFrameHooksIdle(false);
   Particle& p = particles_[std::size_t(live_++)];
   const float speed = RandRange(s.start_speed);
   if (s.world_space) {
@@ -221,6 +223,10 @@ void ParticleEffect::Simulate(float dt) {
     }
   }
   if (playing_ && !emitting_ && live_ == 0) playing_ = false;
+  // Nothing emitting and nothing showing: the next update would do nothing,
+  // so the effect leaves the update list until it plays or emits again (a
+  // track holds dozens of gate and pickup effects that are spent).
+  if (!emitting_ && live_ == 0) SetFrameHooksIdle(true);
 }
 
 glm::vec4 ParticleEffect::ColorOf(const Particle& p) const {

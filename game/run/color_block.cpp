@@ -82,6 +82,7 @@ void ColorBlock::OnBridgeFall() {
 }
 
 void ColorBlock::OnDestroy() {
+  Wake();
   subscriptions_.Clear();
   LeaveController();
   fxTimer_.Kill();
@@ -90,6 +91,7 @@ void ColorBlock::OnDestroy() {
 }
 
 void ColorBlock::Init(const ColorBlockDetails& details) {
+  Wake();
   _details = details;
   returning_ = false;
   SetActiveColor(details.isWhite ? BlockColor::Color5 : details.mainColor);
@@ -185,6 +187,7 @@ void ColorBlock::ShowAddUX(bool showFX) {
 void ColorBlock::OnFXFinished() { SetFxShown(false); }
 
 void ColorBlock::ProcessBossAnimation(const glm::vec3& endPos, float delay) {
+  Wake();
   auto& tweens = engine::Tweens::Of(GetWorld());
   tweens.Scale(Object(), glm::vec3(1.0f), 0.105f).SetDelay(delay);
   tweens.LocalMove(Object(), endPos, 0.35f).SetDelay(delay).SetEase(engine::Ease::OutQuad);
@@ -203,8 +206,10 @@ float ColorBlock::GetStrength(int resistance, const glm::vec3& impactVelocity) c
 void ColorBlock::OnUpdate() {
   const float dt = GetWorld().GetTime().delta_time;
   engine::Transform& t = GetTransform();
+  bool moved = false;
+  PlayerController* pc = nullptr;
   if (isStackPiece) {
-    PlayerController* pc = Controller();
+    pc = Controller();
     const float x = pc ? pc->GetTransform().PositionAxis(0) : lastPlayerX;
     swayDelta = lastPlayerX - x;
     lastPlayerX = x;
@@ -221,6 +226,7 @@ void ColorBlock::OnUpdate() {
         glm::vec3 next = glm::mix(now, targetPos, std::min(1.0f, dt * rate));
         if (glm::all(glm::lessThan(glm::abs(next - targetPos), glm::vec3(kSettled)))) next = targetPos;
         t.SetLocalPosition(next);
+        moved = true;
       }
     }
   }
@@ -244,7 +250,47 @@ void ColorBlock::OnUpdate() {
       if (body) body->SetKinematic(false);
     }
   }
+  // A held piece that has arrived and neither swayed nor moved: the cheap
+  // tests first, as a running runner fails them every frame.
+  if (!pc || swayDelta != 0.0f || moved || targetPos.x != 0.0f || !moveToTarget || isReviving)
+    still_frames_ = 0;
+  else if (StillUnder(*pc) && ++still_frames_ >= kRestFrames)
+    Rest();
 }
+
+bool ColorBlock::StillUnder(const PlayerController& pc) {
+  // The runner has not been touched since the piece last looked, and it is
+  // above the piece: its next update would again read the same runner,
+  // move nothing and decay nothing, until something above it moves.
+  const engine::Transform& runner = pc.GetTransform();
+  const unsigned changes = runner.ChangeCount();
+  const bool still = changes == runnerChanges_;
+  runnerChanges_ = changes;
+  if (!still) still_frames_ = 0;
+  return still && isStackPiece && IsAlive() && !(isPrimaryColor && isHelperNeeded && Helper) &&
+         GetTransform().IsChildOf(runner);
+}
+
+void ColorBlock::Rest() {
+  if (resting_) return;
+  resting_ = true;
+  // Told of the first change of its world pose from now on: a pose is
+  // only reported once its matrix has been built since the last change.
+  engine::Transform& t = GetTransform();
+  t.LocalToWorldRef();
+  t.AddWatcher(*this);
+  SetFrameHooksIdle(true);
+}
+
+void ColorBlock::Wake() {
+  still_frames_ = 0;
+  if (!resting_) return;
+  resting_ = false;
+  GetTransform().RemoveWatcher(*this);
+  SetFrameHooksIdle(false);
+}
+
+void ColorBlock::OnDisable() { Wake(); }
 
 void ColorBlock::OnCollisionEnter(const engine::Collision& collision) {
   if (!isStackPiece || !collision.collider) return;
@@ -270,6 +316,7 @@ void ColorBlock::ReturnToPool() {
 }
 
 void ColorBlock::ResetToDefaults() {
+  Wake();
   // Mended: a block leaving for the pool leaves the runner's list too, so a
   // copy lent out again is never touched as a stack piece.
   LeaveController();
@@ -304,6 +351,7 @@ void ColorBlock::ResetToDefaults() {
 PlayerController* ColorBlock::Controller() const { return static_cast<PlayerController*>(_controller.Get()); }
 
 void ColorBlock::ForgetController(const PlayerController* controller) {
+  Wake();
   if (_controller.Get() == controller) _controller = nullptr;
 }
 
@@ -336,6 +384,7 @@ void ColorBlock::Release() {
 }
 
 void ColorBlock::AddToStack(int sn, PlayerController* controller) {
+  Wake();
   moveToTarget = false;
   _controller = controller;
   StackNumber = sn;
@@ -366,6 +415,7 @@ void ColorBlock::AddToStack(int sn, PlayerController* controller) {
 }
 
 void ColorBlock::AddToPreviewStack(PlayerController* controller) {
+  Wake();
   moveToTarget = false;
   _controller = controller;
   targetPos = glm::vec3(0.0f);
@@ -402,6 +452,7 @@ void ColorBlock::AddToPreviewStack(PlayerController* controller) {
 }
 
 void ColorBlock::ProcessAddForce(float baseForce) {
+  Wake();
   moveToTarget = false;
   if (mainCol) mainCol->SetTrigger(false);
   SetColliderLayer(GameLayers::LoosePiece);
@@ -418,6 +469,7 @@ void ColorBlock::ProcessAddForce(float baseForce) {
 }
 
 void ColorBlock::OnObstacleCollision() {
+  Wake();
   canCollect = false;
   isStackPiece = false;
   ProcessAddForce(1.0f);
@@ -429,6 +481,7 @@ void ColorBlock::OnObstacleCollision() {
 }
 
 void ColorBlock::MakeDynamicBridgePiece() {
+  Wake();
   if (mainCol) mainCol->SetTrigger(false);
   Release();
   isStackPiece = false;
@@ -440,11 +493,15 @@ void ColorBlock::MakeDynamicBridgePiece() {
 }
 
 void ColorBlock::OnPieceAdded(const StackPieceInfo& info) {
-  if (isStackPiece) targetPos.y += info.heightValue + 0.025f;
+  if (!isStackPiece) return;
+  Wake();
+  targetPos.y += info.heightValue + 0.025f;
 }
 
 void ColorBlock::OnPieceRemoved(const StackPieceInfo& info) {
-  if (isStackPiece) targetPos.y -= info.heightValue + 0.025f;
+  if (!isStackPiece) return;
+  Wake();
+  targetPos.y -= info.heightValue + 0.025f;
 }
 
 void ColorBlock::OnAddForce(float force) {
@@ -457,6 +514,7 @@ void ColorBlock::OnGateColor(BlockColor color, int) {
 
 void ColorBlock::OnRevive(const ReviveDetails& rd) {
   if (!isStackPiece || !body) return;
+  Wake();
   body->SetKinematic(true);
   body->SetConstraints(engine::Freeze::All);
   body->SetVelocity(glm::vec3(0.0f));

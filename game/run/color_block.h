@@ -67,7 +67,10 @@ class Floater;
 struct StackPieceInfo;
 struct ReviveDetails;
 
-class ColorBlock final : public engine::Component, public IResetToDefaults, public IWallCollidable {
+class ColorBlock final : public engine::Component,
+                         public IResetToDefaults,
+                         public IWallCollidable,
+                         private engine::TransformWatcher {
  public:
   static constexpr const char* kPoolTag = "ColorBlock";
   static constexpr const char* kPoolName = "ColorBlock";
@@ -107,6 +110,9 @@ class ColorBlock final : public engine::Component, public IResetToDefaults, publ
   static constexpr float kReviveFollowRate = 3.0f;
   // Closer than this to where it is going, a piece is there.
   static constexpr float kSettled = 1e-4f;
+  // Frames a held piece must have been still, with the runner, before it
+  // rests (leaves the frame's update list until something moves it).
+  static constexpr int kRestFrames = 10;
   bool isStackPiece = false;
   int StackNumber = -1;
   bool moveToTarget = false;
@@ -174,9 +180,23 @@ class ColorBlock final : public engine::Component, public IResetToDefaults, publ
   void OnCreate() override;
   void OnUpdate() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
+  void OnDisable() override;
   void OnDestroy() override;
+  // A held piece at rest: its update would change nothing until its pose
+  // (or the runner's, above it) or its state changes, which wakes it.
+  bool Resting() const { return resting_; }
 
  private:
+  // A held piece whose update changed nothing, with the runner standing
+  // still above it, for kRestFrames frames rests; a change of its world pose
+  // or any call that changes its state wakes it (its update runs again).
+  bool StillUnder(const PlayerController& pc);
+  void Rest();
+  void Wake();
+  void TransformChanged() override { Wake(); }
+  int still_frames_ = 0;
+  bool resting_ = false;
+  unsigned runnerChanges_ = 0;  // the runner transform's change count when last looked at
   // Held from creation to destruction: pooled blocks keep listening.
   engine::Subscriptions subscriptions_;
   void SetShownColor(const glm::vec4& c);

@@ -12,6 +12,7 @@ namespace game {
 void Floater::OnCreate() {
   if (!MR) MR = GetComponent<engine::MeshRenderer>();
   if (!RB) RB = GetComponent<engine::RigidBody>();
+  SetFrameHooksIdle(!m_IsActive);
 }
 
 void Floater::UpdateBuoys() {

@@ -44,8 +44,16 @@ class Floater final : public engine::Component {
   float VolumeInWater = 0.0f;
   float ImmersionRate = 0.0f;
 
-  void Activate() { m_IsActive = true; }
-  void Disable() { m_IsActive = false; }
+  // Off, it has no step work: it leaves the physics step's hook list (every
+  // block carries one, so hundreds of them would be visited for nothing).
+  void Activate() {
+    m_IsActive = true;
+    SetFrameHooksIdle(false);
+  }
+  void Disable() {
+    m_IsActive = false;
+    SetFrameHooksIdle(true);
+  }
   bool IsActive() const { return m_IsActive; }
 
   void OnCreate() override;

@@ -29,8 +29,14 @@ void Waves::OnUpdate() {
     warned_ = true;
     resolution = 1.0f;
   }
-  engine::Mesh* mesh = renderer_ ? renderer_->GetMesh().get() : nullptr;
+  const std::shared_ptr<engine::Mesh>& mesh = renderer_ ? renderer_->GetMesh() : nullptr;
   if (!mesh) return;
+  if (mesh != sourced_) {
+    // A new surface: the old one keeps the last lift it was given.
+    if (sourced_) sourced_->SetSource(nullptr);
+    sourced_ = mesh;
+    sourced_->SetSource(this);
+  }
   if (mesh->Id() != shaped_mesh_) {
     // Looked at once per mesh: a plane's grid gets its normals from the
     // heights, any other surface the general way.
@@ -38,25 +44,44 @@ void Waves::OnUpdate() {
     grid_ = mesh->GridShape();
   }
   randomizer = static_cast<float>(engine::Time::TimeSinceStart()) * -0.5f;
-  const glm::vec3 at = GetTransform().Position();
-  std::vector<glm::vec3>& positions = mesh->EditPositions();
+  at_ = GetTransform().Position();
+  drift_ = speed * randomizer;
+  lift_resolution_ = resolution;
+  lift_scale_ = scale;
+  mesh->MarkStale();
+}
+
+void Waves::OnDestroy() {
+  if (sourced_) sourced_->SetSource(nullptr);
+  sourced_.reset();
+}
+
+// A world torn down without its destroy hooks: the surface may outlive the
+// water (a renderer's cache holds it), and must not call back here.
+Waves::~Waves() {
+  if (sourced_) sourced_->SetSource(nullptr);
+}
+
+void Waves::Refresh(engine::Mesh& mesh) {
+  std::vector<glm::vec3>& positions = mesh.EditPositions();
   const std::size_t n = positions.size();
   // HeightAt for every vertex, the noise four vertices at a time.
   noise_x_.resize(n);
   noise_y_.resize(n);
   heights_.resize(n);
-  const float drift = speed * randomizer;
   for (std::size_t i = 0; i < n; ++i) {
-    noise_x_[i] = drift + (positions[i].x + at.x) / resolution;
-    noise_y_[i] = (positions[i].z + at.z) / resolution - drift;
+    noise_x_[i] = drift_ + (positions[i].x + at_.x) / lift_resolution_;
+    noise_y_[i] = (positions[i].z + at_.z) / lift_resolution_ - drift_;
   }
   engine::Perlin(noise_x_.data(), noise_y_.data(), heights_.data(), n);
-  for (std::size_t i = 0; i < n; ++i) positions[i].y = scale * glm::clamp(heights_[i] * 0.5f + 0.5f, 0.0f, 1.0f);
-  mesh->RecalculateBounds();
-  if (grid_.x > 0)
-    mesh->RecalculateGridNormals(grid_);
+  for (std::size_t i = 0; i < n; ++i) positions[i].y = lift_scale_ * glm::clamp(heights_[i] * 0.5f + 0.5f, 0.0f, 1.0f);
+  mesh.RecalculateBounds();
+  // The grid shape was found for this mesh (a mesh's x and z never change
+  // under the water's hand).
+  if (grid_.x > 0 && mesh.Id() == shaped_mesh_)
+    mesh.RecalculateGridNormals(grid_);
   else
-    mesh->RecalculateNormals();
+    mesh.RecalculateNormals();
 }
 
 }  // namespace game

@@ -285,6 +285,82 @@ TEST_F(LifecycleTest, ComponentsPutAwayAfterTheirStartUpdateInTheirOldPlaceWhenW
                                 "l:update", "z:update", "l:late", "z:late"}));
 }
 
+// A recorder that can leave the frame hook lists while it has no work.
+class Idler : public Recorder {
+ public:
+  using Recorder::Recorder;
+  void Idle(bool idle) { SetFrameHooksIdle(idle); }
+};
+
+// Sets the idle state of others from its update, once.
+class IdleSetter : public engine::Component {
+ public:
+  void OnUpdate() override {
+    g_calls->push_back("w:update");
+    for (Idler* c : wake) c->Idle(false);
+    for (Idler* c : sleep) c->Idle(true);
+    wake.clear();
+    sleep.clear();
+  }
+  std::vector<Idler*> wake, sleep;
+};
+
+// Idle components get no frame hooks (but do start, once, in their place)
+// and, woken by a hook, take their old place in every pass: the one first
+// enabled before the waking hook updates from the next frame, the one after
+// it in the same pass; fixed and late hooks come back with them. Disabled
+// and enabled again, an idle one stays idle; woken while disabled, it comes
+// back with its enabling.
+TEST_F(LifecycleTest, IdleComponentsSkipTheirFrameHooksAndComeBackInTheirOldPlace) {
+  auto* early = world.CreateObject("early").AddComponent<Idler>("e");
+  auto* setter = world.CreateObject("w").AddComponent<IdleSetter>();
+  auto* late = world.CreateObject("late").AddComponent<Idler>("l");
+  auto* last = world.CreateObject("last").AddComponent<Idler>("z");
+  early->Idle(true);
+  late->Idle(true);
+  // Fixed steps come and go with the frame times: they are checked apart.
+  V fixed;
+  const auto without_fixed = [&] {
+    V out;
+    fixed.clear();
+    for (const std::string& c : Take()) (c.find(":fixed") == std::string::npos ? out : fixed).push_back(c);
+    return out;
+  };
+  Take();
+  Step();
+  EXPECT_EQ(without_fixed(), (V{"e:start", "w:update", "l:start", "z:start", "z:update", "z:late"}));
+  Step(3);
+  EXPECT_EQ(without_fixed(), (V{"w:update", "z:update", "z:late", "w:update", "z:update", "z:late", "w:update",
+                                "z:update", "z:late"}));
+  EXPECT_EQ(fixed, (V{"z:fixed", "z:fixed", "z:fixed"}));
+  setter->wake = {late, early};
+  Step();
+  EXPECT_EQ(without_fixed(), (V{"w:update", "l:update", "z:update", "e:late", "l:late", "z:late"}));
+  Step(3);
+  EXPECT_EQ(without_fixed(), (V{"e:update", "w:update", "l:update", "z:update", "e:late", "l:late", "z:late",
+                                "e:update", "w:update", "l:update", "z:update", "e:late", "l:late", "z:late",
+                                "e:update", "w:update", "l:update", "z:update", "e:late", "l:late", "z:late"}));
+  ASSERT_GE(fixed.size(), 3u);
+  EXPECT_EQ(V(fixed.begin(), fixed.begin() + 3), (V{"e:fixed", "l:fixed", "z:fixed"}));
+  // Idle, disabled and enabled again: still idle. Woken while disabled:
+  // back when enabled.
+  setter->sleep = {early, last};
+  Step();
+  Take();
+  early->SetEnabled(false);
+  early->SetEnabled(true);
+  last->SetEnabled(false);
+  last->Idle(false);
+  Step(2);
+  EXPECT_EQ(without_fixed(), (V{"e:disable", "e:enable", "z:disable", "w:update", "l:update", "l:late", "w:update",
+                                "l:update", "l:late"}));
+  for (const std::string& c : fixed) EXPECT_EQ(c, "l:fixed");
+  last->SetEnabled(true);
+  Take();
+  Step();
+  EXPECT_EQ(without_fixed(), (V{"w:update", "l:update", "z:update", "l:late", "z:late"}));
+}
+
 TEST_F(LifecycleTest, SceneLoadReplacesTheSceneButKeepsPersistentObjects) {
   std::vector<std::string> loaded;
   world.sceneLoaded.Add(this, [&](const std::string& n) {

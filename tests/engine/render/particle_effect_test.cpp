@@ -41,6 +41,30 @@ TEST_F(ParticleTest, OneShotPlaysUntilItsLastParticleDiesThenStopsByItself) {
   EXPECT_FALSE(fx.IsAlive());
 }
 
+// A spent effect costs its frames nothing, but whatever it is asked after a
+// quiet spell runs as it would have: emitted particles age and die, and it
+// plays a whole cycle again.
+TEST_F(ParticleTest, ASpentEffectEmitsAndPlaysAgainAfterAQuietSpell) {
+  ParticleEffect& fx = Make(Burst(4, 0.3f, 0.1f));
+  fx.Play();
+  StepSeconds(2.0);
+  ASSERT_FALSE(fx.IsAlive());
+  fx.Emit(2);
+  EXPECT_EQ(fx.ParticleCount(), 2);
+  StepSeconds(0.2);
+  EXPECT_EQ(fx.ParticleCount(), 2);
+  StepSeconds(0.15);
+  EXPECT_EQ(fx.ParticleCount(), 0);
+  StepSeconds(1.0);
+  fx.Play();
+  EXPECT_EQ(fx.ParticleCount(), 4);
+  StepSeconds(0.2);
+  EXPECT_TRUE(fx.IsPlaying());
+  StepSeconds(0.15);
+  EXPECT_FALSE(fx.IsPlaying());
+  EXPECT_EQ(fx.ParticleCount(), 0);
+}
+
 TEST_F(ParticleTest, LongLifetimeOutlivesTheCycle) {
   ParticleEffect& fx = Make(Burst(3, 2.0f, 0.1f));
   fx.Play();

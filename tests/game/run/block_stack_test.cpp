@@ -75,6 +75,44 @@ TEST_F(BlockStackTest, ANewPieceEntersAtTheBottomAndLiftsTheOthersByItsHeight) {
   EXPECT_EQ(p[2]->StackNumber, 3);
 }
 
+// Held pieces under a runner that stands still come to rest (their updates
+// stop) and wake for whatever would have moved them: the runner stepping
+// aside (they sway and settle again), a new piece below (they rise), and a
+// fall far below the track (they go back to the pool).
+TEST_F(BlockStackTest, HeldPiecesRestUnderAStillRunnerAndWakeForAnythingThatMovesThem) {
+  auto* body = runnerObj->GetComponent<engine::RigidBody>();
+  body->SetKinematic(true);  // stands where it is put
+  auto p = Stack({D, D, D});
+  StepSeconds(1.0);
+  for (auto* b : p) EXPECT_TRUE(b->Resting()) << b->StackNumber;
+
+  glm::vec3 at = runnerObj->GetTransform().Position();
+  runnerObj->GetTransform().SetPosition(at + glm::vec3(0.8f, 0.0f, 0.0f));
+  for (auto* b : p) EXPECT_FALSE(b->Resting()) << b->StackNumber;
+  Step();
+  // The top piece trails furthest behind the step aside.
+  EXPECT_LT(p[0]->targetPos.x, p[2]->targetPos.x);
+  EXPECT_LT(p[0]->GetTransform().LocalPosition().x, 0.0f);
+  StepSeconds(5.0);  // the sway dies away slowly
+  for (auto* b : p) {
+    EXPECT_TRUE(b->Resting()) << b->StackNumber;
+    EXPECT_FLOAT_EQ(b->targetPos.x, 0.0f);
+    EXPECT_NEAR(b->GetTransform().LocalPosition().x, 0.0f, 1e-3f);
+  }
+
+  // Told alone that a piece joined below (nothing above them moves).
+  const float y0 = p[0]->GetTransform().LocalPosition().y;
+  game::PlayerController::onStackPieceAdded().Raise(game::StackPieceInfo(D, 0.2f, false));
+  StepSeconds(1.0);
+  EXPECT_NEAR(p[0]->GetTransform().LocalPosition().y, y0 + 0.225f, 1e-3f);
+  for (auto* b : p) EXPECT_TRUE(b->Resting()) << b->StackNumber;
+
+  at = runnerObj->GetTransform().Position();
+  runnerObj->GetTransform().SetPosition({at.x, -200.0f, at.z});
+  Step();
+  for (auto* b : p) EXPECT_TRUE(pool->IsIdle(b->Object())) << b->StackNumber;
+}
+
 TEST_F(BlockStackTest, AWrongColourLowersTheRestAndTheLastPieceLosesTheRun) {
   Run();
   auto p = Stack({D, D, D});

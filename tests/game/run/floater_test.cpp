@@ -58,4 +58,22 @@ TEST_F(FloaterTest, NoBuoyUnderWaterMeansNoPushAndAKinematicBodyIsLeftAlone) {
   EXPECT_FLOAT_EQ(held->GetTransform().Position().y, -0.25f);
 }
 
+// A floater that is off leaves its body to itself (as every block's is until
+// a bridge fall); switched on, it takes hold where the body is and brings it
+// up to float, and switched off again it lets it sink.
+TEST_F(FloaterTest, OffItLeavesTheCrateToItselfAndSwitchedOnItHoldsItUp) {
+  game::Floater* f = Crate({0.0f, 3.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+  f->Disable();
+  StepSeconds(1.0);
+  EXPECT_LT(f->GetTransform().Position().y, -1.0f);
+  EXPECT_FALSE(f->IsBuoyInit);
+  f->Activate();
+  StepSeconds(12.0);
+  EXPECT_NEAR(f->GetTransform().Position().y, 0.0f, 0.1f);
+  EXPECT_LT(glm::length(f->RB->Velocity()), 0.1f);
+  f->Disable();
+  StepSeconds(1.0);
+  EXPECT_LT(f->GetTransform().Position().y, -2.0f);
+}
+
 }  // namespace

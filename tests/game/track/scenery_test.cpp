@@ -62,6 +62,34 @@ TEST_F(SceneryTest, AWaterResolutionOfZeroOrLessRollsAtOneWithALogLine) {
   EXPECT_TRUE(log.Contains("resolution of 0"));
 }
 
+// The surface is lifted when it is read, but reads as if each frame had
+// lifted it: read late, it is the last frame's (not one made with settings
+// changed since), and an edit made after a frame stands.
+TEST_F(SceneryTest, TheWaterReadsAsTheLastFrameLiftedItHoweverLateItIsRead) {
+  game::Waves* w = Water(20.0f);
+  auto& mesh = *w->GetComponent<engine::MeshRenderer>()->GetMesh();
+  Step();
+  const std::vector<glm::vec3> flat_xz = Vertices(w);
+  Step(3);
+  std::vector<float> expected;
+  for (const auto& v : flat_xz) expected.push_back(w->HeightAt(v.x, v.z));
+  // Changed after the frame: the next frame's business.
+  w->scale = 50.0f;
+  w->GetTransform().SetPosition({7.0f, 0.0f, 3.0f});
+  const std::vector<glm::vec3>& now = Vertices(w);
+  ASSERT_EQ(now.size(), expected.size());
+  for (std::size_t i = 0; i < now.size(); ++i) ASSERT_FLOAT_EQ(now[i].y, expected[i]) << i;
+  EXPECT_LE(mesh.GetBounds().Max().y, 2.0f);
+  // A copy is of the surface as it reads.
+  Step();
+  const engine::Mesh copy(mesh);
+  EXPECT_GT(copy.GetBounds().Max().y, 2.0f);
+  EXPECT_EQ(copy.Positions(), mesh.Positions());
+  Step();
+  mesh.EditPositions()[0].y = 123.0f;
+  EXPECT_FLOAT_EQ(Vertices(w)[0].y, 123.0f);
+}
+
 TEST_F(SceneryTest, WithNoRunTheFirstCloudComesAtOnceAndTheRestEveryFewSecondsUpToEleven) {
   game::RegisterSceneryTemplates(world);
   auto* pool = world.CreateObject("pool").AddComponent<game::ObjectPool>();
