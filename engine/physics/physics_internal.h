@@ -101,7 +101,8 @@ struct ColliderNode final : TransformWatcher {
   int child = -1;                                  // index in the body's children, when it has a shape there
   glm::vec3 link_scale{1.0f};                      // scale from its object up to the body, when built
   LinkWatch link_watch;                            // while a solid of a body
-  bool link_moved = false;                         // in its body's moved_solids
+  bool link_moved = false;                         // in its body's list of moved solids
+  ColliderNode* next_moved = nullptr;              // the next in that list
   std::size_t slot = 0;                            // index in PhysicsImpl::colliders
 
   // Standalone Bullet object: static solids and every trigger.
@@ -133,8 +134,9 @@ struct BodyNode final : TransformWatcher {
   btTransform com = btTransform::getIdentity();  // body frame in the object's frame
   btTransform inv_com = btTransform::getIdentity();  // com.inverse(), kept with it
   // Solids whose link to the body changed since the last sync (told by their
-  // link watches).
-  std::vector<ColliderNode*> moved_solids;
+  // link watches), linked through the nodes: telling costs no allocation.
+  ColliderNode* moved_solids = nullptr;
+  std::size_t moved_count = 0;
   std::size_t slot = 0;                          // index in PhysicsImpl::bodies
   int token = 0;                                 // tells the broadphase which objects are one body
   Proxy proxy;

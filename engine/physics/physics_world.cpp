@@ -302,7 +302,6 @@ std::unique_ptr<BodyNode> PhysicsImpl::MakeBodyNode() {
   node->solids.reserve(kBodyColliderRoom);
   node->children.reserve(kBodyColliderRoom);
   node->triggers.reserve(kBodyColliderRoom);
-  node->moved_solids.reserve(kBodyColliderRoom);
   ++body_nodes;
   return node;
 }
@@ -335,6 +334,7 @@ void PhysicsImpl::ReserveCollider() {
     points.reserve(8 * collider_nodes);
   }
   if (visiting_colliders.capacity() < collider_nodes) visiting_colliders.reserve(2 * collider_nodes);
+  if (scratch_solids.capacity() < collider_nodes) scratch_solids.reserve(2 * collider_nodes);
 }
 
 void PhysicsImpl::UnreserveCollider() {
@@ -371,7 +371,7 @@ std::unique_ptr<BodyNode> PhysicsImpl::TakeBodyNode() {
   // room.
   std::unique_ptr<btRigidBody> rb = std::move(node->rb);
   std::vector<ColliderNode*> solids = std::move(node->solids), children = std::move(node->children),
-                             triggers = std::move(node->triggers), moved_solids = std::move(node->moved_solids);
+                             triggers = std::move(node->triggers);
   std::vector<Component*> listeners = std::move(node->receivers.list);
   node->~BodyNode();
   new (node.get()) BodyNode();
@@ -379,10 +379,8 @@ std::unique_ptr<BodyNode> PhysicsImpl::TakeBodyNode() {
   solids.clear();
   children.clear();
   triggers.clear();
-  moved_solids.clear();
   listeners.clear();
   node->solids = std::move(solids);
-  node->moved_solids = std::move(moved_solids);
   node->children = std::move(children);
   node->triggers = std::move(triggers);
   node->receivers.list = std::move(listeners);
@@ -485,7 +483,6 @@ void PhysicsImpl::RemoveBody(BodyNode& b) {
   b.solids.clear();
   b.children.clear();
   b.triggers.clear();
-  b.moved_solids.clear();
 
   b.rb->setCollisionShape(&b.empty);
   b.compound.reset();
@@ -952,12 +949,17 @@ void PhysicsImpl::RemoveChild(BodyNode& b, ColliderNode& c) {
   b.rb->activate(true);
 }
 
-void LinkWatch::TransformChanged() {
-  ColliderNode& c = *node;
+namespace {
+void MarkLinkMoved(ColliderNode& c) {
   if (c.link_moved || !c.body) return;
   c.link_moved = true;
-  c.body->moved_solids.push_back(&c);
+  c.next_moved = c.body->moved_solids;
+  c.body->moved_solids = &c;
+  ++c.body->moved_count;
 }
+}  // namespace
+
+void LinkWatch::TransformChanged() { MarkLinkMoved(*node); }
 
 void PhysicsImpl::WatchLink(ColliderNode& c, Transform* top) {
   c.link_watch.node = &c;
@@ -967,17 +969,22 @@ void PhysicsImpl::WatchLink(ColliderNode& c, Transform* top) {
   }
   // Not below its body (any more): the next sync finds it a body anew.
   c.link_watch.Stop();
-  if (c.body && !c.link_moved) {
-    c.link_moved = true;
-    c.body->moved_solids.push_back(&c);
-  }
+  MarkLinkMoved(c);
 }
 
 void PhysicsImpl::Unlink(ColliderNode& c) {
   c.link_watch.Stop();
   if (!c.link_moved) return;
   c.link_moved = false;
-  if (c.body) std::erase(c.body->moved_solids, &c);
+  if (BodyNode* b = c.body) {
+    for (ColliderNode** p = &b->moved_solids; *p; p = &(*p)->next_moved)
+      if (*p == &c) {
+        *p = c.next_moved;
+        --b->moved_count;
+        break;
+      }
+  }
+  c.next_moved = nullptr;
 }
 
 bool PhysicsImpl::RestingMove(const BodyNode& b, const btTransform& to) const {
@@ -1262,20 +1269,26 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
   const std::vector<ColliderNode*>* look = &no_solids;
   if (rebuild || layers_changed) {
     look = &b.solids;
-  } else if (!b.moved_solids.empty()) {
+  } else if (b.moved_solids) {
     std::vector<ColliderNode*>& list = scratch_solids;
-    if (b.moved_solids.size() * 4 > b.solids.size()) {
-      list.clear();
+    list.clear();
+    if (b.moved_count * 4 > b.solids.size()) {
       for (ColliderNode* c : b.solids)
         if (c->link_moved) list.push_back(c);
     } else {
-      list.assign(b.moved_solids.begin(), b.moved_solids.end());
+      for (ColliderNode* c = b.moved_solids; c; c = c->next_moved) list.push_back(c);
       std::sort(list.begin(), list.end(), [](const ColliderNode* x, const ColliderNode* y) { return x->id < y->id; });
     }
     look = &list;
   }
-  for (ColliderNode* c : b.moved_solids) c->link_moved = false;
-  b.moved_solids.clear();
+  for (ColliderNode* c = b.moved_solids; c;) {
+    ColliderNode* next = c->next_moved;
+    c->link_moved = false;
+    c->next_moved = nullptr;
+    c = next;
+  }
+  b.moved_solids = nullptr;
+  b.moved_count = 0;
   for (ColliderNode* c : *look) {
     Transform& ct = c->component->GetTransform();
     const int layer = ct.Object().Layer();
