@@ -39,11 +39,11 @@ void Transform::RemoveWatcher(TransformWatcher& w) {
   w.next_ = nullptr;
 }
 
-void Transform::Notify() const {
+void Transform::Notify(bool below) const {
   // A watcher may leave while it is told.
   for (TransformWatcher* w = watchers_; w;) {
     TransformWatcher* next = w->next_;
-    w->TransformChanged();
+    if (below || !w->below_only_) w->TransformChanged();
     w = next;
   }
 }

@@ -31,15 +31,22 @@ class Transform;
 class TransformWatcher {
  public:
   virtual void TransformChanged() = 0;
+  // The transform watched; null once it is gone (a transform lets go of its
+  // watchers as it goes, so a watcher never holds a dangling one).
+  Transform* Watched() const { return watched_; }
 
  protected:
   TransformWatcher() = default;
+  // One told only of changes at or below its transform, never of a move
+  // from above: the physics follows which held piece changed this way.
+  explicit TransformWatcher(bool below_only) : below_only_(below_only) {}
   ~TransformWatcher() = default;
 
  private:
   friend class Transform;
   Transform* watched_ = nullptr;
   TransformWatcher* next_ = nullptr;
+  bool below_only_ = false;
 };
 
 // Position, rotation and scale relative to a parent, and the hierarchy.
@@ -135,7 +142,7 @@ class Transform {
   void TreeChanged() {
     for (Transform* t = this; t; t = t->parent_) {
       ++t->tree_version_;
-      if (t->watchers_) t->Notify();
+      if (t->watchers_) t->Notify(true);
     }
   }
   // A valid cache implies a valid parent cache (a child's matrix is built
@@ -144,10 +151,11 @@ class Transform {
   void Invalidate() const {
     if (!world_valid_) return;
     world_valid_ = false;
-    if (watchers_) Notify();
+    if (watchers_) Notify(false);
     for (const Transform* c : children_) c->Invalidate();
   }
-  void Notify() const;
+  // below: a change at or below this transform, not a move from above.
+  void Notify(bool below) const;
   TransformWatcher* watchers_ = nullptr;
   SceneObject& owner_;
   Transform* parent_ = nullptr;

@@ -59,6 +59,24 @@ struct Proxy {
   ColliderNode* collider = nullptr;  // set on standalone collider objects only
 };
 
+// Watches the top of the chain of transforms between a collider and its
+// body (the body's child it hangs from) for changes there or below it, so a
+// body's sync looks again only at the colliders whose link changed. It lets
+// go of the transform when destroyed, and the transform of it when that goes
+// first.
+struct LinkWatch final : TransformWatcher {
+  LinkWatch() : TransformWatcher(true) {}
+  ~LinkWatch() { Stop(); }
+  LinkWatch(const LinkWatch&) = delete;
+  LinkWatch& operator=(const LinkWatch&) = delete;
+  void TransformChanged() override;
+  void Watch(Transform& top) { top.AddWatcher(*this); }
+  void Stop() {
+    if (Transform* t = Watched()) t->RemoveWatcher(*this);
+  }
+  ColliderNode* node = nullptr;
+};
+
 // One enabled collider. A standalone one watches its transform: a sync
 // looks only at those told of a change since the last.
 struct ColliderNode final : TransformWatcher {
@@ -82,6 +100,9 @@ struct ColliderNode final : TransformWatcher {
   btTransform local = btTransform::getIdentity();  // shape frame in the body's frame
   int child = -1;                                  // index in the body's children, when it has a shape there
   glm::vec3 link_scale{1.0f};                      // scale from its object up to the body, when built
+  LinkWatch link_watch;                            // while a solid of a body
+  bool link_moved = false;                         // in its body's list of moved solids
+  ColliderNode* next_moved = nullptr;              // the next in that list
   std::size_t slot = 0;                            // index in PhysicsImpl::colliders
 
   // Standalone Bullet object: static solids and every trigger.
@@ -111,6 +132,11 @@ struct BodyNode final : TransformWatcher {
   std::vector<ColliderNode*> children;           // solids with a shape; compound child order
   std::vector<ColliderNode*> triggers;           // bound trigger colliders
   btTransform com = btTransform::getIdentity();  // body frame in the object's frame
+  btTransform inv_com = btTransform::getIdentity();  // com.inverse(), kept with it
+  // Solids whose link to the body changed since the last sync (told by their
+  // link watches), linked through the nodes: telling costs no allocation.
+  ColliderNode* moved_solids = nullptr;
+  std::size_t moved_count = 0;
   std::size_t slot = 0;                          // index in PhysicsImpl::bodies
   int token = 0;                                 // tells the broadphase which objects are one body
   Proxy proxy;
@@ -130,6 +156,7 @@ struct BodyNode final : TransformWatcher {
   glm::vec3 shape_scale{1.0f};
   bool bounds_stale = false;                        // a child moved or left: the compound's bounds are due
   btTransform synced = btTransform::getIdentity();  // body pose last matched with the transform
+  btTransform written = btTransform::getIdentity();  // body pose its transform was last written to
   glm::vec3 pre_velocity{0.0f};
   Receivers receivers;  // of the body's object
   bool dirty = false;         // in PhysicsImpl::dirty_bodies
@@ -227,6 +254,7 @@ struct PhysicsImpl {
   std::size_t body_components = 0, body_nodes = 0;
   std::vector<Collider*> scratch_colliders;
   std::vector<ColliderNode*> scratch_bound;
+  std::vector<ColliderNode*> scratch_solids;  // a body's solids to look at in a sync
   std::vector<ColliderNode*> moved;  // standalone objects woken for the step
   // What a sync looks at: bodies and standalone colliders whose transforms
   // (or anything at or below a body's) changed, or that changed themselves;
@@ -243,6 +271,13 @@ struct PhysicsImpl {
   unsigned settings_version = ~0u;
   long long steps = 0;
   long long sync_serial = 0;
+  float step_dt = 0.02f;  // of the last step: how far a resting body drifts in one
+
+  // Keys of the last step's touching pairs in manifold order, and the order
+  // that sorted them: a step whose manifolds are those of the last takes it
+  // again instead of sorting.
+  std::vector<std::uint64_t> last_keys;
+  std::vector<std::uint32_t> last_order;
 
   std::vector<PairRecord> previous, current;
   std::vector<PendingEvent> events;
@@ -282,6 +317,18 @@ struct PhysicsImpl {
   // of their compound, and follow their moves, without a rebuild.
   bool Incremental(const BodyNode& b) const;
   void AddChild(BodyNode& b, ColliderNode& c);
+  // A solid's link watch on top (the body's child its chain hangs from), or
+  // none; and out of its body's moved list.
+  void WatchLink(ColliderNode& c, Transform* top);
+  void Unlink(ColliderNode& c);
+  void SetCom(BodyNode& b, const btTransform& com);
+  // The shape of a standalone box or sphere made again for a new scale in
+  // the same place, the object staying filed where it is; false when it
+  // must be built afresh.
+  bool ReshapeStandalone(ColliderNode& c, const glm::vec3& scale);
+  // A write that puts a dynamic body within what it drifts at rest in a
+  // step of where the last write put it.
+  bool RestingMove(const BodyNode& b, const btTransform& to) const;
   void RemoveChild(BodyNode& b, ColliderNode& c);
   bool MoveChild(BodyNode& b, ColliderNode& c, std::uint64_t link);
   // The shape of c for the scale, built again only when it must be.

@@ -41,15 +41,18 @@ void Stamps(const Transform& t, std::uint64_t* pose, std::uint64_t* parents) {
   *parents = p;
 }
 
-// Hash of the transforms from t up to, not including, body; false when body
-// is not an ancestor of t.
-bool LinkStamp(const Transform& t, const Transform& body, std::uint64_t* out) {
+// Hash of the transforms from t up to, not including, body, and the last of
+// them (body itself when t is body); false when body is not an ancestor of t.
+bool LinkStamp(Transform& t, const Transform& body, std::uint64_t* out, Transform** top = nullptr) {
   std::uint64_t h = 0x2468;
-  for (const Transform* x = &t; x; x = x->Parent()) {
+  Transform* last = &t;
+  for (Transform* x = &t; x; x = x->Parent()) {
     if (x == &body) {
       *out = h;
+      if (top) *top = last;
       return true;
     }
+    last = x;
     h = Mix(Mix(h, x->ChangeCount()), static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(x->Parent())));
   }
   return false;
@@ -325,10 +328,13 @@ void PhysicsImpl::ReserveCollider() {
   if (current.capacity() < collider_nodes) {
     for (auto* list : {&current, &previous, &sorted}) list->reserve(2 * collider_nodes);
     order.reserve(2 * collider_nodes);
+    last_keys.reserve(2 * collider_nodes);
+    last_order.reserve(2 * collider_nodes);
     events.reserve(4 * collider_nodes);
     points.reserve(8 * collider_nodes);
   }
   if (visiting_colliders.capacity() < collider_nodes) visiting_colliders.reserve(2 * collider_nodes);
+  if (scratch_solids.capacity() < collider_nodes) scratch_solids.reserve(2 * collider_nodes);
 }
 
 void PhysicsImpl::UnreserveCollider() {
@@ -469,6 +475,7 @@ void PhysicsImpl::RemoveBody(BodyNode& b) {
   bound.insert(bound.end(), b.triggers.begin(), b.triggers.end());
   for (ColliderNode* c : bound) {
     RemoveStandalone(*c);
+    Unlink(*c);
     c->body = nullptr;
     c->proxy.body = nullptr;
     c->child = -1;
@@ -510,7 +517,9 @@ void PhysicsImpl::RemoveCollider(ColliderNode& c) {
 }
 
 void PhysicsImpl::ColliderChanged(ColliderNode& c) {
-  c.shape_stale = true;
+  // A collider turned into a trigger or back keeps its shape: only where it
+  // is filed changes.
+  if (c.component->IsTrigger() == c.trigger) c.shape_stale = true;
   MarkDirty(c);
   if (c.component->IsTrigger() != c.trigger) {
     Detach(c);
@@ -554,6 +563,7 @@ void PhysicsImpl::Attach(ColliderNode& c, BodyNode* body) {
 
 void PhysicsImpl::Detach(ColliderNode& c) {
   RemoveStandalone(c);
+  Unlink(c);
   BodyNode* b = c.body;
   c.body = nullptr;
   c.proxy.body = nullptr;
@@ -662,8 +672,7 @@ std::unique_ptr<btCollisionShape> PhysicsImpl::BuildShape(ColliderNode& c, const
 void PhysicsImpl::BuildStandalone(ColliderNode& c) {
   RemoveStandalone(c);
   const Transform& t = c.component->GetTransform();
-  c.built_scale = t.LossyScale();
-  c.shape = BuildShape(c, c.built_scale, true);
+  ShapeFor(c, t.LossyScale(), true);
   Stamps(t, &c.pose_stamp, &c.parent_stamp);
   if (!c.shape) return;  // nothing to touch until it gets a size
   if (c.spare_object) {
@@ -693,6 +702,44 @@ void PhysicsImpl::RemoveStandalone(ColliderNode& c) {
   if (!c.object) return;
   dynamics.removeCollisionObject(c.object.get());
   c.spare_object = std::move(c.object);
+}
+
+bool PhysicsImpl::ReshapeStandalone(ColliderNode& c, const glm::vec3& scale_in) {
+  btCollisionShape* shape = c.shape.get();
+  if (!shape || !c.object || c.mesh) return false;
+  // Made as BuildShape makes it, in the old one's place (a block growing in
+  // costs no allocation and no refiling in the broadphase).
+  const glm::vec3 scale = glm::abs(scale_in);
+  switch (c.component->Kind()) {
+    case ColliderKind::Box: {
+      const glm::vec3 half = static_cast<const BoxCollider&>(*c.component).Size() * scale * 0.5f;
+      if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE || half.x <= 0 || half.y <= 0 || half.z <= 0) return false;
+      auto* box = static_cast<btBoxShape*>(shape);
+      box->~btBoxShape();
+      new (box) btBoxShape(ToBt(half));
+      box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
+      break;
+    }
+    case ColliderKind::Sphere: {
+      const float r = static_cast<const SphereCollider&>(*c.component).Radius() * std::max({scale.x, scale.y, scale.z});
+      if (shape->getShapeType() != SPHERE_SHAPE_PROXYTYPE || r <= 0) return false;
+      auto* sphere = static_cast<btSphereShape*>(shape);
+      sphere->~btSphereShape();
+      new (sphere) btSphereShape(r);
+      break;
+    }
+    default:
+      return false;
+  }
+  c.built_scale = scale_in;
+  c.volume = ShapeVolume(*shape);
+  shape->setUserPointer(&c);
+  c.object->setCollisionShape(shape);
+  // Contacts found with the old size go: its pairs start afresh, as those of
+  // an object filed anew would.
+  if (btBroadphaseProxy* proxy = c.object->getBroadphaseHandle())
+    broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+  return true;
 }
 
 void PhysicsImpl::PlaceStandalone(ColliderNode& c) {
@@ -780,7 +827,7 @@ void PhysicsImpl::RebuildBody(BodyNode& b) {
   b.bounds_stale = false;
   const bool single = b.solids.size() == 1;
   for (ColliderNode* c : b.solids) {
-    const Transform& ct = c->component->GetTransform();
+    Transform& ct = c->component->GetTransform();
     c->layer = ct.Object().Layer();
     glm::vec3 link_pos(0.0f), link_scale(1.0f);
     glm::quat link_rot(1.0f, 0.0f, 0.0f, 0.0f);
@@ -788,7 +835,9 @@ void PhysicsImpl::RebuildBody(BodyNode& b) {
     // Concave meshes only where nothing dynamic must roll them.
     ShapeFor(*c, linked ? link_scale * b.shape_scale : ct.LossyScale(), single && b.kinematic);
     c->link_scale = link_scale;
-    if (!LinkStamp(ct, t, &c->link_stamp)) c->link_stamp = 0;
+    Transform* top = nullptr;
+    if (!LinkStamp(ct, t, &c->link_stamp, &top)) c->link_stamp = 0;
+    WatchLink(*c, top);
     if (!c->shape) continue;
     if (linked) {
       c->local = btTransform(ToBt(link_rot), ToBt(link_pos * b.shape_scale));
@@ -805,7 +854,7 @@ void PhysicsImpl::RebuildBody(BodyNode& b) {
   btVector3 inertia(0, 0, 0);
   if (b.children.size() == 1) {
     ColliderNode& only = *b.children.front();
-    b.com = only.local;
+    SetCom(b, only.local);
     shape = only.shape.get();
     shape->calculateLocalInertia(mass, inertia);
   } else if (b.children.size() > 1) {
@@ -816,14 +865,13 @@ void PhysicsImpl::RebuildBody(BodyNode& b) {
       total += c->volume;
     }
     centroid /= total;
-    b.com = btTransform(btQuaternion::getIdentity(), centroid);
+    SetCom(b, btTransform(btQuaternion::getIdentity(), centroid));
     b.compound = std::make_unique<LooseCompound>(static_cast<int>(b.children.size()));
-    const btTransform inv_com = b.com.inverse();
-    for (ColliderNode* c : b.children) b.compound->addChildShape(inv_com * c->local, c->shape.get());
+    for (ColliderNode* c : b.children) b.compound->addChildShape(b.inv_com * c->local, c->shape.get());
     shape = b.compound.get();
     shape->calculateLocalInertia(mass, inertia);
   } else {
-    b.com.setIdentity();
+    SetCom(b, btTransform::getIdentity());
     inertia = btVector3(1, 1, 1) * (0.1f * mass);
   }
   rb.setCollisionShape(shape);
@@ -856,7 +904,7 @@ bool PhysicsImpl::Incremental(const BodyNode& b) const {
 
 void PhysicsImpl::AddChild(BodyNode& b, ColliderNode& c) {
   const Transform& t = b.component->GetTransform();
-  const Transform& ct = c.component->GetTransform();
+  Transform& ct = c.component->GetTransform();
   glm::vec3 pos(0.0f), scale(1.0f);
   glm::quat rot(1.0f, 0.0f, 0.0f, 0.0f);
   if (!LinkPose(ct, t, c.component->Center(), &pos, &rot, &scale)) {
@@ -866,13 +914,15 @@ void PhysicsImpl::AddChild(BodyNode& b, ColliderNode& c) {
   c.layer = ct.Object().Layer();
   ShapeFor(c, scale * b.shape_scale, false);
   c.link_scale = scale;
-  LinkStamp(ct, t, &c.link_stamp);
+  Transform* top = nullptr;
+  LinkStamp(ct, t, &c.link_stamp, &top);
+  WatchLink(c, top);
   c.child = -1;
   if (!c.shape) return;
   c.local = btTransform(ToBt(rot), ToBt(pos * b.shape_scale));
   c.child = static_cast<int>(b.children.size());
   b.children.push_back(&c);
-  b.compound->addChildShape(b.com.inverse() * c.local, c.shape.get());
+  b.compound->addChildShape(b.inv_com * c.local, c.shape.get());
   MarkDirty(b);
   UpdateLayers(b);
   dynamics.updateSingleAabb(b.rb.get());
@@ -899,6 +949,58 @@ void PhysicsImpl::RemoveChild(BodyNode& b, ColliderNode& c) {
   b.rb->activate(true);
 }
 
+namespace {
+void MarkLinkMoved(ColliderNode& c) {
+  if (c.link_moved || !c.body) return;
+  c.link_moved = true;
+  c.next_moved = c.body->moved_solids;
+  c.body->moved_solids = &c;
+  ++c.body->moved_count;
+}
+}  // namespace
+
+void LinkWatch::TransformChanged() { MarkLinkMoved(*node); }
+
+void PhysicsImpl::WatchLink(ColliderNode& c, Transform* top) {
+  c.link_watch.node = &c;
+  if (top) {
+    c.link_watch.Watch(*top);
+    return;
+  }
+  // Not below its body (any more): the next sync finds it a body anew.
+  c.link_watch.Stop();
+  MarkLinkMoved(c);
+}
+
+void PhysicsImpl::Unlink(ColliderNode& c) {
+  c.link_watch.Stop();
+  if (!c.link_moved) return;
+  c.link_moved = false;
+  if (BodyNode* b = c.body) {
+    for (ColliderNode** p = &b->moved_solids; *p; p = &(*p)->next_moved)
+      if (*p == &c) {
+        *p = c.next_moved;
+        --b->moved_count;
+        break;
+      }
+  }
+  c.next_moved = nullptr;
+}
+
+bool PhysicsImpl::RestingMove(const BodyNode& b, const btTransform& to) const {
+  const btRigidBody& rb = *b.rb;
+  const btTransform& from = b.written;
+  const btScalar linear = rb.getLinearSleepingThreshold() * step_dt;
+  if ((to.getOrigin() - from.getOrigin()).length2() >= linear * linear) return false;
+  const btScalar angular = rb.getAngularSleepingThreshold() * step_dt;
+  return from.getRotation().angleShortestPath(to.getRotation()) < angular;
+}
+
+void PhysicsImpl::SetCom(BodyNode& b, const btTransform& com) {
+  b.com = com;
+  b.inv_com = com.inverse();
+}
+
 bool PhysicsImpl::MoveChild(BodyNode& b, ColliderNode& c, std::uint64_t link) {
   glm::vec3 pos(0.0f), scale(1.0f);
   glm::quat rot(1.0f, 0.0f, 0.0f, 0.0f);
@@ -906,7 +1008,7 @@ bool PhysicsImpl::MoveChild(BodyNode& b, ColliderNode& c, std::uint64_t link) {
       scale != c.link_scale)
     return false;
   c.local = btTransform(ToBt(rot), ToBt(pos * b.shape_scale));
-  b.compound->MoveChild(c.child, b.com.inverse() * c.local, kChildSlack);
+  b.compound->MoveChild(c.child, b.inv_com * c.local, kChildSlack);
   c.link_stamp = link;
   b.bounds_stale = true;
   return true;
@@ -935,7 +1037,7 @@ bool PhysicsImpl::RescaleInPlace(BodyNode& b, bool update_bounds) {
   const glm::quat inv_rot = glm::inverse(t.Rotation());
   const glm::vec3 center = ct.TransformPoint(c.component->Center());
   c.local = btTransform(ToBt(inv_rot * ct.Rotation()), ToBt(inv_rot * (center - t.Position())));
-  b.com = c.local;
+  SetCom(b, c.local);
   if (!b.kinematic && b.component->Constraints() != Freeze::All) {  // a frozen body never turns
     btVector3 inertia(0, 0, 0);
     c.shape->calculateLocalInertia(b.component->Mass(), inertia);
@@ -978,6 +1080,7 @@ void PhysicsImpl::AddBodyToWorld(BodyNode& b, const btTransform& object_pose, co
   b.in_world = true;
   rb.activate(true);
   b.synced = pose;
+  b.written = pose;
   if (b.kinematic && b.in_dynamic) {
     std::erase(dynamic_bodies, &b);
     b.in_dynamic = false;
@@ -1159,10 +1262,35 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
   bool rebuild = b.shape_dirty;
   bool layers_changed = b.touch_version != settings_version;
   const bool incremental = Incremental(b);
-  // Nothing at or below the body changed: its colliders are where they were.
-  const bool below_changed = rebuild || layers_changed || t.TreeVersion() != b.tree_version;
-  for (ColliderNode* c : below_changed ? b.solids : no_solids) {
-    const Transform& ct = c->component->GetTransform();
+  // The solids to look at: all when the body is built again or the layers'
+  // rules changed, else only those whose link was told of a change (the
+  // others are where they were). In id order either way, as Bullet hears of
+  // the moves.
+  const std::vector<ColliderNode*>* look = &no_solids;
+  if (rebuild || layers_changed) {
+    look = &b.solids;
+  } else if (b.moved_solids) {
+    std::vector<ColliderNode*>& list = scratch_solids;
+    list.clear();
+    if (b.moved_count * 4 > b.solids.size()) {
+      for (ColliderNode* c : b.solids)
+        if (c->link_moved) list.push_back(c);
+    } else {
+      for (ColliderNode* c = b.moved_solids; c; c = c->next_moved) list.push_back(c);
+      std::sort(list.begin(), list.end(), [](const ColliderNode* x, const ColliderNode* y) { return x->id < y->id; });
+    }
+    look = &list;
+  }
+  for (ColliderNode* c = b.moved_solids; c;) {
+    ColliderNode* next = c->next_moved;
+    c->link_moved = false;
+    c->next_moved = nullptr;
+    c = next;
+  }
+  b.moved_solids = nullptr;
+  b.moved_count = 0;
+  for (ColliderNode* c : *look) {
+    Transform& ct = c->component->GetTransform();
     const int layer = ct.Object().Layer();
     if (layer != c->layer) {
       c->layer = layer;
@@ -1170,10 +1298,13 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
     }
     if (&ct == &t) continue;
     std::uint64_t link = 0;
-    if (!LinkStamp(ct, t, &link)) {
+    Transform* top = nullptr;
+    if (!LinkStamp(ct, t, &link, &top)) {
+      c->link_watch.Stop();
       to_rebind.push_back(c);  // moved out from under the body
       continue;
     }
+    WatchLink(*c, top);
     if (link != c->link_stamp && !(incremental && c->child >= 0 && MoveChild(b, *c, link))) rebuild = true;
   }
   std::uint64_t pose = 0, parents = 0;
@@ -1205,11 +1336,19 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
     }
   } else if (own_changed) {
     // A write to the body's own transform: teleport, keeping the velocity.
+    // One that leaves it where the simulation has it does nothing, and one
+    // that puts it within a resting body's drift of where the last write put
+    // it does not wake it (nor hold off its sleep): a script that holds a
+    // body in place against the solver's push lets it fall asleep.
     const btTransform p = ObjectPose(t) * b.com;
-    rb.setCenterOfMassTransform(p);
-    rb.activate(true);
-    dynamics.updateSingleAabb(&rb);
+    if (!SameTransform(p, rb.getWorldTransform())) {
+      const bool wake = !RestingMove(b, p);
+      rb.setCenterOfMassTransform(p);
+      if (wake) rb.activate(true);
+      dynamics.updateSingleAabb(&rb);
+    }
     b.synced = p;
+    b.written = p;
   } else if (chain_changed) {
     b.writeback = true;  // a parent moved; the body stays where it is
   }
@@ -1244,7 +1383,8 @@ void PhysicsImpl::SyncStandalone(ColliderNode& c) {
   }
   if (pose == c.pose_stamp) return;
   c.pose_stamp = pose;
-  if (!c.object || t.LossyScale() != c.built_scale) {
+  const glm::vec3 scale = t.LossyScale();
+  if (!c.object || (scale != c.built_scale && !ReshapeStandalone(c, scale))) {
     BuildStandalone(c);
   } else {
     PlaceStandalone(c);
@@ -1255,7 +1395,7 @@ void PhysicsImpl::SyncStandalone(ColliderNode& c) {
 void PhysicsImpl::WriteBack(BodyNode& b) {
   Transform& t = b.component->GetTransform();
   const btTransform& wt = b.rb->getWorldTransform();
-  const btTransform object_pose = wt * b.com.inverse();
+  const btTransform object_pose = wt * b.inv_com;
   // The body's own write needs no sync; what hangs below it hears of it.
   b.writing = true;
   t.SetPositionAndRotation(ToGlm(object_pose.getOrigin()), ToGlm(object_pose.getRotation()));
@@ -1297,6 +1437,7 @@ void PhysicsImpl::AfterStep() {
 
 void PhysicsImpl::Step(float dt) {
   if (!(dt > 0.0f)) return;
+  step_dt = dt;
   Sync();
   dynamics.stepSimulation(dt, 0, dt);
   ++steps;
@@ -1349,11 +1490,23 @@ void PhysicsImpl::Collect() {
     current.push_back(r);
   }
   // Sorted by key through a small index: moving whole records is slower.
-  order.clear();
-  for (std::size_t i = 0; i < current.size(); ++i) order.emplace_back(current[i].key, static_cast<std::uint32_t>(i));
-  std::sort(order.begin(), order.end());
+  // Most steps find the same pairs in the same manifolds as the last: their
+  // order is the last one's then, found without sorting.
+  bool same = current.size() == last_keys.size();
+  for (std::size_t i = 0; same && i < current.size(); ++i) same = current[i].key == last_keys[i];
+  if (!same) {
+    order.clear();
+    last_keys.clear();
+    for (std::size_t i = 0; i < current.size(); ++i) {
+      order.emplace_back(current[i].key, static_cast<std::uint32_t>(i));
+      last_keys.push_back(current[i].key);
+    }
+    std::sort(order.begin(), order.end());
+    last_order.clear();
+    for (const auto& entry : order) last_order.push_back(entry.second);
+  }
   sorted.clear();
-  for (const auto& [key, index] : order) sorted.push_back(current[index]);
+  for (const std::uint32_t index : last_order) sorted.push_back(current[index]);
   std::swap(current, sorted);
   // One collider pair can come from several manifolds; make it one record
   // with its points together.

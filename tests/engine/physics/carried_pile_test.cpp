@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -119,6 +120,133 @@ TEST_F(CarriedPile, APieceSwayingInSmallStepsIsHitWhereItIsNow) {
   Box("post", {0, 4.5f, z + 1.25f}, {1, 0.5f, 0.3f});
   Sweep();
   EXPECT_EQ(HitBy(), std::vector<std::string>{"main"});
+}
+
+// Held pieces as the game lays them: a piece object on the carrier with its
+// collider one object below. A piece that moves is followed alone; pieces
+// that die or leave with a change still pending leave nothing behind (run
+// under AddressSanitizer, a dangling link would show here).
+class HeldPieces : public CarriedPile {
+ protected:
+  void MakePieces(int count) {
+    MakePile(0, true, true);
+    for (int i = 0; i < count; ++i) {
+      SceneObject& piece =
+          Object("piece" + std::to_string(i), {0, 1.5f * static_cast<float>(i), 0}, &carrier->GetTransform());
+      SceneObject& main = Object("main" + std::to_string(i), {0, 0, 0}, &piece.GetTransform());
+      main.AddComponent<engine::BoxCollider>(glm::vec3(1.0f));
+      pieces.push_back(&piece);
+      mains.push_back(&main);
+    }
+    Step();
+  }
+  // The collider a ray across the lane at (x, y) meets first ("" when none).
+  std::string HitAcross(float x, float y) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast({x, y, z - 10.0f}, {0, 0, 1}, &hit, 20.0f, ~0u)) return "";
+    return hit.collider->Object().Name();
+  }
+  std::vector<SceneObject*> mains;
+};
+
+TEST_F(HeldPieces, EachMovedPieceIsFollowedWhereverItsChangeIs) {
+  MakePieces(6);
+  // One piece moved by its own object, one by its collider's object, one
+  // after the other, with the carrier moving between them.
+  pieces[2]->GetTransform().SetLocalPosition({3.0f, 3.0f, 0});
+  Step();
+  carrier->GetTransform().Translate({1.0f, 0, 0});
+  mains[4]->GetTransform().SetLocalPosition({-3.0f, 0, 0});
+  Step();
+  const float x = carrier->GetTransform().Position().x;
+  EXPECT_EQ(HitAcross(x, 3.0f), "");
+  EXPECT_EQ(HitAcross(x + 3.0f, 3.0f), "main2");
+  EXPECT_EQ(HitAcross(x, 6.0f), "");
+  EXPECT_EQ(HitAcross(x - 3.0f, 6.0f), "main4");
+  // The pieces nobody moved are where they were.
+  for (const int i : {0, 1, 3, 5}) EXPECT_EQ(HitAcross(x, 1.5f * static_cast<float>(i)), "main" + std::to_string(i));
+  // A piece moved back, and one moved again in the same frame as another.
+  pieces[2]->GetTransform().SetLocalPosition({0, 3.0f, 0});
+  pieces[5]->GetTransform().SetLocalPosition({0, 7.5f, 2.0f});
+  pieces[5]->GetTransform().SetLocalPosition({2.0f, 7.5f, 0});
+  Step();
+  EXPECT_EQ(HitAcross(x, 3.0f), "main2");
+  EXPECT_EQ(HitAcross(x, 7.5f), "");
+  EXPECT_EQ(HitAcross(x + 2.0f, 7.5f), "main5");
+}
+
+TEST_F(HeldPieces, APieceThatDiesOrLeavesWithAChangePendingLeavesNothingBehind) {
+  enum class Exit { PieceDestroyed, ColliderLeavesThenPieceDestroyed, ColliderMovesToAnotherPiece, CarrierDestroyed,
+                    PieceDeactivated };
+  const struct {
+    const char* name;
+    Exit exit;
+  } cases[] = {
+      {"the piece is destroyed", Exit::PieceDestroyed},
+      {"its collider leaves and the piece is destroyed", Exit::ColliderLeavesThenPieceDestroyed},
+      {"its collider moves to another piece that then goes", Exit::ColliderMovesToAnotherPiece},
+      {"the carrier is destroyed", Exit::CarrierDestroyed},
+      {"the piece is switched off", Exit::PieceDeactivated},
+  };
+  float lane = 0.0f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mains.clear();
+    MakePieces(4);
+    carrier->GetTransform().SetPosition({0, 0, lane});
+    z = lane;
+    lane += 20.0f;
+    // Changes told to the carrier and not yet looked at by a sync.
+    for (SceneObject* p : pieces) p->GetTransform().SetLocalPosition(p->GetTransform().LocalPosition() + glm::vec3(0.5f, 0, 0));
+    switch (c.exit) {
+      case Exit::PieceDestroyed:
+        world.Destroy(*pieces[1]);
+        break;
+      case Exit::ColliderLeavesThenPieceDestroyed:
+        mains[1]->GetTransform().SetParent(nullptr, true);
+        world.Destroy(*pieces[1]);
+        break;
+      case Exit::ColliderMovesToAnotherPiece:
+        mains[1]->GetTransform().SetParent(&pieces[2]->GetTransform(), true);
+        Step();
+        mains[1]->GetTransform().SetParent(&pieces[3]->GetTransform(), true);
+        world.Destroy(*pieces[2]);
+        break;
+      case Exit::CarrierDestroyed:
+        world.Destroy(*carrier);
+        break;
+      case Exit::PieceDeactivated:
+        pieces[1]->SetActive(false);
+        break;
+    }
+    std::vector<engine::Ref<SceneObject>> alive(pieces.begin(), pieces.end());
+    // A frame without a step first: what died is gone before the physics
+    // looks at what changed.
+    world.Tick(frame_time * 0.1);
+    Step(3);
+    for (const auto& ref : alive)
+      if (SceneObject* p = ref.Get()) p->GetTransform().SetLocalPosition(p->GetTransform().LocalPosition() + glm::vec3(0.5f, 0, 0));
+    Step(3);
+    switch (c.exit) {
+      case Exit::PieceDestroyed:
+      case Exit::PieceDeactivated:
+        EXPECT_EQ(HitAcross(1.0f, 1.5f), "");
+        EXPECT_EQ(HitAcross(1.0f, 3.0f), "main2");
+        break;
+      case Exit::ColliderLeavesThenPieceDestroyed:
+        // Left on its own where it was let go, out of the later moves.
+        EXPECT_EQ(HitAcross(0.25f, 1.5f), "main1");
+        EXPECT_EQ(HitAcross(1.0f, 4.5f), "main3");
+        break;
+      case Exit::ColliderMovesToAnotherPiece:
+        EXPECT_EQ(HitAcross(1.25f, 1.5f), "main1");  // riding on piece3 now
+        EXPECT_EQ(HitAcross(1.0f, 3.0f), "");
+        break;
+      case Exit::CarrierDestroyed:
+        EXPECT_EQ(HitAcross(0.5f, 1.5f), "");
+        break;
+    }
+  }
 }
 
 }  // namespace

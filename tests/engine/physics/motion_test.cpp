@@ -302,4 +302,44 @@ TEST(PhysicsReplayTest, SameStepsGiveTheSameWorld) {
   EXPECT_GT(max_z, 1.0f);
 }
 
+TEST_F(PhysicsTest, ABodyItsScriptHoldsInPlaceFallsAsleepAndOneItCarriesStaysAwake) {
+  // A runner-like body that a script pulls towards a target every frame,
+  // the target a little into the floor: the solver pushes the body out, the
+  // script pulls it back by a hair.
+  const struct {
+    const char* name;
+    float speed;  // of the target along x, per second
+    bool sleeps;
+  } cases[] = {{"held where it stands", 0.0f, true}, {"carried along", 3.0f, false}};
+  float lane = 0.0f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Box("floor", {0, -0.5f, lane}, {100, 1, 4});
+    SceneObject& runner = Object("runner", {0, 0, lane});
+    RigidBody& rb = Body(runner);
+    rb.SetConstraints(Freeze::Rotation);
+    auto* capsule = runner.AddComponent<engine::CapsuleCollider>();
+    capsule->SetRadius(0.45f);
+    capsule->SetHeight(1.8f);
+    capsule->SetCenter({0, 0.9f, 0});
+    glm::vec3 target(0, -0.01f, lane);
+    for (int i = 0; i < 300; ++i) {
+      target.x += c.speed * 0.02f;
+      engine::Transform& t = runner.GetTransform();
+      t.SetPosition(glm::mix(t.Position(), target, 0.25f));
+      Step();
+    }
+    EXPECT_EQ(rb.IsSleeping(), c.sleeps);
+    EXPECT_NEAR(runner.GetTransform().Position().x, target.x, c.speed * 0.1f + 1e-3f);
+    EXPECT_NEAR(runner.GetTransform().Position().y, 0.0f, 0.02f);
+    // A real move wakes a sleeping one, and it falls where the floor ends.
+    runner.GetTransform().SetPosition({60.0f, 0.5f, lane});
+    Step();
+    EXPECT_FALSE(rb.IsSleeping());
+    Step(30);
+    EXPECT_LT(runner.GetTransform().Position().y, -0.5f);
+    lane += 10.0f;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // Ray and sphere casts and overlaps against layer masks.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "physics_fixture.h"
 
 namespace {
@@ -155,6 +157,36 @@ TEST_F(QueryTest, MeshColliderIsGroundForBodiesAndCasts) {
   Body(ball);
   StepSeconds(2.0);
   EXPECT_NEAR(ball.GetTransform().Position().y, 1.5f, 0.05f);
+}
+
+TEST_F(QueryTest, AStandaloneColliderThatGrowsAndShrinksTouchesAsItsSizeSays) {
+  // A trigger on its own (no body) that grows over a kinematic block beside
+  // it and shrinks back, a little each frame, as laid blocks scale in.
+  SceneObject& zone = Box("zone", {0, 0.5f, -6}, {1, 1, 1});
+  zone.GetComponent<engine::BoxCollider>()->SetTrigger(true);
+  SceneObject& crate = Box("crate", {2.5f, 0.5f, -6}, {1, 1, 1});
+  Body(crate, true);
+  kesto_test::ContactLog& log = Log(crate);
+  std::vector<int> enters, exits;
+  for (int i = 0; i <= 80; ++i) {
+    const float s = 1.0f + 4.0f * (i <= 40 ? static_cast<float>(i) : static_cast<float>(80 - i)) / 40.0f;
+    zone.GetTransform().SetLocalScale({s, 1, s});
+    const std::size_t before = log.lines.size();
+    Step();
+    for (std::size_t k = before; k < log.lines.size(); ++k) {
+      if (log.lines[k] == "trigger enter zone") enters.push_back(i);
+      if (log.lines[k] == "trigger exit zone") exits.push_back(i);
+    }
+  }
+  // Touching from a width of 4 (half 2, the crate's near face), first at
+  // frame 30 and last at frame 50.
+  ASSERT_EQ(enters.size(), 1u);
+  ASSERT_EQ(exits.size(), 1u);
+  EXPECT_NEAR(enters[0], 30, 1);
+  EXPECT_NEAR(exits[0], 51, 1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({-5, 0.5f, -6}, {1, 0, 0}, &hit, 10.0f, ~0u));
+  EXPECT_EQ(hit.object, &crate);  // the trigger is passed over; back to its first size
 }
 
 }  // namespace
