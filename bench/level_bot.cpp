@@ -2,8 +2,9 @@
 // second including the bot, heap allocations per frame while the level runs
 // (target: 0), counted by the replaced global operator new
 // (bench/alloc_counter.h), and the cost of a frame by the size of the stack
-// (a tall stack must cost about what a short one does). BM_RunnerStopped: a
-// frame once the runner stands still with a tall stack. BM_StartUp: the CPU
+// (a tall stack must cost about what a short one does); the bot's own share
+// of a frame (bot_us_per_frame) is timed apart from the world's tick.
+// BM_RunnerStopped: a frame once the runner stands still with a tall stack. BM_StartUp: the CPU
 // from a new game to its main scene and the worst frame on the way.
 //
 // Every repetition plays in a new game (a new world, which starts clean).
@@ -52,6 +53,17 @@ constexpr int kWarmFrames = 120;
 double CpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Reading a CPU clock is a system call (about 1.3 us here, as much as a
+// good share of the bot's frame), so the timed loops read it only at their
+// ends. Within a loop, frames and their parts are timed by the monotonic
+// clock (about 30 ns a read, no system call), and the loop's CPU is split by
+// those shares.
+double WallSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
@@ -151,42 +163,46 @@ void BM_LevelBot(benchmark::State& state) {
     return;
   }
   long long frames = 0, running = 0, levels = 0, quiet = 0;
-  double cpu = 0.0, botCpu = 0.0;
+  // Wall time of the frames (bot and world), of the bot's part, and of the
+  // whole timed loop with its own bookkeeping; the loop's CPU is read at the
+  // ends of each stretch between restarts.
+  double frameWall = 0.0, botWall = 0.0, loopWall = 0.0, loopCpu = 0.0;
   // Frames by stack size: short (5 to 15 pieces) and tall (300 or more).
-  double shortCpu = 0.0, tallCpu = 0.0;
+  double shortWall = 0.0, tallWall = 0.0;
   long long shortFrames = 0, tallFrames = 0;
   long long botAllocations = 0;
   // Copies the pool had to make while a level ran: its start-up fill fell
   // short of what the levels lay.
   long long copiesMade = 0;
   bench_alloc::allocations = 0;
+  double stretchCpu = CpuSeconds(), stretchWall = WallSeconds();
   for (auto _ : state) {
     const std::size_t copiesBefore = game::ObjectPool::Instance().CopyCount();
     const bool counted = game.Running();
     const int stacked = counted ? BotGame::Stacked() : 0;
-    const double t0 = CpuSeconds();
+    const double t0 = WallSeconds();
     bench_alloc::counting.store(counted, std::memory_order_relaxed);
     const long long before = bench_alloc::allocations.load(std::memory_order_relaxed);
     game.Bot().BeforeTick();
     const long long afterBot = bench_alloc::allocations.load(std::memory_order_relaxed);
     botAllocations += bench_alloc::allocations.load(std::memory_order_relaxed) - before;
-    const double t1 = CpuSeconds();
+    const double t1 = WallSeconds();
     game.Host().Frame(kFrame);
     bench_alloc::counting.store(false, std::memory_order_relaxed);
-    const double t2 = CpuSeconds();
+    const double t2 = WallSeconds();
     if (counted)
       copiesMade += std::max(
           0LL, static_cast<long long>(game::ObjectPool::Instance().CopyCount()) - static_cast<long long>(copiesBefore));
     // Frames without a single allocation: the allocations left come in
     // bursts at events (a block taken from the pool, a gate), not every frame.
     if (counted && bench_alloc::allocations.load(std::memory_order_relaxed) == afterBot) ++quiet;
-    botCpu += t1 - t0;
-    cpu += t2 - t0;
+    botWall += t1 - t0;
+    frameWall += t2 - t0;
     if (counted && stacked >= 5 && stacked <= 15) {
-      shortCpu += t2 - t1;
+      shortWall += t2 - t1;
       ++shortFrames;
     } else if (counted && stacked >= 300) {
-      tallCpu += t2 - t1;
+      tallWall += t2 - t1;
       ++tallFrames;
     }
     ++frames;
@@ -194,17 +210,33 @@ void BM_LevelBot(benchmark::State& state) {
     // A level's end game and results are not part of the steady run: once
     // the end trigger is reached, play the level again.
     if (!game.Running()) {
+      loopCpu += CpuSeconds() - stretchCpu;
+      loopWall += WallSeconds() - stretchWall;
       state.PauseTiming();
       ++levels;
-      if (!game.Restart()) {
-        state.ResumeTiming();
+      const bool again = game.Restart();
+      state.ResumeTiming();
+      stretchCpu = CpuSeconds();
+      stretchWall = WallSeconds();
+      if (!again) {
         state.SkipWithError("the level did not start again");
         break;
       }
-      state.ResumeTiming();
     }
   }
+  loopCpu += CpuSeconds() - stretchCpu;
+  loopWall += WallSeconds() - stretchWall;
+  // CPU per wall second of the loop: each part's CPU is its wall time at
+  // that rate (a frame preempted by another process counts its own share
+  // only on average, which is what many frames give).
+  const double cpuPerWall = loopWall > 0.0 ? loopCpu / loopWall : 0.0;
+  const double cpu = frameWall * cpuPerWall;
+  const double botCpu = botWall * cpuPerWall;
+  const double shortCpu = shortWall * cpuPerWall, tallCpu = tallWall * cpuPerWall;
   state.counters["frames_per_cpu_s"] = cpu > 0.0 ? static_cast<double>(frames) / cpu : 0.0;
+  // The share of the loop's time spent in frames (the rest is this
+  // benchmark's own bookkeeping, left out of the figures above).
+  state.counters["frames_share_of_loop"] = loopWall > 0.0 ? frameWall / loopWall : 0.0;
   state.counters["allocs_per_frame"] =
       running > 0 ? static_cast<double>(bench_alloc::allocations.load()) / static_cast<double>(running) : 0.0;
   state.counters["bot_allocs_per_frame"] =
@@ -286,14 +318,14 @@ void BM_RunnerStopped(benchmark::State& state) {
   follower->SetFollow(false);
   // Long enough for the pieces to arrive and the bodies to fall asleep.
   for (int i = 0; i < 300; ++i) game.Host().Frame(kFrame);
-  double cpu = 0.0;
   long long frames = 0;
+  // Nothing but frames in the loop: its CPU is read at its ends.
+  const double t0 = CpuSeconds();
   for (auto _ : state) {
-    const double t0 = CpuSeconds();
     game.Host().Frame(kFrame);
-    cpu += CpuSeconds() - t0;
     ++frames;
   }
+  const double cpu = CpuSeconds() - t0;
   state.counters["stacked"] = stacked;
   state.counters["us_per_frame"] = frames > 0 ? cpu * 1e6 / static_cast<double>(frames) : 0.0;
 }
