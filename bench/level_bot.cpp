@@ -57,15 +57,11 @@ double CpuSeconds() {
 }
 
 // Reading a CPU clock is a system call (about 1.3 us here, as much as a
-// good share of the bot's frame), so the timed loops read it only at their
-// ends. Within a loop, frames and their parts are timed by the monotonic
-// clock (about 30 ns a read, no system call), and the loop's CPU is split by
-// those shares.
-double WallSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+// good share of the bot's frame), so the timed loops read the process's CPU
+// only at their ends, and the parts of a frame (the bot, the world's tick by
+// stack size) are timed on the main thread's CPU clock in one frame of every
+// kSampleEvery only: three reads in that many frames.
+constexpr long long kSampleEvery = 8;
 
 // The calling thread's alone: a frame's cost without the workers beside it.
 double ThreadCpuSeconds() {
@@ -163,47 +159,51 @@ void BM_LevelBot(benchmark::State& state) {
     return;
   }
   long long frames = 0, running = 0, levels = 0, quiet = 0;
-  // Wall time of the frames (bot and world), of the bot's part, and of the
-  // whole timed loop with its own bookkeeping; the loop's CPU is read at the
-  // ends of each stretch between restarts.
-  double frameWall = 0.0, botWall = 0.0, loopWall = 0.0, loopCpu = 0.0;
-  // Frames by stack size: short (5 to 15 pieces) and tall (300 or more).
-  double shortWall = 0.0, tallWall = 0.0;
+  // The loop's CPU, read at the ends of each stretch between restarts, and
+  // the sampled frames' own CPU: whole, the bot's part.
+  double loopCpu = 0.0, sampledCpu = 0.0, sampledBotCpu = 0.0;
+  long long sampled = 0;
+  // Sampled frames by stack size: short (5 to 15 pieces) and tall (300 or more).
+  double shortCpu = 0.0, tallCpu = 0.0;
   long long shortFrames = 0, tallFrames = 0;
   long long botAllocations = 0;
   // Copies the pool had to make while a level ran: its start-up fill fell
   // short of what the levels lay.
   long long copiesMade = 0;
   bench_alloc::allocations = 0;
-  double stretchCpu = CpuSeconds(), stretchWall = WallSeconds();
+  double stretchCpu = CpuSeconds();
   for (auto _ : state) {
     const std::size_t copiesBefore = game::ObjectPool::Instance().CopyCount();
     const bool counted = game.Running();
     const int stacked = counted ? BotGame::Stacked() : 0;
-    const double t0 = WallSeconds();
+    const bool sample = frames % kSampleEvery == 0;
+    const double t0 = sample ? ThreadCpuSeconds() : 0.0;
     bench_alloc::counting.store(counted, std::memory_order_relaxed);
     const long long before = bench_alloc::allocations.load(std::memory_order_relaxed);
     game.Bot().BeforeTick();
     const long long afterBot = bench_alloc::allocations.load(std::memory_order_relaxed);
     botAllocations += bench_alloc::allocations.load(std::memory_order_relaxed) - before;
-    const double t1 = WallSeconds();
+    const double t1 = sample ? ThreadCpuSeconds() : 0.0;
     game.Host().Frame(kFrame);
     bench_alloc::counting.store(false, std::memory_order_relaxed);
-    const double t2 = WallSeconds();
+    const double t2 = sample ? ThreadCpuSeconds() : 0.0;
     if (counted)
       copiesMade += std::max(
           0LL, static_cast<long long>(game::ObjectPool::Instance().CopyCount()) - static_cast<long long>(copiesBefore));
     // Frames without a single allocation: the allocations left come in
     // bursts at events (a block taken from the pool, a gate), not every frame.
     if (counted && bench_alloc::allocations.load(std::memory_order_relaxed) == afterBot) ++quiet;
-    botWall += t1 - t0;
-    frameWall += t2 - t0;
-    if (counted && stacked >= 5 && stacked <= 15) {
-      shortWall += t2 - t1;
-      ++shortFrames;
-    } else if (counted && stacked >= 300) {
-      tallWall += t2 - t1;
-      ++tallFrames;
+    if (sample) {
+      ++sampled;
+      sampledBotCpu += t1 - t0;
+      sampledCpu += t2 - t0;
+      if (counted && stacked >= 5 && stacked <= 15) {
+        shortCpu += t2 - t1;
+        ++shortFrames;
+      } else if (counted && stacked >= 300) {
+        tallCpu += t2 - t1;
+        ++tallFrames;
+      }
     }
     ++frames;
     if (counted) ++running;
@@ -211,13 +211,11 @@ void BM_LevelBot(benchmark::State& state) {
     // the end trigger is reached, play the level again.
     if (!game.Running()) {
       loopCpu += CpuSeconds() - stretchCpu;
-      loopWall += WallSeconds() - stretchWall;
       state.PauseTiming();
       ++levels;
       const bool again = game.Restart();
       state.ResumeTiming();
       stretchCpu = CpuSeconds();
-      stretchWall = WallSeconds();
       if (!again) {
         state.SkipWithError("the level did not start again");
         break;
@@ -225,23 +223,16 @@ void BM_LevelBot(benchmark::State& state) {
     }
   }
   loopCpu += CpuSeconds() - stretchCpu;
-  loopWall += WallSeconds() - stretchWall;
-  // CPU per wall second of the loop: each part's CPU is its wall time at
-  // that rate (a frame preempted by another process counts its own share
-  // only on average, which is what many frames give).
-  const double cpuPerWall = loopWall > 0.0 ? loopCpu / loopWall : 0.0;
-  const double cpu = frameWall * cpuPerWall;
-  const double botCpu = botWall * cpuPerWall;
-  const double shortCpu = shortWall * cpuPerWall, tallCpu = tallWall * cpuPerWall;
-  state.counters["frames_per_cpu_s"] = cpu > 0.0 ? static_cast<double>(frames) / cpu : 0.0;
-  // The share of the loop's time spent in frames (the rest is this
-  // benchmark's own bookkeeping, left out of the figures above).
-  state.counters["frames_share_of_loop"] = loopWall > 0.0 ? frameWall / loopWall : 0.0;
+  // The whole loop's CPU counts, this benchmark's own bookkeeping (stack
+  // counts, pool counts, the sampled clock reads) included.
+  state.counters["frames_per_cpu_s"] = loopCpu > 0.0 ? static_cast<double>(frames) / loopCpu : 0.0;
+  // The bot's own CPU in the sampled frames, and its share of them.
+  state.counters["bot_share_of_frame"] = sampledCpu > 0.0 ? sampledBotCpu / sampledCpu : 0.0;
   state.counters["allocs_per_frame"] =
       running > 0 ? static_cast<double>(bench_alloc::allocations.load()) / static_cast<double>(running) : 0.0;
   state.counters["bot_allocs_per_frame"] =
       running > 0 ? static_cast<double>(botAllocations) / static_cast<double>(running) : 0.0;
-  state.counters["bot_us_per_frame"] = frames > 0 ? botCpu * 1e6 / static_cast<double>(frames) : 0.0;
+  state.counters["bot_us_per_frame"] = sampled > 0 ? sampledBotCpu * 1e6 / static_cast<double>(sampled) : 0.0;
   state.counters["running_frames"] = static_cast<double>(running);
   state.counters["frames_without_allocs"] =
       running > 0 ? static_cast<double>(quiet) / static_cast<double>(running) : 0.0;
