@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string_view>
 #include <typeinfo>
 
@@ -141,6 +143,9 @@ AutoPlayer::AutoPlayer(engine::World& world, const Settings& settings)
   platforms_.reserve(32);
   scanned_platforms_.reserve(32);
   frames_.reserve(128);
+  frame_x_.reserve(132);
+  frame_y_.reserve(132);
+  frame_z_.reserve(132);
   plan_items_.reserve(2048);
   scene_subscription_.Add(world_.sceneLoaded, this, [this](const std::string&) { OnSceneLoaded(); });
 }
@@ -514,6 +519,17 @@ void AutoPlayer::SampleFrames(game::PlayerController& pc, float fromAlong) {
         platforms_.push_back(o);
     }
   }
+  // The positions apart, four to a step for the nearest-sample search; the
+  // last step's spare lanes lie nowhere near.
+  const std::size_t n = (frames_.size() + 3) / 4 * 4;
+  frame_x_.assign(n, std::numeric_limits<float>::infinity());
+  frame_y_.assign(n, std::numeric_limits<float>::infinity());
+  frame_z_.assign(n, std::numeric_limits<float>::infinity());
+  for (std::size_t j = 0; j < frames_.size(); ++j) {
+    frame_x_[j] = frames_[j].pos.x;
+    frame_y_[j] = frames_[j].pos.y;
+    frame_z_[j] = frames_[j].pos.z;
+  }
 }
 
 // What a component's type is to the road, by its dynamic type once: the
@@ -605,20 +621,48 @@ void AutoPlayer::Rescan(game::PlayerController&) {
   scanned_platforms_ = platforms_;
 }
 
+// The first of the samples nearest to c, four samples at a time: each lane
+// keeps its own first nearest, and the lanes' best is the nearest of the
+// smallest index.
+std::size_t AutoPlayer::NearestFrame(const glm::vec3& c) const {
+  using F4 = float __attribute__((vector_size(16)));
+  using I4 = std::int32_t __attribute__((vector_size(16)));
+  const F4 cx = {c.x, c.x, c.x, c.x}, cy = {c.y, c.y, c.y, c.y}, cz = {c.z, c.z, c.z, c.z};
+  F4 best = {1e30f, 1e30f, 1e30f, 1e30f};
+  I4 index = {0, 0, 0, 0};
+  I4 at = {0, 1, 2, 3};
+  const float* fx = frame_x_.data();
+  const float* fy = frame_y_.data();
+  const float* fz = frame_z_.data();
+  const std::size_t n = frames_.size();
+  for (std::size_t j = 0; j < n; j += 4) {
+    F4 x, y, z;
+    std::memcpy(&x, fx + j, sizeof x);
+    std::memcpy(&y, fy + j, sizeof y);
+    std::memcpy(&z, fz + j, sizeof z);
+    const F4 dx = cx - x, dy = cy - y, dz = cz - z;
+    // As a dot product of the difference with itself, in its order.
+    const F4 d2 = (dx * dx + dy * dy) + dz * dz;
+    const I4 nearer = d2 < best;
+    best = nearer ? d2 : best;
+    index = nearer ? at : index;
+    at += 4;
+  }
+  float nearestD = 1e30f;
+  int nearestIndex = 0;
+  for (int lane = 0; lane < 4; ++lane) {
+    if (best[lane] < nearestD || (best[lane] == nearestD && index[lane] < nearestIndex)) {
+      nearestD = best[lane];
+      nearestIndex = index[lane];
+    }
+  }
+  return static_cast<std::size_t>(nearestIndex);
+}
+
 bool AutoPlayer::ToPathFrame(const glm::vec3& c, const glm::vec3& r, const glm::vec3& u, const glm::vec3& f,
                              const glm::vec3& half, float bodyAlong, PlanItem& out) {
   if (frames_.empty()) return false;
-  std::size_t best = 0;
-  float bestD = 1e30f;
-  for (std::size_t j = 0; j < frames_.size(); ++j) {
-    const glm::vec3 d = c - frames_[j].pos;
-    const float d2 = glm::dot(d, d);
-    if (d2 < bestD) {
-      bestD = d2;
-      best = j;
-    }
-  }
-  Frame& fr = frames_[best];
+  Frame& fr = frames_[NearestFrame(c)];
   if (!fr.directions) {
     const engine::SplineSample s = fr.path->Evaluate(fr.percent);
     fr.right = s.right;

@@ -137,6 +137,7 @@ class AutoPlayer {
   RoadClass ClassOf(engine::Component& c);
   void ScanObject(engine::SceneObject& root);
   void BuildItems(float bodyAlong);
+  std::size_t NearestFrame(const glm::vec3& c) const;
   bool ToPathFrame(const glm::vec3& c, const glm::vec3& r, const glm::vec3& u, const glm::vec3& f,
                    const glm::vec3& half, float bodyAlong, PlanItem& out);
   void Press(float x);
@@ -189,6 +190,7 @@ class AutoPlayer {
   std::vector<const engine::SceneObject*> platforms_;
   std::vector<const engine::SceneObject*> scanned_platforms_;
   std::vector<Frame> frames_;
+  std::vector<float> frame_x_, frame_y_, frame_z_;  // frames_' positions, padded to fours
   std::vector<PlanItem> plan_items_;
   int frames_since_scan_ = 1 << 20;
   float target_ = 0.0f;

@@ -47,7 +47,6 @@ AutoplayPlanner::AutoplayPlanner(const Settings& s) : s_(s) {
   gate_.assign(static_cast<std::size_t>(kMaxSlices) * kMaxCells, -1);
   block_.assign(static_cast<std::size_t>(kMaxSlices) * kColors * kMaxCells, 0.0f);
   cost_.assign(block_.size(), kInf);
-  from_.assign(block_.size(), -1);
   path_.assign(kMaxSlices, 0.0f);
 }
 
@@ -90,6 +89,7 @@ float AutoplayPlanner::Plan(const PlanInput& given, const std::vector<PlanItem>&
     if (it.kind == PlanKind::Gate) carried |= 1u << std::clamp(it.color, 0, kColors - 1);
   auto carries = [carried](int c) { return ((carried >> c) & 1u) != 0; };
 
+  std::fill_n(gated_.begin(), slices_, false);
   for (int k = 0; k < slices_; ++k) {
     std::fill_n(hazard_.begin() + static_cast<std::ptrdiff_t>(At2(k, 0)), cells_, 0.0f);
     std::fill_n(gate_.begin() + static_cast<std::ptrdiff_t>(At2(k, 0)), cells_, std::int8_t{-1});
@@ -167,6 +167,7 @@ float AutoplayPlanner::Plan(const PlanInput& given, const std::vector<PlanItem>&
               const float x = x_min_ + static_cast<float>(i) * cell_;
               if (x >= it.x0 && x <= it.x1) {
                 if (gate_[At2(k, i)] < 0) gate_[At2(k, i)] = gc;
+                gated_[static_cast<std::size_t>(k)] = true;
                 if (x - in.bodyHalfWidth >= it.x0 && x + in.bodyHalfWidth <= it.x1) continue;
               }
               hazard_[At2(k, i)] += s_.splitGateCost;
@@ -187,17 +188,18 @@ float AutoplayPlanner::Plan(const PlanInput& given, const std::vector<PlanItem>&
     live_[static_cast<std::size_t>(c)] = false;
     if (!carries(c)) continue;
     std::fill_n(cost_.begin() + static_cast<std::ptrdiff_t>(At(0, c, 0)), cells_, kInf);
-    std::fill_n(from_.begin() + static_cast<std::ptrdiff_t>(At(0, c, 0)), cells_, std::int16_t{-1});
   }
   const int start = std::clamp(RoundToInt((in.runnerX - x_min_) / cell_), 0, cells_ - 1);
   cost_[At(0, own, start)] = hazard_[At2(0, start)] + block_[At(0, own, start)];
   live_[static_cast<std::size_t>(own)] = true;
-  for (int k = 1; k < slices_; ++k) {
+  auto movesAt = [&](int k, float* moves) {
     const float moveStep = moveStep0 * (1.0f + 0.02f * static_cast<float>(k));
+    for (int d = 0; d <= reach; ++d) moves[reach + d] = moves[reach - d] = moveStep * static_cast<float>(d);
+  };
+  for (int k = 1; k < slices_; ++k) {
     float moves[2 * kMaxReach + 1];
-    for (int d = -reach; d <= reach; ++d) moves[d + reach] = moveStep * static_cast<float>(std::abs(d));
-    const std::int8_t* gates = &gate_[At2(k - 1, 0)];
-    if (std::any_of(gates, gates + cells_, [](std::int8_t g) { return g >= 0; }))
+    movesAt(k, moves);
+    if (gated_[static_cast<std::size_t>(k - 1)])
       StepThroughGates(k, carried, moves, reach);
     else
       StepWithinColors(k, carried, moves, reach);
@@ -220,7 +222,10 @@ float AutoplayPlanner::Plan(const PlanInput& given, const std::vector<PlanItem>&
   for (int k = last; k >= 0; --k) {
     path_[static_cast<std::size_t>(k)] = x_min_ + static_cast<float>(bi) * cell_;
     if (k == 0) break;
-    const std::int16_t f = from_[At(k, bc, bi)];
+    float moves[2 * kMaxReach + 1];
+    movesAt(k, moves);
+    const int f = gated_[static_cast<std::size_t>(k - 1)] ? FromThroughGates(k, bc, bi, carried, moves, reach)
+                                                         : FromWithinColors(k, bc, bi, moves, reach);
     if (f < 0) {  // only the start cell has no predecessor; keep the rest of the path where it is
       for (int r = k - 1; r >= 0; --r) path_[static_cast<std::size_t>(r)] = path_[static_cast<std::size_t>(k)];
       break;
@@ -232,64 +237,89 @@ float AutoplayPlanner::Plan(const PlanInput& given, const std::vector<PlanItem>&
   return Command(in, 0.0f);
 }
 
+// Each cell's cheapest step from the row before, four cells at once: the
+// row's own cell, then the pairs of cells d away either side. Moves cost the
+// same either way, so the nearer of the two cells plus the move is the
+// cheaper of their two steps (rounding keeps the order of the sums). A
+// reach of R > 0 is fixed at compile time; 0 takes it from `reach`.
+namespace {
+template <int R>
+void CheapestSteps(const float* row, int cells, const float* moves, float* best, int reach = R) {
+  using F4 = float __attribute__((vector_size(16)));
+  const F4 inf = {kInf, kInf, kInf, kInf};
+  const int n = R > 0 ? R : reach;
+  for (int i = 0; i < cells; i += 4) {
+    const float* from = row + i;
+    F4 nb;
+    std::memcpy(&nb, from, sizeof nb);
+    nb += moves[0];
+    nb = nb < inf ? nb : inf;
+    for (int d = 1; d <= n; ++d) {
+      F4 l, r;
+      std::memcpy(&l, from - d, sizeof l);
+      std::memcpy(&r, from + d, sizeof r);
+      F4 v = l < r ? l : r;
+      v += moves[d];
+      nb = v < nb ? v : nb;
+    }
+    std::memcpy(&best[i], &nb, sizeof nb);
+  }
+}
+}  // namespace
+
 // Without a gate in the slice before, every colour's plane reaches only
-// itself. Each cell takes the cheapest cell it can come from, the first of
-// equals by position, as the spreading in StepThroughGates would leave it.
-// One offset at a time over four cells at once, without branches: which
-// offset wins is data a branch predictor cannot learn.
+// itself, and each cell takes the cheapest cell it can come from. Only the
+// costs are kept: the step each cell came by is found again for the few
+// cells of the chosen path (FromWithinColors), so the search is a minimum
+// of shifted rows, four cells at once and without branches.
 void AutoplayPlanner::StepWithinColors(int k, unsigned carried, const float* moves, int reach) {
   using F4 = float __attribute__((vector_size(16)));
   using I4 = std::int32_t __attribute__((vector_size(16)));
   constexpr int kLanes = 4;
   constexpr int kRow = (kMaxCells + kLanes - 1) / kLanes * kLanes;
   // The previous row with unreached cells around it, so that every offset
-  // reads inside the buffer; those cells are never taken.
+  // reads inside the buffer; those cells are never taken. Unreached cells
+  // hold kInf, and kInf plus a move is still kInf, which never counts as
+  // reached.
   float padded[kMaxReach + kRow + kLanes + kMaxReach];
   alignas(16) float best[kRow + kLanes];
-  alignas(16) std::int32_t tags[kRow + kLanes];
   const float* h = &hazard_[At2(k, 0)];
+  const F4 inf = {kInf, kInf, kInf, kInf};
   for (int c = 0; c < kColors; ++c) {
     if (((carried >> c) & 1u) == 0) continue;
     float* next = &cost_[At(k, c, 0)];
-    std::int16_t* back = &from_[At(k, c, 0)];
     if (!live_[static_cast<std::size_t>(c)]) {  // nothing reaches this colour yet
       std::fill_n(next, cells_, kInf);
-      std::fill_n(back, cells_, std::int16_t{-1});
       continue;
     }
     const float* prev = &cost_[At(k - 1, c, 0)];
-    // Unreached cells (at or above kInf) become infinite: a step from one
-    // then never beats kInf, so it is never taken, as unreached cells are
-    // never stepped from.
-    constexpr float kNever = std::numeric_limits<float>::infinity();
-    std::fill_n(padded, kMaxReach, kNever);
-    for (int i = 0; i < cells_; ++i) padded[kMaxReach + i] = prev[i] >= kInf ? kNever : prev[i];
+    std::fill_n(padded, kMaxReach, kInf);
+    std::copy_n(prev, cells_, padded + kMaxReach);
     float* const tail = padded + kMaxReach + cells_;
-    std::fill_n(tail, std::min<std::ptrdiff_t>(reach + 2 * kLanes, std::end(padded) - tail), kNever);
-    const F4 inf = {kInf, kInf, kInf, kInf};
-    const I4 lane = {0, 1, 2, 3};
-    const int tag0 = c * kMaxCells;
-    for (int i = 0; i < cells_; i += kLanes) {
-      F4 nb = inf;
-      I4 nt = {-1, -1, -1, -1};
-      const float* from = padded + kMaxReach + i;
-      const I4 at = lane + (tag0 + i);
-      for (int d = -reach; d <= reach; ++d) {
-        const float m = moves[d + reach];
-        F4 p;
-        std::memcpy(&p, from + d, sizeof p);
-        const F4 v = p + m;
-        const I4 better = v < nb;
-        nb = reinterpret_cast<F4>((reinterpret_cast<I4>(v) & better) | (reinterpret_cast<I4>(nb) & ~better));
-        nt = ((at + d) & better) | (nt & ~better);
-      }
-      std::memcpy(&best[i], &nb, sizeof nb);
-      std::memcpy(&tags[i], &nt, sizeof nt);
+    std::fill_n(tail, std::min<std::ptrdiff_t>(reach + 2 * kLanes, std::end(padded) - tail), kInf);
+    // The usual reaches with the offsets unrolled.
+    switch (reach) {
+      case 3: CheapestSteps<3>(padded + kMaxReach, cells_, moves + reach, best); break;
+      case 4: CheapestSteps<4>(padded + kMaxReach, cells_, moves + reach, best); break;
+      case 5: CheapestSteps<5>(padded + kMaxReach, cells_, moves + reach, best); break;
+      default: CheapestSteps<0>(padded + kMaxReach, cells_, moves + reach, best, reach); break;
     }
     const float* b = &block_[At(k, c, 0)];
-    bool live = false;
-    for (int i = 0; i < cells_; ++i) {
-      back[i] = static_cast<std::int16_t>(tags[i]);
+    I4 reached = {0, 0, 0, 0};
+    int i = 0;
+    for (; i + kLanes <= cells_; i += kLanes) {
+      F4 v, hv, bv;
+      std::memcpy(&v, &best[i], sizeof v);
+      std::memcpy(&hv, &h[i], sizeof hv);
+      std::memcpy(&bv, &b[i], sizeof bv);
+      const I4 r = v < inf;
+      reached |= r;
+      const F4 sum = v + (hv + bv);
+      v = r ? sum : inf;
+      std::memcpy(&next[i], &v, sizeof v);
+    }
+    bool live = (reached[0] | reached[1] | reached[2] | reached[3]) != 0;
+    for (; i < cells_; ++i) {
       next[i] = best[i];
       if (next[i] < kInf) {
         next[i] += h[i] + b[i];
@@ -300,15 +330,54 @@ void AutoplayPlanner::StepWithinColors(int k, unsigned carried, const float* mov
   }
 }
 
+// The cell of slice k - 1 that cell i of colour c was reached from by
+// StepWithinColors: the first of the cheapest, from left to right.
+int AutoplayPlanner::FromWithinColors(int k, int c, int i, const float* moves, int reach) const {
+  const float* prev = &cost_[At(k - 1, c, 0)];
+  float best = kInf;
+  int tag = -1;
+  for (int d = -reach; d <= reach; ++d) {
+    const int j = i + d;
+    if (j < 0 || j >= cells_ || prev[j] >= kInf) continue;
+    const float v = prev[j] + moves[d + reach];
+    if (v < best) {
+      best = v;
+      tag = c * kMaxCells + j;
+    }
+  }
+  return tag;
+}
+
+// The same for a step through gates: every reached cell of every colour
+// spreads in turn, colours and then cells in order, and the first cheapest
+// arrival wins.
+int AutoplayPlanner::FromThroughGates(int k, int nc, int i, unsigned carried, const float* moves, int reach) const {
+  float best = kInf;
+  int tag = -1;
+  for (int c = 0; c < kColors; ++c) {
+    if (((carried >> c) & 1u) == 0) continue;
+    const float* prev = &cost_[At(k - 1, c, 0)];
+    const int lo = std::max(0, i - reach), hi = std::min(cells_ - 1, i + reach);
+    for (int j = lo; j <= hi; ++j) {
+      if (prev[j] >= kInf) continue;
+      const std::int8_t g = gate_[At2(k - 1, j)];
+      if ((g >= 0 ? g : c) != nc) continue;
+      const float v = prev[j] + moves[i - j + reach];
+      if (v < best) {
+        best = v;
+        tag = c * kMaxCells + j;
+      }
+    }
+  }
+  return tag;
+}
+
 // A gate moves the path onto the plane of its colour: each reached cell
 // spreads to the cells it can run to, on the plane its gate leads to.
 void AutoplayPlanner::StepThroughGates(int k, unsigned carried, const float* moves, int reach) {
   auto carries = [carried](int c) { return ((carried >> c) & 1u) != 0; };
-  for (int c = 0; c < kColors; ++c) {
-    if (!carries(c)) continue;
-    std::fill_n(cost_.begin() + static_cast<std::ptrdiff_t>(At(k, c, 0)), cells_, kInf);
-    std::fill_n(from_.begin() + static_cast<std::ptrdiff_t>(At(k, c, 0)), cells_, std::int16_t{-1});
-  }
+  for (int c = 0; c < kColors; ++c)
+    if (carries(c)) std::fill_n(cost_.begin() + static_cast<std::ptrdiff_t>(At(k, c, 0)), cells_, kInf);
   for (int c = 0; c < kColors; ++c) {
     if (!carries(c) || !live_[static_cast<std::size_t>(c)]) continue;
     const float* prev = &cost_[At(k - 1, c, 0)];
@@ -317,17 +386,9 @@ void AutoplayPlanner::StepThroughGates(int k, unsigned carried, const float* mov
       const std::int8_t g = gate_[At2(k - 1, j)];
       const int nc = g >= 0 ? g : c;
       float* next = &cost_[At(k, nc, 0)];
-      std::int16_t* back = &from_[At(k, nc, 0)];
       const int lo = std::max(0, j - reach), hi = std::min(cells_ - 1, j + reach);
       const float here = prev[j];
-      const auto tag = static_cast<std::int16_t>(c * kMaxCells + j);
-      for (int i = lo; i <= hi; ++i) {
-        const float v = here + moves[i - j + reach];
-        if (v < next[i]) {
-          next[i] = v;
-          back[i] = tag;
-        }
-      }
+      for (int i = lo; i <= hi; ++i) next[i] = std::min(next[i], here + moves[i - j + reach]);
     }
   }
   const float* h = &hazard_[At2(k, 0)];

@@ -47,6 +47,9 @@ struct PlanInput {
 };
 
 class AutoplayPlanner {
+  // Tests read the painted grid to check the search on it.
+  friend struct AutoplayPlannerProbe;
+
  public:
   static constexpr int kColors = 5;
   static constexpr int kMaxCells = 129;
@@ -110,6 +113,10 @@ class AutoplayPlanner {
   // One slice of the search, from slice k - 1 to slice k.
   void StepWithinColors(int k, unsigned carried, const float* moves, int reach);
   void StepThroughGates(int k, unsigned carried, const float* moves, int reach);
+  // The cell (colour * kMaxCells + cell) of slice k - 1 a step reached cell
+  // i of colour c of slice k from; -1 when none did.
+  int FromWithinColors(int k, int c, int i, const float* moves, int reach) const;
+  int FromThroughGates(int k, int c, int i, unsigned carried, const float* moves, int reach) const;
   float PathAt(float s) const;
   float Penalty(int k, int c, float x) const;
 
@@ -122,7 +129,7 @@ class AutoplayPlanner {
   std::vector<float> block_;        // [slice][colour][cell]
   std::vector<std::int8_t> gate_;   // [slice][cell]: gate colour, -1 none
   std::vector<float> cost_;         // [slice][colour][cell]: best cost to reach
-  std::vector<std::int16_t> from_;  // [slice][colour][cell]: previous colour * kMaxCells + cell
+  std::array<bool, kMaxSlices> gated_{};  // [slice]: a gate lies in it
   std::vector<float> path_;
   // Colours whose plane of the slice searched last has a reached cell.
   std::array<bool, kColors> live_{};

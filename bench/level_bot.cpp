@@ -2,8 +2,9 @@
 // second including the bot, heap allocations per frame while the level runs
 // (target: 0), counted by the replaced global operator new
 // (bench/alloc_counter.h), and the cost of a frame by the size of the stack
-// (a tall stack must cost about what a short one does). BM_RunnerStopped: a
-// frame once the runner stands still with a tall stack. BM_StartUp: the CPU
+// (a tall stack must cost about what a short one does); the bot's own share
+// of a frame (bot_us_per_frame) is timed apart from the world's tick.
+// BM_RunnerStopped: a frame once the runner stands still with a tall stack. BM_StartUp: the CPU
 // from a new game to its main scene and the worst frame on the way.
 //
 // Every repetition plays in a new game (a new world, which starts clean).
@@ -54,6 +55,13 @@ double CpuSeconds() {
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
+
+// Reading a CPU clock is a system call (about 1.3 us here, as much as a
+// good share of the bot's frame), so the timed loops read the process's CPU
+// only at their ends, and the parts of a frame (the bot, the world's tick by
+// stack size) are timed on the main thread's CPU clock in one frame of every
+// kSampleEvery only: three reads in that many frames.
+constexpr long long kSampleEvery = 8;
 
 // The calling thread's alone: a frame's cost without the workers beside it.
 double ThreadCpuSeconds() {
@@ -151,8 +159,11 @@ void BM_LevelBot(benchmark::State& state) {
     return;
   }
   long long frames = 0, running = 0, levels = 0, quiet = 0;
-  double cpu = 0.0, botCpu = 0.0;
-  // Frames by stack size: short (5 to 15 pieces) and tall (300 or more).
+  // The loop's CPU, read at the ends of each stretch between restarts, and
+  // the sampled frames' own CPU: whole, the bot's part.
+  double loopCpu = 0.0, sampledCpu = 0.0, sampledBotCpu = 0.0;
+  long long sampled = 0;
+  // Sampled frames by stack size: short (5 to 15 pieces) and tall (300 or more).
   double shortCpu = 0.0, tallCpu = 0.0;
   long long shortFrames = 0, tallFrames = 0;
   long long botAllocations = 0;
@@ -160,56 +171,68 @@ void BM_LevelBot(benchmark::State& state) {
   // short of what the levels lay.
   long long copiesMade = 0;
   bench_alloc::allocations = 0;
+  double stretchCpu = CpuSeconds();
   for (auto _ : state) {
     const std::size_t copiesBefore = game::ObjectPool::Instance().CopyCount();
     const bool counted = game.Running();
     const int stacked = counted ? BotGame::Stacked() : 0;
-    const double t0 = CpuSeconds();
+    const bool sample = frames % kSampleEvery == 0;
+    const double t0 = sample ? ThreadCpuSeconds() : 0.0;
     bench_alloc::counting.store(counted, std::memory_order_relaxed);
     const long long before = bench_alloc::allocations.load(std::memory_order_relaxed);
     game.Bot().BeforeTick();
     const long long afterBot = bench_alloc::allocations.load(std::memory_order_relaxed);
     botAllocations += bench_alloc::allocations.load(std::memory_order_relaxed) - before;
-    const double t1 = CpuSeconds();
+    const double t1 = sample ? ThreadCpuSeconds() : 0.0;
     game.Host().Frame(kFrame);
     bench_alloc::counting.store(false, std::memory_order_relaxed);
-    const double t2 = CpuSeconds();
+    const double t2 = sample ? ThreadCpuSeconds() : 0.0;
     if (counted)
       copiesMade += std::max(
           0LL, static_cast<long long>(game::ObjectPool::Instance().CopyCount()) - static_cast<long long>(copiesBefore));
     // Frames without a single allocation: the allocations left come in
     // bursts at events (a block taken from the pool, a gate), not every frame.
     if (counted && bench_alloc::allocations.load(std::memory_order_relaxed) == afterBot) ++quiet;
-    botCpu += t1 - t0;
-    cpu += t2 - t0;
-    if (counted && stacked >= 5 && stacked <= 15) {
-      shortCpu += t2 - t1;
-      ++shortFrames;
-    } else if (counted && stacked >= 300) {
-      tallCpu += t2 - t1;
-      ++tallFrames;
+    if (sample) {
+      ++sampled;
+      sampledBotCpu += t1 - t0;
+      sampledCpu += t2 - t0;
+      if (counted && stacked >= 5 && stacked <= 15) {
+        shortCpu += t2 - t1;
+        ++shortFrames;
+      } else if (counted && stacked >= 300) {
+        tallCpu += t2 - t1;
+        ++tallFrames;
+      }
     }
     ++frames;
     if (counted) ++running;
     // A level's end game and results are not part of the steady run: once
     // the end trigger is reached, play the level again.
     if (!game.Running()) {
+      loopCpu += CpuSeconds() - stretchCpu;
       state.PauseTiming();
       ++levels;
-      if (!game.Restart()) {
-        state.ResumeTiming();
+      const bool again = game.Restart();
+      state.ResumeTiming();
+      stretchCpu = CpuSeconds();
+      if (!again) {
         state.SkipWithError("the level did not start again");
         break;
       }
-      state.ResumeTiming();
     }
   }
-  state.counters["frames_per_cpu_s"] = cpu > 0.0 ? static_cast<double>(frames) / cpu : 0.0;
+  loopCpu += CpuSeconds() - stretchCpu;
+  // The whole loop's CPU counts, this benchmark's own bookkeeping (stack
+  // counts, pool counts, the sampled clock reads) included.
+  state.counters["frames_per_cpu_s"] = loopCpu > 0.0 ? static_cast<double>(frames) / loopCpu : 0.0;
+  // The bot's own CPU in the sampled frames, and its share of them.
+  state.counters["bot_share_of_frame"] = sampledCpu > 0.0 ? sampledBotCpu / sampledCpu : 0.0;
   state.counters["allocs_per_frame"] =
       running > 0 ? static_cast<double>(bench_alloc::allocations.load()) / static_cast<double>(running) : 0.0;
   state.counters["bot_allocs_per_frame"] =
       running > 0 ? static_cast<double>(botAllocations) / static_cast<double>(running) : 0.0;
-  state.counters["bot_us_per_frame"] = frames > 0 ? botCpu * 1e6 / static_cast<double>(frames) : 0.0;
+  state.counters["bot_us_per_frame"] = sampled > 0 ? sampledBotCpu * 1e6 / static_cast<double>(sampled) : 0.0;
   state.counters["running_frames"] = static_cast<double>(running);
   state.counters["frames_without_allocs"] =
       running > 0 ? static_cast<double>(quiet) / static_cast<double>(running) : 0.0;
@@ -286,14 +309,14 @@ void BM_RunnerStopped(benchmark::State& state) {
   follower->SetFollow(false);
   // Long enough for the pieces to arrive and the bodies to fall asleep.
   for (int i = 0; i < 300; ++i) game.Host().Frame(kFrame);
-  double cpu = 0.0;
   long long frames = 0;
+  // Nothing but frames in the loop: its CPU is read at its ends.
+  const double t0 = CpuSeconds();
   for (auto _ : state) {
-    const double t0 = CpuSeconds();
     game.Host().Frame(kFrame);
-    cpu += CpuSeconds() - t0;
     ++frames;
   }
+  const double cpu = CpuSeconds() - t0;
   state.counters["stacked"] = stacked;
   state.counters["us_per_frame"] = frames > 0 ? cpu * 1e6 / static_cast<double>(frames) : 0.0;
 }

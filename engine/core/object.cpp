@@ -222,6 +222,7 @@ void Transform::SetSiblingIndex(int index) {
   s.erase(std::find(s.begin(), s.end(), this));
   index = std::clamp(index, 0, static_cast<int>(s.size()));
   s.insert(s.begin() + index, this);
+  TreeChanged();  // the order of the children is part of the tree (rows lay them out in it)
 }
 
 void Transform::SetAsLastSibling() {

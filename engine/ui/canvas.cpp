@@ -15,7 +15,7 @@ void Canvas::SetReferenceResolution(glm::vec2 resolution) {
                   resolution.x, resolution.y, reference_resolution_.x, reference_resolution_.y);
     return;
   }
-  reference_resolution_ = resolution;
+  SetUiValue(Object(), reference_resolution_, resolution);
 }
 
 bool Canvas::IsRootCanvas() const {
@@ -68,11 +68,23 @@ glm::vec2 Canvas::WindowToCanvas(glm::vec2 window_px, glm::vec4 viewport_px) con
 }
 
 void Canvas::OnEnable() {
+  UiChanged(Object());
   if (auto* ui = GetWorld().GetSystem<UiSystem>()) ui->RegisterCanvas(*this);
 }
 
 void Canvas::OnDisable() {
+  UiChanged(Object());
   if (auto* ui = GetWorld().GetSystem<UiSystem>()) ui->UnregisterCanvas(*this);
+}
+
+void UiChanged(const SceneObject& at) {
+  bool counted = false;
+  for (const Transform* t = &at.GetTransform(); t; t = t->Parent())
+    if (auto* c = t->Object().GetComponent<Canvas>()) {
+      c->CountChange();
+      counted = true;
+    }
+  if (!counted) ++ui_change_count;
 }
 
 Canvas* FindCanvasOf(const SceneObject& object) {

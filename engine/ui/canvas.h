@@ -5,6 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/ui/ui_changes.h"
 
 namespace engine {
 
@@ -16,7 +17,7 @@ class Canvas final : public Component {
 
   // Higher sort orders draw later (on top) and are hit first.
   int SortOrder() const { return sort_order_; }
-  void SetSortOrder(int order) { sort_order_ = order; }
+  void SetSortOrder(int order) { SetUiValue(Object(), sort_order_, order); }
 
   // The canvas's size in its own units; the viewport is scaled to fit it.
   glm::vec2 ReferenceResolution() const { return reference_resolution_; }
@@ -35,7 +36,11 @@ class Canvas final : public Component {
   // A canvas under another canvas is an ordinary part of the outer tree
   // unless it overrides sorting; then it draws and hits as its own layer.
   bool OverrideSorting() const { return override_sorting_; }
-  void SetOverrideSorting(bool on) { override_sorting_ = on; }
+  void SetOverrideSorting(bool on) { SetUiValue(Object(), override_sorting_, on); }
+
+  // Changes counted on this canvas by the objects in it (see ui_changes.h).
+  unsigned long long Changes() const { return changes_; }
+  void CountChange() { ++changes_; }
 
   // True when no ancestor carries a canvas.
   bool IsRootCanvas() const;
@@ -58,6 +63,7 @@ class Canvas final : public Component {
   void OnDisable() override;
 
  private:
+  unsigned long long changes_ = 0;
   int sort_order_ = 0;
   glm::vec2 reference_resolution_ = kDefaultReferenceResolution;
   RenderMode render_mode_ = RenderMode::ScreenSpaceOverlay;

@@ -3,6 +3,7 @@
 // Nested groups multiply their alphas and AND their flags, up to a group that
 // ignores its parents.
 #include "engine/core/object.h"
+#include "engine/ui/ui_changes.h"
 
 namespace engine {
 
@@ -12,11 +13,14 @@ class CanvasGroup final : public Component {
   // Clamped to [0, 1]; tweens that overshoot land on the bounds.
   void SetAlpha(float alpha);
   bool Interactable() const { return interactable_; }
-  void SetInteractable(bool on) { interactable_ = on; }
+  void SetInteractable(bool on) { SetUiValue(Object(), interactable_, on); }
   bool BlocksRaycasts() const { return blocks_raycasts_; }
-  void SetBlocksRaycasts(bool on) { blocks_raycasts_ = on; }
+  void SetBlocksRaycasts(bool on) { SetUiValue(Object(), blocks_raycasts_, on); }
   bool IgnoreParentGroups() const { return ignore_parent_groups_; }
-  void SetIgnoreParentGroups(bool on) { ignore_parent_groups_ = on; }
+  void SetIgnoreParentGroups(bool on) { SetUiValue(Object(), ignore_parent_groups_, on); }
+
+  void OnEnable() override { UiChanged(Object()); }
+  void OnDisable() override { UiChanged(Object()); }
 
  private:
   float alpha_ = 1.0f;

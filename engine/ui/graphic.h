@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/object.h"
+#include "engine/ui/ui_changes.h"
 
 namespace engine {
 
@@ -16,12 +17,16 @@ class Graphic : public Component {
 
   // Graphics with this off are invisible to the pointer.
   bool RaycastTarget() const { return raycast_target_; }
-  void SetRaycastTarget(bool on) { raycast_target_ = on; }
+  void SetRaycastTarget(bool on) { SetUiValue(Object(), raycast_target_, on); }
 
   // A multiplier a button (or other control) applies on top of the colour
   // for its pressed or disabled look; game code leaves it alone.
   const glm::vec4& Tint() const { return tint_; }
-  void SetTint(const glm::vec4& t) { tint_ = t; }
+  // A tint written by anyone else is put back by the next layout.
+  void SetTint(const glm::vec4& t) { SetUiValue(Object(), tint_, t); }
+
+  void OnEnable() override { UiChanged(Object()); }
+  void OnDisable() override { UiChanged(Object()); }
 
  private:
   glm::vec4 color_{1.0f};

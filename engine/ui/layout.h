@@ -7,6 +7,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_changes.h"
 
 namespace engine {
 
@@ -20,18 +21,24 @@ struct Padding {
 class HorizontalLayout final : public Component {
  public:
   float Spacing() const { return spacing_; }
-  void SetSpacing(float s) { spacing_ = s; }
+  void SetSpacing(float s) { SetUiValue(Object(), spacing_, s); }
   const Padding& GetPadding() const { return padding_; }
-  void SetPadding(const Padding& p) { padding_ = p; }
+  void SetPadding(const Padding& p) {
+    padding_ = p;
+    UiChanged(Object());
+  }
   TextAnchor ChildAlignment() const { return alignment_; }
-  void SetChildAlignment(TextAnchor a) { alignment_ = a; }
+  void SetChildAlignment(TextAnchor a) { SetUiValue(Object(), alignment_, a); }
   bool FitWidth() const { return fit_width_; }
-  void SetFitWidth(bool on) { fit_width_ = on; }
+  void SetFitWidth(bool on) { SetUiValue(Object(), fit_width_, on); }
 
-  // Places the children now. The UI system does this every frame before
-  // routing input and before drawing; code that reads positions right after
-  // adding children can call it itself.
+  // Places the children now. The UI system does this before routing input
+  // and before drawing whenever something in the canvas changed; code that
+  // reads positions right after adding children can call it itself.
   void Apply();
+
+  void OnEnable() override { UiChanged(Object()); }
+  void OnDisable() override { UiChanged(Object()); }
 
   // The width the children, spacing and padding need.
   float PreferredWidth() const;

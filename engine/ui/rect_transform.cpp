@@ -38,34 +38,37 @@ RectTransform& RectTransform::Of(SceneObject& object) {
   return *object.AddComponent<RectTransform>();
 }
 
+// Setters count a change only when the value differs: a row writes its
+// children's anchors and sizes in every layout, and writing back what is
+// there must leave the canvas settled.
 void RectTransform::SetAnchorMin(glm::vec2 v) {
   Sync();
-  anchor_min_ = v;
+  SetUiValue(Object(), anchor_min_, v);
   Sync();
 }
 
 void RectTransform::SetAnchorMax(glm::vec2 v) {
   Sync();
-  anchor_max_ = v;
+  SetUiValue(Object(), anchor_max_, v);
   Sync();
 }
 
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
   Sync();
-  anchor_min_ = min;
-  anchor_max_ = max;
+  SetUiValue(Object(), anchor_min_, min);
+  SetUiValue(Object(), anchor_max_, max);
   Sync();
 }
 
 void RectTransform::SetPivot(glm::vec2 v) {
   Sync();
-  pivot_ = v;
+  SetUiValue(Object(), pivot_, v);
   Sync();
 }
 
 void RectTransform::SetSizeDelta(glm::vec2 v) {
   Sync();
-  size_delta_ = v;
+  SetUiValue(Object(), size_delta_, v);
   Sync();
 }
 
@@ -79,7 +82,9 @@ void RectTransform::SetAnchoredPosition(glm::vec2 p) {
   anchored_ = p;
   Transform& t = GetTransform();
   const glm::vec2 local = anchored_ + seen_reference_;
-  t.SetLocalPosition({local, t.LocalPosition().z});
+  // The same place again is no move (a row places its children in every
+  // layout).
+  if (local != glm::vec2(t.LocalPosition())) t.SetLocalPosition({local, t.LocalPosition().z});
   seen_local_ = local;
 }
 
@@ -95,9 +100,9 @@ void RectTransform::SetAnchoredPosition3D(const glm::vec3& p) {
 
 void RectTransform::SetStretchFull() {
   Sync();
-  anchor_min_ = {0.0f, 0.0f};
-  anchor_max_ = {1.0f, 1.0f};
-  size_delta_ = {0.0f, 0.0f};
+  SetUiValue(Object(), anchor_min_, glm::vec2(0.0f, 0.0f));
+  SetUiValue(Object(), anchor_max_, glm::vec2(1.0f, 1.0f));
+  SetUiValue(Object(), size_delta_, glm::vec2(0.0f, 0.0f));
   Sync();
   SetAnchoredPosition({0.0f, 0.0f});
 }

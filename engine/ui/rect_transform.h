@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "engine/core/object.h"
+#include "engine/ui/ui_changes.h"
 
 namespace engine {
 
@@ -92,6 +93,10 @@ class RectTransform final : public Component {
   // for root canvases.
   UiRect RectIn(const UiRect& parent) const;
   void SyncIn(const UiRect& parent) const;
+
+  // An element shown or hidden changes the layout around it.
+  void OnEnable() override { UiChanged(Object()); }
+  void OnDisable() override { UiChanged(Object()); }
 
  private:
   UiRect ParentRect() const;

@@ -5,7 +5,7 @@
 namespace engine {
 
 void Selectable::SetInteractable(bool on) {
-  interactable_ = on;
+  SetUiValue(Object(), interactable_, on);
   if (!on) pressed_ = false;
   RefreshTint();
 }
@@ -58,9 +58,12 @@ void Selectable::OnPointerExit(const PointerEventData&) {
   RefreshTint();
 }
 
+void Selectable::OnEnable() { UiChanged(Object()); }
+
 void Selectable::OnDisable() {
   pressed_ = false;
   inside_ = false;
+  UiChanged(Object());
 }
 
 }  // namespace engine

@@ -32,17 +32,23 @@ class Selectable : public Component,
 
   // The graphic tinted by state; the first graphic on the object when unset.
   Graphic* TargetGraphic() const;
-  void SetTargetGraphic(Graphic* g) { target_graphic_ = g; }
+  void SetTargetGraphic(Graphic* g) {
+    target_graphic_ = g;
+    UiChanged(Object());
+  }
   Transition GetTransition() const { return transition_; }
-  void SetTransition(Transition t) { transition_ = t; }
+  void SetTransition(Transition t) { SetUiValue(Object(), transition_, t); }
   const ColorBlock& Colors() const { return colors_; }
-  void SetColors(const ColorBlock& c) { colors_ = c; }
+  void SetColors(const ColorBlock& c) {
+    colors_ = c;
+    UiChanged(Object());
+  }
 
   // Pressed and still under the finger.
   bool IsPressed() const { return pressed_ && inside_; }
 
-  // Writes the tint for the current state; the UI system calls it each frame
-  // (canvas groups can change interactability at any time).
+  // Writes the tint for the current state; the UI system calls it in every
+  // layout (canvas groups can change interactability at any time).
   void RefreshTint();
 
   void OnPointerDown(const PointerEventData& e) override;
@@ -50,6 +56,7 @@ class Selectable : public Component,
   void OnPointerEnter(const PointerEventData& e) override;
   void OnPointerExit(const PointerEventData& e) override;
 
+  void OnEnable() override;
   void OnDisable() override;
 
  private:

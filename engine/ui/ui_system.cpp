@@ -67,6 +67,8 @@ UiSystem::UiSystem(World& world) : world_(world) {
   layers_.reserve(32);
   hover_.reserve(16);
   next_hover_.reserve(16);
+  resting_.layers.reserve(32);
+  resting_now_.layers.reserve(32);
 }
 
 void UiSystem::RegisterCanvas(Canvas& canvas) {
@@ -106,9 +108,29 @@ void UiSystem::LayoutNode(Transform& t, const UiRect& parent, bool root) {
 void UiSystem::Layout() {
   PruneCanvases();
   layers_.clear();
-  for (const Entry& e : canvases_) {
+  for (Entry& e : canvases_) {
     Canvas* c = e.canvas.Get();
-    if (c->IsRootCanvas()) LayoutNode(c->GetTransform(), UiRect{}, true);
+    if (c->IsRootCanvas()) {
+      // Laid out again only when something it reads moved: a transform in
+      // it (positions and sizes tweened, children added, removed or
+      // reordered), a count of the other inputs, or the root's rectangle.
+      const Transform& t = c->GetTransform();
+      const UiRect root = CanvasRootRect(*c);
+      const bool same_root = root.min == e.root_rect.min && root.max == e.root_rect.max;
+      if (!e.settled || t.TreeVersion() != e.tree_version || ui_change_count != e.changes ||
+          c->Changes() != e.canvas_changes || !same_root) {
+        const unsigned version = t.TreeVersion();
+        const unsigned long long changes = ui_change_count, canvas_changes = c->Changes();
+        LayoutNode(c->GetTransform(), UiRect{}, true);
+        // A layout that moved something is run once more next time, as
+        // a layout every frame would, until it leaves the canvas as it was.
+        e.settled = t.TreeVersion() == version && ui_change_count == changes && c->Changes() == canvas_changes;
+        e.tree_version = t.TreeVersion();
+        e.changes = ui_change_count;
+        e.canvas_changes = c->Changes();
+        e.root_rect = root;
+      }
+    }
     if (IsLayerCanvas(*c)) layers_.push_back(c);
   }
   // Bottom first: by sort order, ties by the order the canvases were
@@ -305,14 +327,32 @@ void UiSystem::FinishPress() {
   eligible_for_click_ = false;
 }
 
+bool UiSystem::RestingUnchanged() {
+  RestingKey& now = resting_now_;
+  now.valid = true;
+  now.changes = ui_change_count;
+  now.viewport = Input::Of(world_).Viewport();
+  now.window = last_window_;
+  now.layers.clear();
+  for (const Canvas* c : layers_) now.layers.push_back({c, c->GetTransform().TreeVersion(), c->Changes()});
+  return resting_.valid && now.changes == resting_.changes && now.viewport == resting_.viewport &&
+         now.window == resting_.window && now.layers == resting_.layers;
+}
+
 void UiSystem::OnInput() {
   Layout();
   const auto& events = Input::Of(world_).FramePointerEvents();
   if (events.empty()) {
-    // Screens open and close under a resting finger.
-    if (held_) over_ui_ = RaycastAt(last_window_) != nullptr;
+    // Screens open and close under a resting finger; while nothing in the
+    // UI moved, what lies under it stays.
+    if (held_ && !RestingUnchanged()) {
+      over_ui_ = RaycastAt(last_window_) != nullptr;
+      std::swap(resting_, resting_now_);
+    }
     return;
   }
+  // Handlers may change anything: the next resting test looks again.
+  resting_.valid = false;
   for (const PointerEvent& e : events) {
     SetData(e.window_pos);
     switch (e.type) {

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -70,7 +71,31 @@ class UiSystem final : public System {
   struct Entry {
     Ref<Canvas> canvas;
     std::uint64_t serial;
+    // What a root canvas was last laid out at; it is laid out again once
+    // any of it moved. Settled: that layout itself changed nothing.
+    bool settled = false;
+    unsigned tree_version = 0;
+    unsigned long long changes = 0;         // ui_change_count
+    unsigned long long canvas_changes = 0;  // the canvas's own count
+    UiRect root_rect;
   };
+  // What the test of a resting finger read: when none of it moved, the
+  // answer stands.
+  struct RestingKey {
+    bool valid = false;
+    unsigned long long changes = 0;
+    glm::vec4 viewport{0.0f};
+    glm::vec2 window{0.0f};
+    struct Layer {
+      const Canvas* canvas;
+      unsigned tree_version;
+      unsigned long long changes;
+      bool operator==(const Layer&) const = default;
+    };
+    std::vector<Layer> layers;
+  };
+  // Fills key with the current state; true when it equals the last one.
+  bool RestingUnchanged();
   struct HitState {
     bool blocks = true;
     bool clipped = false;
@@ -104,6 +129,8 @@ class UiSystem final : public System {
   bool press_on_ui_ = false;
   float drag_threshold_ = 20.0f;
   glm::vec2 last_window_{0.0f};
+  RestingKey resting_;
+  RestingKey resting_now_;
 };
 
 }  // namespace engine

@@ -2,10 +2,11 @@
 // the runner's x across a 12-wide road (bound 4), items s ahead of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
-
-#include <cmath>
+#include <random>
 #include <vector>
 
 #include "app/autoplay_planner.h"
@@ -197,6 +198,151 @@ TEST(AutoplayPlannerLimits, AbsurdMeasuresGiveAFiniteCommand) {
                                Thing(PlanKind::Obstacle, -c.itemX, c.itemX, nan, 8.0f)};
     const float t = p.Plan(in, road);
     EXPECT_TRUE(std::isfinite(t));
+  }
+}
+
+}  // namespace
+
+namespace app {
+
+// The painted grid of the last plan, for a plain search to run over.
+struct AutoplayPlannerProbe {
+  const AutoplayPlanner& p;
+  int Slices() const { return p.slices_; }
+  int Cells() const { return p.cells_; }
+  float Cell() const { return p.cell_; }
+  float XMin() const { return p.x_min_; }
+  float Hazard(int k, int i) const { return p.hazard_[p.At2(k, i)]; }
+  float BlockCost(int k, int c, int i) const { return p.block_[p.At(k, c, i)]; }
+  int Gate(int k, int i) const { return p.gate_[p.At2(k, i)]; }
+};
+
+}  // namespace app
+
+namespace {
+
+// The search as plainly as it can be written: every reached cell hands its
+// cost on to the cells it can run to (colours, then cells, in order; the
+// first of equal arrivals stays), and the path is read back from the
+// remembered steps. The planner's own search must find the same path, cost
+// and end colour to the bit.
+struct PlainSearch {
+  std::vector<float> path;
+  float cost = 0.0f;
+  int endColor = 0;
+};
+
+PlainSearch SearchPlainly(const AutoplayPlanner& planner, const PlanInput& in, const std::vector<PlanItem>& items) {
+  constexpr float kInf = 1e30f;
+  constexpr int kColors = AutoplayPlanner::kColors;
+  const app::AutoplayPlannerProbe g{planner};
+  const AutoplayPlanner::Settings& s = planner.GetSettings();
+  const int slices = g.Slices(), cells = g.Cells();
+  const float cell = g.Cell();
+  const int own = std::clamp(in.color, 0, kColors - 1);
+  unsigned carried = 1u << own;
+  for (const PlanItem& it : items)
+    if (it.kind == PlanKind::Gate) carried |= 1u << std::clamp(it.color, 0, kColors - 1);
+  const int reach =
+      std::clamp(static_cast<int>(std::floor(s.maxSideStepPerSlice / cell + 1e-4f)), 1, AutoplayPlanner::kMaxReach);
+  auto at = [&](int k, int c, int i) { return (static_cast<std::size_t>(k) * kColors + c) * cells + i; };
+  std::vector<float> cost(static_cast<std::size_t>(slices) * kColors * cells, kInf);
+  std::vector<int> from(cost.size(), -1);
+  const int start = std::clamp(static_cast<int>(std::round((in.runnerX - g.XMin()) / cell)), 0, cells - 1);
+  cost[at(0, own, start)] = g.Hazard(0, start) + g.BlockCost(0, own, start);
+  const float moveStep0 = s.moveCost * cell;
+  for (int k = 1; k < slices; ++k) {
+    const float moveStep = moveStep0 * (1.0f + 0.02f * static_cast<float>(k));
+    for (int c = 0; c < kColors; ++c) {
+      if (!((carried >> c) & 1u)) continue;
+      for (int j = 0; j < cells; ++j) {
+        const float here = cost[at(k - 1, c, j)];
+        if (here >= kInf) continue;
+        const int nc = g.Gate(k - 1, j) >= 0 ? g.Gate(k - 1, j) : c;
+        for (int i = std::max(0, j - reach); i <= std::min(cells - 1, j + reach); ++i) {
+          const float v = here + moveStep * static_cast<float>(std::abs(i - j));
+          if (v < cost[at(k, nc, i)]) {
+            cost[at(k, nc, i)] = v;
+            from[at(k, nc, i)] = c * cells + j;
+          }
+        }
+      }
+    }
+    for (int c = 0; c < kColors; ++c)
+      for (int i = 0; i < cells; ++i)
+        if (cost[at(k, c, i)] < kInf) cost[at(k, c, i)] += g.Hazard(k, i) + g.BlockCost(k, c, i);
+  }
+  PlainSearch out;
+  int bc = own, bi = start;
+  float best = kInf;
+  for (int c = 0; c < kColors; ++c)
+    for (int i = 0; i < cells && ((carried >> c) & 1u); ++i) {
+      const float v = cost[at(slices - 1, c, i)];
+      if (v < best - 1e-4f || (std::abs(v - best) <= 1e-4f && std::abs(i - start) < std::abs(bi - start))) {
+        best = v;
+        bc = c;
+        bi = i;
+      }
+    }
+  out.cost = best;
+  out.endColor = bc;
+  out.path.assign(static_cast<std::size_t>(slices), 0.0f);
+  for (int k = slices - 1; k >= 0; --k) {
+    out.path[static_cast<std::size_t>(k)] = g.XMin() + static_cast<float>(bi) * cell;
+    if (k == 0) break;
+    const int f = from[at(k, bc, bi)];
+    if (f < 0) {
+      for (int r = k - 1; r >= 0; --r) out.path[static_cast<std::size_t>(r)] = out.path[static_cast<std::size_t>(k)];
+      break;
+    }
+    bc = f / cells;
+    bi = f % cells;
+  }
+  return out;
+}
+
+// Random roads of every kind of item, with and without gates, on grid edges
+// (equal costs everywhere, so ties decide) and off them, for several road
+// widths and cell sizes (the reach of a slice changes with the cell size).
+TEST(AutoplayPlannerSearch, FindsThePathCostAndColourOfAPlainSearchOnRandomRoads) {
+  std::mt19937 rng(20261230);
+  const PlanKind kinds[] = {PlanKind::Block,    PlanKind::Block, PlanKind::Block,         PlanKind::Pickup,
+                            PlanKind::Obstacle, PlanKind::Gate,  PlanKind::StackObstacle, PlanKind::Bridge};
+  struct Grid {
+    float maxX;
+    bool onGrid;
+    float cell;  // 0.25 by default; finer cells reach further each slice
+  };
+  for (const Grid w : {Grid{4.0f, true, 0.25f}, Grid{4.0f, false, 0.25f}, Grid{10.0f, true, 0.25f},
+                       Grid{2.9f, false, 0.25f}, Grid{0.6f, false, 0.25f}, Grid{16.1f, false, 0.25f},
+                       Grid{4.0f, true, 0.2f}, Grid{3.0f, false, 0.1f}}) {
+    AutoplayPlanner::Settings settings;
+    settings.cell = w.cell;
+    for (int road = 0; road < 25; ++road) {
+      SCOPED_TRACE(::testing::Message() << "maxX " << w.maxX << " cell " << w.cell << " road " << road);
+      std::uniform_real_distribution<float> across(-w.maxX - 1.0f, w.maxX + 1.0f), ahead(-2.0f, 62.0f);
+      std::uniform_int_distribution<int> color(0, 3), count(0, 60), kind(0, 7);
+      auto snap = [&](float v) { return w.onGrid ? std::round(v * 2.0f) * 0.5f : v; };
+      std::vector<PlanItem> items;
+      const int n = road == 0 ? 0 : count(rng);  // the first road is empty: all ties
+      for (int i = 0; i < n; ++i) {
+        const float x = snap(across(rng)), s = snap(ahead(rng));
+        const PlanKind k = kinds[kind(rng)];
+        const float wide = k == PlanKind::Gate ? 2.0f : 1.0f;
+        items.push_back(Thing(k, x, x + wide, s, s + (k == PlanKind::Gate ? 0.5f : 2.0f), color(rng)));
+      }
+      PlanInput in = Runner(snap(across(rng) * 0.9f), color(rng), road % 3 == 0 ? 0 : road % 7);
+      in.maxX = w.maxX;
+      in.protectedRun = road % 11 == 5;
+      in.seekWrong = road % 13 == 6;
+      AutoplayPlanner p(settings);
+      p.Plan(in, items);
+      const PlainSearch plain = SearchPlainly(p, in, items);
+      ASSERT_EQ(static_cast<int>(plain.path.size()), p.Slices());
+      EXPECT_EQ(p.LastCost(), plain.cost);
+      EXPECT_EQ(p.EndColor(), plain.endColor);
+      for (int k = 0; k < p.Slices(); ++k) ASSERT_EQ(p.PathX(k), plain.path[static_cast<std::size_t>(k)]) << "slice " << k;
+    }
   }
 }
 
