@@ -68,6 +68,10 @@ class PhysicsTest : public WorldTest {
     // One fixed step per frame keeps step counts easy to read.
     frame_time = world.GetTime().fixed_delta_time;
   }
+  // Gravity is every world's setting: a test that changes it must not
+  // leave it changed for the tests after it in the same process.
+  ~PhysicsTest() override { engine::Physics::SetGravity(kEarthGravity); }
+  static constexpr glm::vec3 kEarthGravity{0.0f, -9.81f, 0.0f};
 
   engine::SceneObject& Object(const std::string& name, const glm::vec3& pos, engine::Transform* parent = nullptr) {
     engine::SceneObject& o = world.CreateObject(name, parent);
