@@ -79,14 +79,6 @@ class MultiColorChanger : public engine::Component {
   // primary colour.
   void ProcessFeverMode(bool isFever);
 
- private:
-  // The gates in the order the row was built with. Each Init shuffles from
-  // this order, so a pooled row draws the same colours whether it is a new
-  // copy or one that was shuffled before (how many copies the pool made
-  // must not change the game).
-  std::vector<engine::Ref<ColorChanger>> gateOrder_;
- public:
-
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
