@@ -94,6 +94,9 @@ std::vector<PoolEntry> LoadPoolList() {
       const std::string pw = where + ".pool";
       // Copies made at start-up, before the first scene.
       s.minCount = Config::GetOrIn<int>(p, file, "minCount", 1, 0, 4096, pw);
+      // Copies to have once the start screen has waited: the ones past
+      // minCount are made a few a frame after the start-up.
+      s.idleCount = Config::GetOrIn<int>(p, file, "idleCount", 0, 0, 4096, pw);
       s.isSingleUse = Config::GetOr<bool>(p, file, "isSingleUse", false, pw);
       s.isActiveAfterReturn = Config::GetOr<bool>(p, file, "isActiveAfterReturn", false, pw);
       s.forceReturnOnly = Config::GetOr<bool>(p, file, "forceReturnOnly", false, pw);

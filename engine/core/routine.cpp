@@ -24,10 +24,29 @@ FreeFrame*& FreeList(std::size_t cls) {
   return lists[cls];
 }
 
+// Frames of the smaller sizes made before the first routine (at start-up):
+// a level's busiest moment (a sound per stacked piece, the blinking tiles of
+// the end zone) has this many routines of one size going, and play then
+// makes no frame.
+constexpr std::size_t kFramesUpFront = 48;
+constexpr std::size_t kLargestUpFront = 1024;
+void FillFreeLists() {
+  thread_local bool filled = false;
+  if (filled) return;
+  filled = true;
+  for (std::size_t cls = 0; (cls + 1) * kStep <= kLargestUpFront; ++cls)
+    for (std::size_t i = 0; i < kFramesUpFront; ++i) {
+      auto* f = static_cast<FreeFrame*>(::operator new((cls + 1) * kStep));
+      f->next = FreeList(cls);
+      FreeList(cls) = f;
+    }
+}
+
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
   if (size == 0 || size > kLargest) return ::operator new(size);
+  FillFreeLists();
   const std::size_t cls = (size - 1) / kStep;
   FreeFrame*& head = FreeList(cls);
   if (FreeFrame* f = head) {

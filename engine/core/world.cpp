@@ -23,6 +23,73 @@ std::vector<LiveWorld>& LiveWorlds() {
 // Waits that end "at" a time also end a hair early, so float frame times
 // that sum to just under the target do not cost a frame.
 constexpr double kTimeEpsilon = 1e-6;
+
+// Running flags are shared with the routines' handles, so they outlive the
+// states and even the world; their blocks come from a free list of this
+// thread (routines live on the main thread), never given back, as a level
+// starts routines all the time and a handle that has let go of its flag
+// makes room for the next routine's.
+constexpr std::size_t kFlagBlockBytes = 48;
+struct FreeFlag {
+  FreeFlag* next;
+};
+FreeFlag*& FreeFlags() {
+  thread_local FreeFlag* head = nullptr;
+  return head;
+}
+
+template <typename T>
+struct FlagAllocator {
+  using value_type = T;
+  FlagAllocator() = default;
+  template <typename U>
+  FlagAllocator(const FlagAllocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
+  T* allocate(std::size_t n) {
+    if constexpr (sizeof(T) <= kFlagBlockBytes && alignof(T) <= alignof(std::max_align_t)) {
+      if (n == 1) {
+        if (FreeFlag* f = FreeFlags()) {
+          FreeFlags() = f->next;
+          return reinterpret_cast<T*>(f);
+        }
+        return static_cast<T*>(::operator new(kFlagBlockBytes));
+      }
+    }
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if constexpr (sizeof(T) <= kFlagBlockBytes && alignof(T) <= alignof(std::max_align_t)) {
+      if (n == 1) {
+        auto* f = reinterpret_cast<FreeFlag*>(p);
+        f->next = FreeFlags();
+        FreeFlags() = f;
+        return;
+      }
+    }
+    ::operator delete(p);
+  }
+  template <typename U>
+  bool operator==(const FlagAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+std::shared_ptr<bool> NewRunningFlag() { return std::allocate_shared<bool>(FlagAllocator<bool>{}, true); }
+
+// Flag blocks and spare states made before the first routine runs: enough
+// for the routines a level has going at once and the handles that look at
+// ended ones, so play makes none.
+constexpr std::size_t kFlagsUpFront = 512;
+constexpr std::size_t kStatesUpFront = 192;
+void FillFreeFlags() {
+  thread_local bool filled = false;
+  if (filled) return;
+  filled = true;
+  for (std::size_t i = 0; i < kFlagsUpFront; ++i) {
+    auto* f = static_cast<FreeFlag*>(::operator new(kFlagBlockBytes));
+    f->next = FreeFlags();
+    FreeFlags() = f;
+  }
+}
 }  // namespace
 
 World::World() {
@@ -712,9 +779,19 @@ void World::CompactRoutines() {
 }
 
 std::unique_ptr<RoutineState> World::NewRoutineState() {
+  // The first routine of the world (at start-up) makes the spare states.
+  if (spare_routines_.capacity() == 0) {
+    FillFreeFlags();
+    spare_routines_.reserve(kStatesUpFront);
+    while (spare_routines_.size() < kStatesUpFront) {
+      spare_routines_.push_back(std::make_unique<RoutineState>());
+      spare_routines_.back()->running = NewRunningFlag();
+    }
+    routines_.reserve(std::max(routines_.capacity(), kStatesUpFront));
+  }
   if (spare_routines_.empty()) {
     auto s = std::make_unique<RoutineState>();
-    s->running = std::make_shared<bool>(true);
+    s->running = NewRunningFlag();
     return s;
   }
   // Preferably one whose flag no handle looks at any more: it is reused as
@@ -734,7 +811,7 @@ std::unique_ptr<RoutineState> World::NewRoutineState() {
     *running = true;
     s->running = std::move(running);
   } else {
-    s->running = std::make_shared<bool>(true);
+    s->running = NewRunningFlag();
   }
   return s;
 }

@@ -11,11 +11,19 @@
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/core/small_function.h"
 #include "engine/tween/ease.h"
 
 namespace engine {
 
 class Tweens;
+
+// Callbacks and getters given to tweens. Callables of up to this many bytes
+// (a few Refs and values) are kept in the tween's record, so making a tween
+// in play allocates nothing.
+inline constexpr std::size_t kTweenCallableBytes = 48;
+template <typename Sig>
+using TweenFunction = SmallFunction<Sig, kTweenCallableBytes>;
 
 enum class LoopType : unsigned char {
   Restart,      // each loop starts again from the start value
@@ -101,7 +109,7 @@ class TweenHandle {
   void DoSetDelay(float seconds);
   void DoSetEase(Ease ease);
   void DoSetEase(std::string_view name);
-  void DoSetEaseCurve(std::function<float(float)> curve);
+  void DoSetEaseCurve(TweenFunction<float(float)> curve);
   void DoSetLoops(int loops, LoopType type);
   void DoSetUnscaled(bool unscaled);
   void DoSetTarget(TargetKey target);
@@ -110,10 +118,10 @@ class TweenHandle {
   void DoSetLink(std::shared_ptr<LifeToken> token);
   void DoFrom(bool relative);
   void DoSetRelative(bool relative);
-  void DoOnStart(std::function<void()> fn);
-  void DoOnUpdate(std::function<void()> fn);
-  void DoOnLoop(std::function<void()> fn);
-  void DoOnComplete(std::function<void()> fn);
+  void DoOnStart(TweenFunction<void()> fn);
+  void DoOnUpdate(TweenFunction<void()> fn);
+  void DoOnLoop(TweenFunction<void()> fn);
+  void DoOnComplete(TweenFunction<void()> fn);
 
   Tweens* owner_ = nullptr;
   std::uint32_t index_ = 0;
@@ -140,7 +148,7 @@ class TweenOptions : public TweenHandle {
     return Me();
   }
   // Any curve over [0, 1] (an authored animation curve).
-  Self& SetEaseCurve(std::function<float(float)> curve) {
+  Self& SetEaseCurve(TweenFunction<float(float)> curve) {
     DoSetEaseCurve(std::move(curve));
     return Me();
   }
@@ -194,24 +202,24 @@ class TweenOptions : public TweenHandle {
     return Me();
   }
   // Once, when the delay is over and the start value has been read.
-  Self& OnStart(std::function<void()> fn) {
+  Self& OnStart(TweenFunction<void()> fn) {
     DoOnStart(std::move(fn));
     return Me();
   }
   // After every update that wrote a value.
-  Self& OnUpdate(std::function<void()> fn) {
+  Self& OnUpdate(TweenFunction<void()> fn) {
     DoOnUpdate(std::move(fn));
     return Me();
   }
   // In an update that finished one or more loops (the last one included).
-  Self& OnLoop(std::function<void()> fn) {
+  Self& OnLoop(TweenFunction<void()> fn) {
     DoOnLoop(std::move(fn));
     return Me();
   }
   // When the tween completes, after its end value has been written. The
   // tween is already inactive here, so the callback may start new tweens
   // on the same target and kill any tween.
-  Self& OnComplete(std::function<void()> fn) {
+  Self& OnComplete(TweenFunction<void()> fn) {
     DoOnComplete(std::move(fn));
     return Me();
   }
@@ -251,8 +259,8 @@ class Sequence final : public TweenOptions<Sequence> {
   // At a time on the timeline.
   Sequence& Insert(float time, const TweenHandle& tween);
   Sequence& AppendInterval(float seconds);
-  Sequence& AppendCallback(std::function<void()> fn);
-  Sequence& InsertCallback(float time, std::function<void()> fn);
+  Sequence& AppendCallback(TweenFunction<void()> fn);
+  Sequence& InsertCallback(float time, TweenFunction<void()> fn);
 
   Tween AsTween() const { return Tween(owner_, index_, generation_); }
   operator Tween() const { return AsTween(); }  // NOLINT(google-explicit-constructor)

@@ -130,16 +130,19 @@ struct Tweens::Record {
   glm::vec4 end{0.0f};
   Ref<SceneObject> object;          // transform tweens
   std::shared_ptr<LifeToken> link;  // SetLink
-  std::function<void(const glm::vec4&)> setter;
-  std::function<float(float)> curve;
-  std::function<void()> on_update;
-  std::function<void()> on_loop;
+  Setter setter;
+  TweenFunction<float(float)> curve;
+  TweenFunction<void()> on_update;
+  TweenFunction<void()> on_loop;
   // Punches, shakes and turns.
   glm::vec4 param{0.0f};
   std::uint64_t seed = 0;
   int vibrato = 10;
   float elasticity = 1.0f;
   bool fade = true;
+  // Alpha tweens: the getter and setter take the whole colour, the value is
+  // its alpha alone.
+  bool alpha_only = false;
   // Sequences: items sorted by start (stable), one loop's length, the start
   // of the item added last, and where the timeline was last driven to.
   std::vector<SequenceItem> items;
@@ -154,9 +157,9 @@ struct Tweens::Record {
   std::uint64_t serial = 0;
   const void* target = nullptr;
   std::string text_id;
-  std::function<glm::vec4()> getter;
-  std::function<void()> on_start;
-  std::function<void()> on_complete;
+  Getter getter;
+  TweenFunction<void()> on_start;
+  TweenFunction<void()> on_complete;
 
   // A transform tween whose object is gone, or a linked tween whose link is.
   bool Orphaned() const { return (link && !link->alive) || (prop != kCustom && !object); }
@@ -202,6 +205,10 @@ Tweens::Record& Tweens::At(std::uint32_t index) const {
 void Tweens::Grow() {
   const auto first = static_cast<std::uint32_t>(blocks_.size() * kBlockSize);
   blocks_.push_back(std::make_unique<Record[]>(kBlockSize));
+  // Room for a short sequence's items in every record, so a sequence made
+  // in play does not grow its list (a cleared list keeps its room).
+  constexpr std::size_t kSequenceItems = 4;
+  for (std::uint32_t i = 0; i < kBlockSize; ++i) blocks_.back()[i].items.reserve(kSequenceItems);
   free_.reserve(blocks_.size() * kBlockSize);
   // Lowest index on top, so slots are reused in order.
   for (std::uint32_t i = kBlockSize; i-- > 0;) free_.push_back(first + i);
@@ -220,7 +227,7 @@ std::uint32_t Tweens::Allocate() {
   // Fields that Free leaves behind.
   r.in_use = true;
   r.alive = true;
-  r.paused = r.unscaled = r.captured = r.start_fired = r.relative = r.done = r.has_int_id = false;
+  r.paused = r.unscaled = r.captured = r.start_fired = r.relative = r.done = r.has_int_id = r.alpha_only = false;
   r.fade = true;
   r.kind = Kind::Value;
   r.prop = kCustom;
@@ -323,7 +330,7 @@ Tween Tweens::HandleOf(std::uint32_t index) const {
   return Tween(const_cast<Tweens*>(this), index, At(index).generation);
 }
 
-bool Tweens::RunCallback(std::uint32_t index, std::function<void()> Record::*which) {
+bool Tweens::RunCallback(std::uint32_t index, TweenFunction<void()> Record::*which) {
   Record& r = At(index);
   const std::uint32_t generation = r.generation;
   if (const auto& fn = r.*which) fn();
@@ -333,7 +340,10 @@ bool Tweens::RunCallback(std::uint32_t index, std::function<void()> Record::*whi
 // ------------------------------------------------------------------ values
 
 glm::vec4 Tweens::Read(const Record& r) const {
-  if (r.prop == kCustom) return r.getter ? r.getter() : r.start;
+  if (r.prop == kCustom) {
+    if (!r.getter) return r.start;
+    return r.alpha_only ? glm::vec4(r.getter().a, 0.0f, 0.0f, 0.0f) : r.getter();
+  }
   const SceneObject* o = r.object.Get();
   if (!o) return r.start;
   const Transform& t = o->GetTransform();
@@ -354,7 +364,15 @@ glm::vec4 Tweens::Read(const Record& r) const {
 
 void Tweens::Write(Record& r, const glm::vec4& v) {
   if (r.prop == kCustom) {
-    if (r.setter) r.setter(v);
+    if (r.alpha_only && r.setter && r.getter) {
+      // Red, green and blue read again: a colour tween beside this one is
+      // not undone.
+      glm::vec4 c = r.getter();
+      c.a = v.x;
+      r.setter(c);
+    } else if (r.setter) {
+      r.setter(v);
+    }
     return;
   }
   SceneObject* o = r.object.Get();
@@ -714,7 +732,7 @@ void Tweens::AddToSequence(const Sequence& seq, const TweenHandle& item, int whe
   if (!s->target && c->target) s->target = c->target;
 }
 
-void Tweens::AddCallbackToSequence(const Sequence& seq, std::function<void()> fn, float time, bool at_end) {
+void Tweens::AddCallbackToSequence(const Sequence& seq, TweenFunction<void()> fn, float time, bool at_end) {
   Record* s = Find(seq);
   if (!s) return;
   if (s->start_fired) {
@@ -824,11 +842,11 @@ int Tweens::CountOf(TargetKey target) const {
 
 // ------------------------------------------------------------------ factories
 
-Tween Tweens::MakeCustom(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set,
-                         const glm::vec4& end, float duration, int shape) {
+Tween Tweens::MakeCustom(Getter get, Setter set, const glm::vec4& end, float duration, int shape, bool alpha_only) {
   const std::uint32_t index = Allocate();
   Record& r = At(index);
   r.shape = shape;
+  r.alpha_only = alpha_only;
   r.getter = std::move(get);
   r.setter = std::move(set);
   r.end = end;
@@ -844,14 +862,14 @@ bool Missing(bool has_get, bool has_set) {
 }
 }  // namespace
 
-Tween Tweens::To(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
+Tween Tweens::To(TweenFunction<float()> get, TweenFunction<void(float)> set, float end, float duration) {
   if (Missing(bool(get), bool(set))) return {};
   return MakeCustom([g = std::move(get)] { return glm::vec4(g(), 0.0f, 0.0f, 0.0f); },
                     [s = std::move(set)](const glm::vec4& v) { s(v.x); }, glm::vec4(end, 0.0f, 0.0f, 0.0f), duration,
                     kLerp);
 }
 
-Tween Tweens::To(std::function<glm::vec2()> get, std::function<void(const glm::vec2&)> set, const glm::vec2& end,
+Tween Tweens::To(TweenFunction<glm::vec2()> get, TweenFunction<void(const glm::vec2&)> set, const glm::vec2& end,
                  float duration) {
   if (Missing(bool(get), bool(set))) return {};
   return MakeCustom([g = std::move(get)] { return glm::vec4(g(), 0.0f, 0.0f); },
@@ -859,7 +877,7 @@ Tween Tweens::To(std::function<glm::vec2()> get, std::function<void(const glm::v
                     kLerp);
 }
 
-Tween Tweens::To(std::function<glm::vec3()> get, std::function<void(const glm::vec3&)> set, const glm::vec3& end,
+Tween Tweens::To(TweenFunction<glm::vec3()> get, TweenFunction<void(const glm::vec3&)> set, const glm::vec3& end,
                  float duration) {
   if (Missing(bool(get), bool(set))) return {};
   return MakeCustom([g = std::move(get)] { return glm::vec4(g(), 0.0f); },
@@ -867,13 +885,13 @@ Tween Tweens::To(std::function<glm::vec3()> get, std::function<void(const glm::v
                     kLerp);
 }
 
-Tween Tweens::To(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set, const glm::vec4& end,
+Tween Tweens::To(TweenFunction<glm::vec4()> get, TweenFunction<void(const glm::vec4&)> set, const glm::vec4& end,
                  float duration) {
   if (Missing(bool(get), bool(set))) return {};
   return MakeCustom(std::move(get), std::move(set), end, duration, kLerp);
 }
 
-Tween Tweens::To(std::function<glm::quat()> get, std::function<void(const glm::quat&)> set, const glm::quat& end,
+Tween Tweens::To(TweenFunction<glm::quat()> get, TweenFunction<void(const glm::quat&)> set, const glm::quat& end,
                  float duration) {
   if (Missing(bool(get), bool(set))) return {};
   return MakeCustom([g = std::move(get)] { return FromQuat(glm::normalize(g())); },
@@ -881,31 +899,25 @@ Tween Tweens::To(std::function<glm::quat()> get, std::function<void(const glm::q
                     kSlerp);
 }
 
-Tween Tweens::ToInt(std::function<int()> get, std::function<void(int)> set, int end, float duration) {
+Tween Tweens::ToInt(TweenFunction<int()> get, TweenFunction<void(int)> set, int end, float duration) {
   if (Missing(bool(get), bool(set))) return {};
   return MakeCustom([g = std::move(get)] { return glm::vec4(static_cast<float>(g()), 0.0f, 0.0f, 0.0f); },
                     [s = std::move(set)](const glm::vec4& v) { s(static_cast<int>(std::lround(v.x))); },
                     glm::vec4(static_cast<float>(end), 0.0f, 0.0f, 0.0f), duration, kLerp);
 }
 
-Tween Tweens::Color(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set, const glm::vec4& end,
+Tween Tweens::Color(TweenFunction<glm::vec4()> get, TweenFunction<void(const glm::vec4&)> set, const glm::vec4& end,
                     float duration) {
   return To(std::move(get), std::move(set), end, duration);
 }
 
-Tween Tweens::Alpha(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set, float end,
+Tween Tweens::Alpha(TweenFunction<glm::vec4()> get, TweenFunction<void(const glm::vec4&)> set, float end,
                     float duration) {
   if (Missing(bool(get), bool(set))) return {};
-  auto read = [g = get] { return glm::vec4(g().a, 0.0f, 0.0f, 0.0f); };
-  auto write = [g = std::move(get), s = std::move(set)](const glm::vec4& v) {
-    glm::vec4 c = g();
-    c.a = v.x;
-    s(c);
-  };
-  return MakeCustom(std::move(read), std::move(write), glm::vec4(end, 0.0f, 0.0f, 0.0f), duration, kLerp);
+  return MakeCustom(std::move(get), std::move(set), glm::vec4(end, 0.0f, 0.0f, 0.0f), duration, kLerp, true);
 }
 
-Tween Tweens::Fill(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
+Tween Tweens::Fill(TweenFunction<float()> get, TweenFunction<void(float)> set, float end, float duration) {
   if (Missing(bool(get), bool(set))) return {};
   return MakeCustom([g = std::move(get)] { return glm::vec4(g(), 0.0f, 0.0f, 0.0f); },
                     [s = std::move(set)](const glm::vec4& v) { s(std::clamp(v.x, 0.0f, 1.0f)); },
@@ -914,12 +926,12 @@ Tween Tweens::Fill(std::function<float()> get, std::function<void(float)> set, f
 
 namespace {
 template <typename T, typename Convert>
-std::function<void(const glm::vec4&)> Emit(std::function<void(T)> fn, Convert convert) {
+auto Emit(TweenFunction<void(T)> fn, Convert convert) {
   return [fn = std::move(fn), convert](const glm::vec4& v) { fn(convert(v)); };
 }
 }  // namespace
 
-Tween Tweens::Value(float from, float to, float duration, std::function<void(float)> on_value) {
+Tween Tweens::Value(float from, float to, float duration, TweenFunction<void(float)> on_value) {
   if (Missing(true, bool(on_value))) return {};
   Tween t = MakeCustom(nullptr, Emit(std::move(on_value), [](const glm::vec4& v) { return v.x; }),
                        glm::vec4(to, 0.0f, 0.0f, 0.0f), duration, kLerp);
@@ -928,7 +940,7 @@ Tween Tweens::Value(float from, float to, float duration, std::function<void(flo
 }
 
 Tween Tweens::Value(const glm::vec2& from, const glm::vec2& to, float duration,
-                    std::function<void(const glm::vec2&)> on_value) {
+                    TweenFunction<void(const glm::vec2&)> on_value) {
   if (Missing(true, bool(on_value))) return {};
   Tween t = MakeCustom(nullptr, Emit(std::move(on_value), [](const glm::vec4& v) { return glm::vec2(v); }),
                        glm::vec4(to, 0.0f, 0.0f), duration, kLerp);
@@ -937,7 +949,7 @@ Tween Tweens::Value(const glm::vec2& from, const glm::vec2& to, float duration,
 }
 
 Tween Tweens::Value(const glm::vec3& from, const glm::vec3& to, float duration,
-                    std::function<void(const glm::vec3&)> on_value) {
+                    TweenFunction<void(const glm::vec3&)> on_value) {
   if (Missing(true, bool(on_value))) return {};
   Tween t = MakeCustom(nullptr, Emit(std::move(on_value), [](const glm::vec4& v) { return glm::vec3(v); }),
                        glm::vec4(to, 0.0f), duration, kLerp);
@@ -946,7 +958,7 @@ Tween Tweens::Value(const glm::vec3& from, const glm::vec3& to, float duration,
 }
 
 Tween Tweens::Value(const glm::vec4& from, const glm::vec4& to, float duration,
-                    std::function<void(const glm::vec4&)> on_value) {
+                    TweenFunction<void(const glm::vec4&)> on_value) {
   if (Missing(true, bool(on_value))) return {};
   Tween t = MakeCustom(nullptr, std::move(on_value), to, duration, kLerp);
   At(t.index_).start = from;
@@ -1095,7 +1107,7 @@ Tween Tweens::ShakeRotation(TransformTarget target, const glm::vec3& strength_de
   return t;
 }
 
-Tween Tweens::DelayedCall(float seconds, std::function<void()> fn, bool unscaled) {
+Tween Tweens::DelayedCall(float seconds, TweenFunction<void()> fn, bool unscaled) {
   const std::uint32_t index = Allocate();
   Record& r = At(index);
   r.kind = Kind::Call;
@@ -1214,7 +1226,7 @@ void TweenHandle::DoSetEase(std::string_view name) {
   }
 }
 
-void TweenHandle::DoSetEaseCurve(std::function<float(float)> curve) {
+void TweenHandle::DoSetEaseCurve(TweenFunction<float(float)> curve) {
   if (Tweens::Record* r = owner_ ? owner_->Find(*this) : nullptr) r->curve = std::move(curve);
 }
 
@@ -1297,19 +1309,19 @@ void TweenHandle::DoSetRelative(bool relative) {
   r->relative = relative;
 }
 
-void TweenHandle::DoOnStart(std::function<void()> fn) {
+void TweenHandle::DoOnStart(TweenFunction<void()> fn) {
   if (Tweens::Record* r = owner_ ? owner_->Find(*this) : nullptr) r->on_start = std::move(fn);
 }
 
-void TweenHandle::DoOnUpdate(std::function<void()> fn) {
+void TweenHandle::DoOnUpdate(TweenFunction<void()> fn) {
   if (Tweens::Record* r = owner_ ? owner_->Find(*this) : nullptr) r->on_update = std::move(fn);
 }
 
-void TweenHandle::DoOnLoop(std::function<void()> fn) {
+void TweenHandle::DoOnLoop(TweenFunction<void()> fn) {
   if (Tweens::Record* r = owner_ ? owner_->Find(*this) : nullptr) r->on_loop = std::move(fn);
 }
 
-void TweenHandle::DoOnComplete(std::function<void()> fn) {
+void TweenHandle::DoOnComplete(TweenFunction<void()> fn) {
   if (Tweens::Record* r = owner_ ? owner_->Find(*this) : nullptr) r->on_complete = std::move(fn);
 }
 
@@ -1341,12 +1353,12 @@ Sequence& Sequence::AppendInterval(float seconds) {
   return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> fn) {
+Sequence& Sequence::AppendCallback(TweenFunction<void()> fn) {
   if (owner_) owner_->AddCallbackToSequence(*this, std::move(fn), 0.0f, true);
   return *this;
 }
 
-Sequence& Sequence::InsertCallback(float time, std::function<void()> fn) {
+Sequence& Sequence::InsertCallback(float time, TweenFunction<void()> fn) {
   if (owner_) owner_->AddCallbackToSequence(*this, std::move(fn), time, false);
   return *this;
 }

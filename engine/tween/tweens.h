@@ -96,37 +96,37 @@ class Tweens final : public System {
 
   // ---- Values through a getter and a setter. The getter is read once, when
   // the tween starts (after its delay), unless From was used.
-  Tween To(std::function<float()> get, std::function<void(float)> set, float end, float duration);
-  Tween To(std::function<glm::vec2()> get, std::function<void(const glm::vec2&)> set, const glm::vec2& end,
+  Tween To(TweenFunction<float()> get, TweenFunction<void(float)> set, float end, float duration);
+  Tween To(TweenFunction<glm::vec2()> get, TweenFunction<void(const glm::vec2&)> set, const glm::vec2& end,
            float duration);
-  Tween To(std::function<glm::vec3()> get, std::function<void(const glm::vec3&)> set, const glm::vec3& end,
+  Tween To(TweenFunction<glm::vec3()> get, TweenFunction<void(const glm::vec3&)> set, const glm::vec3& end,
            float duration);
   // Colours (r, g, b, a) and any other four-component value.
-  Tween To(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set, const glm::vec4& end,
+  Tween To(TweenFunction<glm::vec4()> get, TweenFunction<void(const glm::vec4&)> set, const glm::vec4& end,
            float duration);
   // Rotations, along the shorter arc.
-  Tween To(std::function<glm::quat()> get, std::function<void(const glm::quat&)> set, const glm::quat& end,
+  Tween To(TweenFunction<glm::quat()> get, TweenFunction<void(const glm::quat&)> set, const glm::quat& end,
            float duration);
   // Rounded to the nearest whole number on every write.
-  Tween ToInt(std::function<int()> get, std::function<void(int)> set, int end, float duration);
+  Tween ToInt(TweenFunction<int()> get, TweenFunction<void(int)> set, int end, float duration);
   // A colour tween; same as To with a vec4.
-  Tween Color(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set, const glm::vec4& end,
+  Tween Color(TweenFunction<glm::vec4()> get, TweenFunction<void(const glm::vec4&)> set, const glm::vec4& end,
               float duration);
   // Tweens only the alpha of a colour: red, green and blue are read again on
   // every write, so a colour tween running beside it is not undone.
-  Tween Alpha(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set, float end, float duration);
+  Tween Alpha(TweenFunction<glm::vec4()> get, TweenFunction<void(const glm::vec4&)> set, float end, float duration);
   // A fill amount: writes are clamped to [0, 1] (overshooting eases land on
   // the bounds).
-  Tween Fill(std::function<float()> get, std::function<void(float)> set, float end, float duration);
+  Tween Fill(TweenFunction<float()> get, TweenFunction<void(float)> set, float end, float duration);
 
   // ---- Plain values from a start to an end, handed to a callback.
-  Tween Value(float from, float to, float duration, std::function<void(float)> on_value);
+  Tween Value(float from, float to, float duration, TweenFunction<void(float)> on_value);
   Tween Value(const glm::vec2& from, const glm::vec2& to, float duration,
-              std::function<void(const glm::vec2&)> on_value);
+              TweenFunction<void(const glm::vec2&)> on_value);
   Tween Value(const glm::vec3& from, const glm::vec3& to, float duration,
-              std::function<void(const glm::vec3&)> on_value);
+              TweenFunction<void(const glm::vec3&)> on_value);
   Tween Value(const glm::vec4& from, const glm::vec4& to, float duration,
-              std::function<void(const glm::vec4&)> on_value);
+              TweenFunction<void(const glm::vec4&)> on_value);
 
   // ---- Transforms. Target key: the object. Rotations in degrees.
   Tween Move(TransformTarget target, const glm::vec3& end, float duration);
@@ -173,7 +173,7 @@ class Tweens final : public System {
                       bool fade = true);
 
   // ---- Delayed calls: a tween of `seconds` whose completion is fn.
-  Tween DelayedCall(float seconds, std::function<void()> fn, bool unscaled = false);
+  Tween DelayedCall(float seconds, TweenFunction<void()> fn, bool unscaled = false);
 
   // ---- Sequences.
   Sequence CreateSequence();
@@ -205,8 +205,12 @@ class Tweens final : public System {
   std::uint32_t Allocate();
   void Grow();
   Tween HandleOf(std::uint32_t index) const;
-  Tween MakeCustom(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set, const glm::vec4& end,
-                   float duration, int shape);
+  // Getters and setters as a record keeps them: room for an adapter around
+  // one of the callables given to To (which converts the value type).
+  static constexpr std::size_t kAccessorBytes = sizeof(TweenFunction<void()>) + sizeof(void*);
+  using Getter = SmallFunction<glm::vec4(), kAccessorBytes>;
+  using Setter = SmallFunction<void(const glm::vec4&), kAccessorBytes>;
+  Tween MakeCustom(Getter get, Setter set, const glm::vec4& end, float duration, int shape, bool alpha_only = false);
   Tween MakeTransform(SceneObject& object, int prop, int shape, const glm::vec4& end, float duration);
   void InitWobble(std::uint32_t index, const glm::vec3& amount, int vibrato);
 
@@ -214,7 +218,7 @@ class Tweens final : public System {
   void Retire(std::uint32_t index);
   void Free(std::uint32_t index);
   void Compact();
-  bool RunCallback(std::uint32_t index, std::function<void()> Record::*which);
+  bool RunCallback(std::uint32_t index, TweenFunction<void()> Record::*which);
   void Capture(Record& r);
   void Write(Record& r, const glm::vec4& v);
   glm::vec4 Read(const Record& r) const;
@@ -227,7 +231,7 @@ class Tweens final : public System {
   void SequenceBackward(std::uint32_t index, double from_pos, double to_pos);
   void SequenceRewind(std::uint32_t index);
   void AddToSequence(const Sequence& seq, const TweenHandle& item, int where, float time);
-  void AddCallbackToSequence(const Sequence& seq, std::function<void()> fn, float time, bool at_end);
+  void AddCallbackToSequence(const Sequence& seq, TweenFunction<void()> fn, float time, bool at_end);
   void FinishTopLevel(std::uint32_t index);
   void CompleteNow(std::uint32_t index);
   template <typename Pred>

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
+#include "game/core/game_levels.h"
 #include "game/core/ui_splash_screen.h"
 
 namespace game {
@@ -28,6 +29,35 @@ engine::Routine ObjectPool::LoadRoutine() {
   while (!fill_finished_) co_await engine::NextFrame{};
   if (initCallBack_) initCallBack_();
   UISplashScreen::UnRegisterSingleton(Object());
+  StartRoutine(IdleFillRoutine());
+}
+
+engine::Routine ObjectPool::IdleFillRoutine() {
+  // Not before the main scene: the start-up's frames and its time to the
+  // main scene stay as they were; the level's start screen waits for a tap
+  // long enough.
+  const std::string mainScene = GameLevelName(GameLevels::MainLevel);
+  do co_await engine::NextFrame{};
+  while (GetWorld().ActiveSceneName() != mainScene);
+  int madeThisFrame = 0;
+  for (const std::string& path : assetPaths) {
+    auto it = assetDetailsDict_.find(path);
+    if (it == assetDetailsDict_.end() || !it->second.pi) continue;
+    const AssetDetails details = it->second;
+    for (int i = details.pi->minCount; i < details.pi->idleCount; ++i) {
+      engine::SceneObject* copy = MakeCopy(path, &*details.pi);
+      if (!copy) break;
+      PoolItemOf(*copy)->idle_ = true;
+      // Behind the start-up copies: those are lent first, as they were
+      // before these existed, and these only when all of them are out.
+      auto& set = itemPool_[details.Tag][details.Name];
+      set.insert(set.begin(), engine::Ref<engine::SceneObject>(copy));
+      if (++madeThisFrame >= idleFillCopiesPerFrame) {
+        co_await engine::NextFrame{};
+        madeThisFrame = 0;
+      }
+    }
+  }
 }
 
 engine::Routine ObjectPool::FillRoutine() {

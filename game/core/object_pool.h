@@ -23,6 +23,10 @@ struct PoolItemSettings {
   bool isSingleUse = false;
   bool isActiveAfterReturn = false;
   bool forceReturnOnly = false;
+  // Copies to have once the start screen has waited a while: the ones past
+  // minCount are made after the start-up, a few a frame, and are lent only
+  // when the start-up copies are all out (the largest levels' blocks).
+  int idleCount = 0;
 };
 
 // On every pooled copy.
@@ -84,6 +88,9 @@ class ObjectPool final : public KESTO_OSTREL_Singleton<ObjectPool>, public IInit
   // A block copy costs about 40 us here, so 32 of them stay well under the
   // 4 ms a start-up frame may take.
   int fillCopiesPerFrame = 32;
+  // Copies made per frame after the start-up, up to each set's idleCount:
+  // a few, so the frames of the start screen stay short.
+  int idleFillCopiesPerFrame = 4;
 
   void Init(std::function<void()> callBack) override;
 
@@ -107,6 +114,7 @@ class ObjectPool final : public KESTO_OSTREL_Singleton<ObjectPool>, public IInit
  private:
   engine::Routine LoadRoutine();
   engine::Routine FillRoutine();
+  engine::Routine IdleFillRoutine();
   engine::SceneObject* MakeCopy(const std::string& path, const PoolItemSettings* settings);
   PoolItem* PoolItemOf(engine::SceneObject& item);
   void ResetItem(engine::SceneObject& item);

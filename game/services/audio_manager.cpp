@@ -79,6 +79,7 @@ void AudioManager::LoadSettings() {
 
 void AudioManager::Init(std::function<void()> callBack) {
   for (int i = 0; i < InitialPoolSize; ++i) audioSourcePool.push_back(AddSource());
+  StartRoutine(PreloadRunClips());
   ApplyStoredVolumes();
   initialised_ = true;
   Subscribe();
@@ -117,6 +118,24 @@ void AudioManager::ApplyStoredVolumes() {
 }
 
 engine::AudioSource* AudioManager::AddSource() { return Object().AddComponent<engine::AudioSource>(); }
+
+engine::Routine AudioManager::PreloadRunClips() {
+  // The effects of a run (stacking, pickups, gates, letters, the end), read
+  // while the start screens show, one a frame (all at once would make the
+  // longest start-up frame): a clip read on its first play costs that frame
+  // a file read and a decode. Only clips that are there: a missing one
+  // still warns when it is first asked for, as before. A clip played before
+  // its turn here is read then, as it always was.
+  static constexpr const char* kRunClips[] = {"BlockStop2", "combo5",   "UIError", "Welcome", "ChaChing",
+                                              "ColorChange", "LetterPickup", "GemPickup", "Thud", "WordComplete",
+                                              "cheer",      "Whoosh",   "UIClick", "GemExplode", "combo1", "combo2", "combo3", "combo4"};
+  for (const char* name : kRunClips) {
+    const std::string clipName = name;
+    if (soundCache.count(clipName) || engine::AudioClip::Resolve(audioPath + clipName).empty()) continue;
+    if (engine::AudioClipPtr clip = engine::AudioClip::Load(audioPath + clipName)) soundCache[clipName] = clip;
+    co_await engine::NextFrame{};
+  }
+}
 
 engine::AudioClipPtr AudioManager::GetClip(const std::string& clipName) {
   if (auto it = soundCache.find(clipName); it != soundCache.end()) return it->second;

@@ -102,6 +102,7 @@ class AudioManager final : public KESTO_OSTREL_Singleton<AudioManager>, public I
 
   // The clip cache: "Audio/" + name, loaded once; a miss is cached as null.
   engine::AudioClipPtr GetClip(const std::string& clipName);
+  engine::Routine PreloadRunClips();
 
   // Read-outs for tests and tools.
   const std::vector<engine::AudioSource*>& AudioSourcePool() const { return audioSourcePool; }

@@ -39,6 +39,14 @@ bool LaysRowsAndLanes(PlatformType t) {
 
 }  // namespace
 
+void ColorLaneGenerator::OnCreate() {
+  // Platforms are pooled copies made at start-up: room for a long platform's
+  // blocks now, so laying one in play does not grow the lists.
+  constexpr std::size_t kPiecesUpFront = 192;
+  piecesList.reserve(kPiecesUpFront);
+  resetPieces_.reserve(kPiecesUpFront);
+}
+
 void ColorLaneGenerator::OnEnable() {
   subscriptions_.Add(ColorChanger::onChangeColor(), this, &ColorLaneGenerator::OnChangeColor);
   subscriptions_.Add(GameManager::onGameEnd(), this, &ColorLaneGenerator::OnGameEnd);

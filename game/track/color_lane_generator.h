@@ -93,6 +93,7 @@ class ColorLaneGenerator final : public engine::Component, public IColorLane, pu
   // The rows and run of a single lane from `start` on.
   WrongColorDetails GetWrongColorDetails(const SingleLaneMultiColorDetails& details, int start) const;
 
+  void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -8,13 +8,14 @@
 
 namespace game {
 
-std::string PlatformData::GetRandomTemplateName() const {
+const std::string& PlatformData::GetRandomTemplateName() const {
+  static const std::string kNone;
   int r = engine::Random::Range(0, 101);
   for (const ChancedTemplate& t : templates) {
     if (t.chance >= r) return t.templateName;
     r -= t.chance;
   }
-  return {};
+  return kNone;
 }
 
 PlatformDataRef PlatformGroupData::GetRandomPlatformData() const {

@@ -32,7 +32,9 @@ struct PlatformData {
 
   // A walk over the templates with a roll of 0..100; the empty name when
   // the chances run out first (only when they total less than 100).
-  std::string GetRandomTemplateName() const;
+  // The name lives as long as this data (no copy: names of gates are too
+  // long to be kept inside a string, and gates are drawn in play).
+  const std::string& GetRandomTemplateName() const;
 };
 
 using PlatformDataRef = std::shared_ptr<const PlatformData>;

@@ -145,6 +145,11 @@ const PlatformDataRef& PlatformManager::GateFallback() const {
 }
 
 PlatformChoice PlatformManager::ChooseColorChanger() {
+  const PlatformDataRef& pick = PickColorChanger();
+  return PlatformChoice{pick->type, pick->GetRandomTemplateName(), pick};
+}
+
+const PlatformDataRef& PlatformManager::PickColorChanger() {
   EnsureData();
   PlatformDataRef pick = m_ColorChangerGroupData ? m_ColorChangerGroupData->GetRandomPlatformData() : nullptr;
   if (!pick) {
@@ -153,13 +158,16 @@ PlatformChoice PlatformManager::ChooseColorChanger() {
   }
   if (CurrentGame::isBonusLevel && !pick->bonusLevel) pick = GateFallback();
   if (!CurrentGame::isBonusLevel && !CurrentGame::isBossLevel && !pick->normalLevel) pick = GateFallback();
-  return PlatformChoice{pick->type, pick->GetRandomTemplateName(), pick};
+  pickedGate_ = std::move(pick);
+  return pickedGate_;
 }
 
 PlatformType PlatformManager::GetColorChanger(engine::SceneObject*& platform) {
-  const PlatformChoice choice = ChooseColorChanger();
-  platform = FromPool(choice.templateName);
-  return choice.type;
+  // The pick and its template name are read where they are kept: no choice
+  // record with a copy of the name.
+  const PlatformDataRef& pick = PickColorChanger();
+  platform = FromPool(pick->GetRandomTemplateName());
+  return pick->type;
 }
 
 int PlatformManager::PickCount(PlatformType type) const {

@@ -71,6 +71,9 @@ class PlatformManager final : public KESTO_OSTREL_Singleton<PlatformManager>, pu
  private:
   void EnsureData();
   const PlatformDataRef& GateFallback() const;
+  // Draws a gate's data (a template is drawn from it next); kept in pickedGate_.
+  const PlatformDataRef& PickColorChanger();
+  PlatformDataRef pickedGate_;
   engine::SceneObject* FromPool(const std::string& templateName);
 
   std::vector<PlatformDataRef> m_currPlatformsList;

@@ -121,7 +121,7 @@ void UIMainGame::OnSpeedChange(float speed) {
   endlessSpeed->SetText(std::to_string(SpeedPercent(speed)) + "%");
 }
 
-void UIMainGame::ShowText(const char* templateName, const std::string& msg, float fontSize, glm::vec2 offset) {
+void UIMainGame::ShowText(const std::string& templateName, const std::string& msg, float fontSize, glm::vec2 offset) {
   engine::SceneObject* text = ObjectPool::Instance().GetItemFromPool(Tags::GameTags::UI, templateName);
   if (!text) return;
   engine::Transform& t = text->GetTransform();
@@ -133,15 +133,19 @@ void UIMainGame::ShowText(const char* templateName, const std::string& msg, floa
 }
 
 void UIMainGame::ShowGenericText(const std::string& msg, float fontSize, glm::vec2 offset) {
-  ShowText("UI_GenericText", msg, fontSize, offset);
+  static const std::string kTemplate = "UI_GenericText";
+  ShowText(kTemplate, msg, fontSize, offset);
 }
 
 void UIMainGame::ShowStyledText(const std::string& msg, float fontSize, glm::vec2 offset) {
-  ShowText("UI_ComboScoreText", msg, fontSize, offset);
+  // Spelt once: a name this long would be a new string on every score.
+  static const std::string kTemplate = "UI_ComboScoreText";
+  ShowText(kTemplate, msg, fontSize, offset);
 }
 
 void UIMainGame::ShowGenericText2(const std::string& msg, float fontSize, glm::vec2 offset) {
-  ShowText("UI_GenericText2", msg, fontSize, offset);
+  static const std::string kTemplate = "UI_GenericText2";
+  ShowText(kTemplate, msg, fontSize, offset);
 }
 
 void UIMainGame::OnBridgeTilePlaced() {

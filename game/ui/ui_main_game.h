@@ -74,7 +74,7 @@ class UIMainGame final : public engine::Component, public IResetToDefaults {
   void OnUpdate() override;
 
  private:
-  void ShowText(const char* templateName, const std::string& msg, float fontSize, glm::vec2 offset);
+  void ShowText(const std::string& templateName, const std::string& msg, float fontSize, glm::vec2 offset);
   void OnNormalScore(int amt, bool notifyUI);
   void OnHurt();
   void OnFeverMode(bool on);

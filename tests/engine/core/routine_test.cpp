@@ -193,4 +193,38 @@ TEST_F(RoutineTest, StopByHandle) {
   host->StopRoutine(h);  // a stale handle is harmless
 }
 
+// Routine bookkeeping and running flags are reused: a routine that takes
+// over an ended one's keeps nothing of its wait, and a handle to the ended
+// routine goes on saying it has ended however many routines come after.
+TEST_F(RoutineTest, AReusedRoutineStateStartsCleanAndOldHandlesStayEnded) {
+  bool never = false;
+  std::vector<long long> waited;
+  auto stopped = host->StartRoutine(WaitUntil(&never, &waited, &world));
+  ASSERT_TRUE(stopped.IsRunning());
+  const engine::RoutineHandle watcher = stopped;  // looks on after the stop
+  host->StopRoutine(stopped);
+  auto kept = host->StartRoutine(MarkEachFrame(&world, &marks, 1));
+  Step();  // the ended routines' states go back for reuse
+  EXPECT_FALSE(kept.IsRunning());
+
+  // Many routines after them, each on a reused state: each runs its own
+  // waits, the predicate of the stopped one is never asked again.
+  std::vector<engine::RoutineHandle> handles;
+  for (int round = 0; round < 3; ++round) {
+    marks.clear();
+    for (int i = 0; i < 300; ++i) handles.push_back(host->StartRoutine(MarkEachFrame(&world, &marks, 2)));
+    for (const auto& h : handles) EXPECT_TRUE(h.IsRunning());
+    EXPECT_FALSE(kept.IsRunning());
+    EXPECT_FALSE(watcher.IsRunning());
+    Step(2);
+    EXPECT_EQ(marks.size(), 600u);
+    for (const auto& h : handles) EXPECT_FALSE(h.IsRunning());
+    handles.clear();
+  }
+  EXPECT_TRUE(waited.empty());
+  EXPECT_FALSE(kept.IsRunning());
+  EXPECT_FALSE(watcher.IsRunning());
+  EXPECT_EQ(world.RunningRoutineCount(), 0u);
+}
+
 }  // namespace

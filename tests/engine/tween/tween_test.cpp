@@ -414,6 +414,43 @@ TEST_F(TweenTest, FromAndRelativeEnds) {
   EXPECT_EQ(plain, 3.0f);
 }
 
+// Records are reused (the slot a tween leaves is the next one taken): the
+// next tween keeps nothing of the one before, neither its callbacks nor its
+// loops, delay and ease, nor an alpha tween's way of writing only the alpha.
+TEST_F(TweenTest, AReusedRecordCarriesNothingOfTheTweenBefore) {
+  glm::vec4 colour{1.0f, 1.0f, 1.0f, 1.0f};
+  auto get_colour = [&] { return colour; };
+  auto set_colour = [&](const glm::vec4& c) { colour = c; };
+  int updates = 0, completions = 0, loops = 0;
+  tweens()
+      .Alpha(get_colour, set_colour, 0.0f, 0.25f)
+      .SetDelay(0.25f)
+      .SetLoops(2, LoopType::Yoyo)
+      .SetEase(Ease::InQuad)
+      .OnUpdate([&] { ++updates; })
+      .OnLoop([&] { ++loops; })
+      .OnComplete([&] { ++completions; });
+  StepTo(1.0);
+  ASSERT_EQ(completions, 1);
+  ASSERT_EQ(colour, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));  // out and back
+  const int updates_before = updates, loops_before = loops;
+  ASSERT_EQ(tweens().ActiveCount(), 0u);
+
+  tweens().SetDefaultEase(Ease::Linear);
+  Tween next = tweens().To(get_colour, set_colour, glm::vec4(0.0f, 0.5f, 0.0f, 0.5f), 0.5f);
+  StepTo(1.25);
+  // Every channel moves, at once (no delay), linearly.
+  EXPECT_EQ(colour, glm::vec4(0.5f, 0.75f, 0.5f, 0.75f));
+  StepTo(1.5);
+  EXPECT_EQ(colour, glm::vec4(0.0f, 0.5f, 0.0f, 0.5f));
+  EXPECT_FALSE(next.IsActive()) << "one loop, not the two of the tween before";
+  StepTo(2.0);
+  EXPECT_EQ(colour, glm::vec4(0.0f, 0.5f, 0.0f, 0.5f));
+  EXPECT_EQ(updates, updates_before);
+  EXPECT_EQ(loops, loops_before);
+  EXPECT_EQ(completions, 1);
+}
+
 TEST_F(TweenTest, ColourAlphaFillAndIntTweens) {
   glm::vec4 colour{1.0f, 0.0f, 0.0f, 1.0f};
   auto get_colour = [&] { return colour; };

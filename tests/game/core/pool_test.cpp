@@ -2,6 +2,9 @@
 // before scene loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/world.h"
 #include "game/core/object_pool.h"
 #include "game/core/ui_splash_screen.h"
@@ -242,6 +245,66 @@ TEST_F(PoolTest, PathWithoutItemSettingsIsSkipped) {
   pool->assetDetails.push_back({std::nullopt, "Missing", "Misc"});
   Fill();
   EXPECT_EQ(pool->GetItemFromPool("Misc", "Missing"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Copies past a set's start-up count are made once the main scene is up, a
+// few a frame, and lent only after the start-up ones.
+class PoolIdleFillTest : public kesto_test::WorldTest {
+ protected:
+  void SetUp() override {
+    world.RegisterTemplate("Prefabs/Tile", [](engine::SceneObject& r) { r.SetTag("EnvBlock"); });
+    world.RegisterScene("MainLevel", [](engine::World&) {});
+  }
+  void StartPool() {
+    engine::SceneObject& o = world.CreateObject("pool");
+    o.SetPersistent();  // as the game's managers: it outlives scene loads
+    pool = o.AddComponent<game::ObjectPool>();
+    pool->idleFillCopiesPerFrame = 2;
+    game::PoolItemSettings s;
+    s.minCount = 3;
+    s.idleCount = 8;
+    pool->assetPaths.push_back("Prefabs/Tile");
+    pool->assetDetails.push_back({s, "Tile", "EnvBlock"});
+    pool->Init(nullptr);
+    Step();
+    ASSERT_TRUE(pool->FillFinished());
+  }
+  std::size_t Copies() const { return pool->CopyCount("EnvBlock", "Tile"); }
+  game::ObjectPool* pool = nullptr;
+};
+
+TEST_F(PoolIdleFillTest, TheRestComesAFewAFrameOnceTheMainSceneIsUpAndIsLentLast) {
+  StartPool();
+  // Before the main scene: the start-up count only.
+  Step(5);
+  EXPECT_EQ(Copies(), 3u);
+  std::vector<engine::SceneObject*> startUp;
+  for (engine::Transform* c : pool->GetTransform().Children()) startUp.push_back(&c->Object());
+  ASSERT_EQ(startUp.size(), 3u);
+
+  world.LoadSceneNow("MainLevel");
+  std::size_t last = Copies();
+  for (int i = 0; i < 10; ++i) {
+    Step();
+    EXPECT_LE(Copies() - last, 2u) << "frame " << i;
+    last = Copies();
+  }
+  EXPECT_EQ(Copies(), 8u);
+  EXPECT_EQ(pool->IdleCount("EnvBlock", "Tile"), 8u);
+  // The start-up copies go out first, as they did before the rest existed.
+  std::vector<engine::SceneObject*> lent;
+  for (int i = 0; i < 3; ++i) lent.push_back(pool->GetItemFromPool("EnvBlock", "Tile"));
+  std::sort(lent.begin(), lent.end());
+  std::sort(startUp.begin(), startUp.end());
+  EXPECT_EQ(lent, startUp);
+  engine::SceneObject* fourth = pool->GetItemFromPool("EnvBlock", "Tile");
+  ASSERT_NE(fourth, nullptr);
+  EXPECT_EQ(std::find(startUp.begin(), startUp.end(), fourth), startUp.end());
+  EXPECT_EQ(Copies(), 8u);  // nothing new made to lend them
 }
 
 }  // namespace
