@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/core/config.h"
+#include "game/core/game_levels.h"
 #include "game/core/ui_splash_screen.h"
 #include "game/run/combo_score_audio.h"
 #include "game/run/game_manager.h"
@@ -121,11 +122,15 @@ engine::AudioSource* AudioManager::AddSource() { return Object().AddComponent<en
 
 engine::Routine AudioManager::PreloadRunClips() {
   // The effects of a run (stacking, pickups, gates, letters, the end), read
-  // while the start screens show, one a frame (all at once would make the
-  // longest start-up frame): a clip read on its first play costs that frame
-  // a file read and a decode. Only clips that are there: a missing one
-  // still warns when it is first asked for, as before. A clip played before
-  // its turn here is read then, as it always was.
+  // once the main scene is up, while its start screen waits for a tap, one a
+  // frame (all at once would make one long frame): a clip read on its first
+  // play costs that frame a file read and a decode. Not before the main
+  // scene: the decodes would lengthen the start-up and its longest frame.
+  // Only clips that are there: a missing one still warns when it is first
+  // asked for, as before. A clip played before its turn here is read then,
+  // as it always was.
+  const std::string mainScene = GameLevelName(GameLevels::MainLevel);
+  while (GetWorld().ActiveSceneName() != mainScene) co_await engine::NextFrame{};
   static constexpr const char* kRunClips[] = {"BlockStop2", "combo5",   "UIError", "Welcome", "ChaChing",
                                               "ColorChange", "LetterPickup", "GemPickup", "Thud", "WordComplete",
                                               "cheer",      "Whoosh",   "UIClick", "GemExplode", "combo1", "combo2", "combo3", "combo4"};

@@ -109,6 +109,8 @@ class AudioManager final : public KESTO_OSTREL_Singleton<AudioManager>, public I
   const std::vector<engine::AudioSource*>& PlayingSources() const { return playingSources; }
   const std::vector<engine::AudioSource*>& LoopingSources() const { return loopingSources; }
   const std::vector<engine::AudioSource*>& PausedStateList() const { return pausedStateList; }
+  // Whether a clip name has been read (or found missing) already.
+  bool ClipRead(const std::string& clipName) const { return soundCache.count(clipName) > 0; }
   bool IsPlayingMusic() const { return isPlayingMusic; }
   bool IsBusyStoppingAudioSources() const { return isBusyStoppingAudioSources; }
   bool IsFading(const engine::AudioSource* source) const;

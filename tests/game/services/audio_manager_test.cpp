@@ -155,6 +155,28 @@ TEST_F(AudioManagerTest, MissingClipIsNoneAndTheMissIsCached) {
   std::filesystem::remove_all(dir);
 }
 
+// A run's effects are read before the run asks for them, so their first
+// play costs the frame no file read; but not before the main scene is up,
+// so the start-up is no longer for them.
+TEST_F(AudioManagerTest, RunClipsAreReadOnceTheMainSceneIsUpAFewAFrame) {
+  InitManager();
+  Step(40);
+  EXPECT_FALSE(manager->ClipRead("Thud")) << "no scene yet: nothing is read";
+  EXPECT_FALSE(manager->ClipRead("combo4"));
+
+  world.LoadSceneNow("MainLevel");
+  Step(1);
+  int read = 0;
+  for (const char* name : {"BlockStop2", "Thud", "ColorChange", "combo4"}) read += manager->ClipRead(name);
+  EXPECT_LT(read, 4) << "one a frame, not all in one";
+  Step(40);
+  for (const char* name : {"BlockStop2", "Thud", "ColorChange", "combo4"}) {
+    EXPECT_TRUE(manager->ClipRead(name)) << name;
+    EXPECT_NE(manager->GetClip(name), nullptr) << name;
+  }
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
 TEST_F(AudioManagerTest, MusicPlaysOncePerSceneAndAgainAfterAStop) {
   InitManager();
   AudioSource* music = manager->PlayMusic("bgMusic", AudioManager::musicSourceVolume, 1.0f, true);
