@@ -74,11 +74,14 @@ class SmallFunction<R(Args...), Capacity> {
   }
   SmallFunction& operator=(SmallFunction&& o) noexcept {
     if (this != &o) {
+      // The new callable is taken before the old one is destroyed: `o` may
+      // live inside the old one (a callback assigning its own capture).
+      SmallFunction taken(std::move(o));
       Reset();
-      if (o.ops_) {
-        o.ops_->move(o.buf_, buf_);
-        ops_ = o.ops_;
-        o.ops_ = nullptr;
+      if (taken.ops_) {
+        taken.ops_->move(taken.buf_, buf_);
+        ops_ = taken.ops_;
+        taken.ops_ = nullptr;
       }
     }
     return *this;

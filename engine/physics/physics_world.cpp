@@ -1338,11 +1338,14 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
     // A write to the body's own transform: teleport, keeping the velocity.
     // One that leaves it where the simulation has it does nothing, and one
     // that puts it within a resting body's drift of where the last write put
-    // it does not wake it (nor hold off its sleep): a script that holds a
-    // body in place against the solver's push lets it fall asleep.
+    // it, while the simulation has it there too, does not wake it (nor hold
+    // off its sleep): a script that holds a body in place against the
+    // solver's push lets it fall asleep. A body the simulation carried away
+    // from the last write (it fell, it was knocked) is woken when written
+    // back there.
     const btTransform p = ObjectPose(t) * b.com;
     if (!SameTransform(p, rb.getWorldTransform())) {
-      const bool wake = !RestingMove(b, p);
+      const bool wake = !RestingMove(b, p) || !RestingMove(b, rb.getWorldTransform());
       rb.setCenterOfMassTransform(p);
       if (wake) rb.activate(true);
       dynamics.updateSingleAabb(&rb);

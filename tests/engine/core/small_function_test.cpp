@@ -118,4 +118,17 @@ TEST(SmallFunction, CallsTheHeldCallableWithItsOwnState) {
   EXPECT_EQ(text, "abc");
 }
 
+TEST(SmallFunction, ACallbackMayAssignItsOwnCaptureToItsHolder) {
+  // A one-shot callback that replaces itself with what it carries: the
+  // capture must be taken before the callback holding it is destroyed.
+  engine::SmallFunction<int()> f;
+  engine::SmallFunction<int()> next = [] { return 7; };
+  f = [&f, next]() mutable {
+    f = std::move(next);
+    return 1;
+  };
+  EXPECT_EQ(f(), 1);
+  EXPECT_EQ(f(), 7);
+}
+
 }  // namespace

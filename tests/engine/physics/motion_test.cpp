@@ -342,4 +342,20 @@ TEST_F(PhysicsTest, ABodyItsScriptHoldsInPlaceFallsAsleepAndOneItCarriesStaysAwa
   }
 }
 
+TEST_F(PhysicsTest, ABodyThatFellAsleepAwayFromItsLastWriteWakesWhenWrittenBackThere) {
+  Box("floor", {0, -0.5f, 0}, {10, 1, 10});
+  SceneObject& crate = Box("crate", {0, 3, 0});
+  RigidBody& rb = Body(crate);
+  Step();
+  crate.GetTransform().SetPosition({0, 5, 0});  // the script's spot, in the air
+  StepSeconds(4.0);
+  ASSERT_TRUE(rb.IsSleeping()) << "fallen to the floor and at rest";
+  ASSERT_LT(crate.GetTransform().Position().y, 1.0f);
+  crate.GetTransform().SetPosition({0, 5, 0});  // put back where it was written before
+  Step();
+  EXPECT_FALSE(rb.IsSleeping());
+  StepSeconds(1.0);
+  EXPECT_LT(crate.GetTransform().Position().y, 4.0f) << "it falls again instead of hanging in the air";
+}
+
 }  // namespace
