@@ -221,6 +221,7 @@ class SceneObject {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
     raw->hooks_ = T::template HooksOf<T>();
+    raw->contacts_ = T::template ContactsOf<T>();
     Attach(std::move(c));
     return raw;
   }
@@ -395,6 +396,12 @@ class Component {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
+  // Whether the component's type has trigger or collision hooks of its own:
+  // the physics calls only those that do, and makes no trigger pair that no
+  // component on either side would hear.
+  bool HearsTriggers() const { return (contacts_ & kHearsTriggers) != 0; }
+  bool HearsCollisions() const { return (contacts_ & kHearsCollisions) != 0; }
+
  protected:
   // A component with no frame work for a while (a buoy that is not afloat,
   // a held piece at rest) leaves the lists of its frame hooks, so the frame
@@ -419,8 +426,26 @@ class Component {
     if constexpr (!std::is_same_v<decltype(&T::OnFixedUpdate), void (Component::*)()>) h |= kHookFixedUpdate;
     return h;
   }
+  static constexpr std::uint8_t kHearsTriggers = 1, kHearsCollisions = 2;
+  template <typename T>
+  static constexpr std::uint8_t ContactsOf() {
+    std::uint8_t h = 0;
+    using OnTrigger = void (Component::*)(Collider&);
+    using OnCollision = void (Component::*)(const Collision&);
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), OnTrigger> ||
+                  !std::is_same_v<decltype(&T::OnTriggerStay), OnTrigger> ||
+                  !std::is_same_v<decltype(&T::OnTriggerExit), OnTrigger>)
+      h |= kHearsTriggers;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision> ||
+                  !std::is_same_v<decltype(&T::OnCollisionStay), OnCollision> ||
+                  !std::is_same_v<decltype(&T::OnCollisionExit), OnCollision>)
+      h |= kHearsCollisions;
+    return h;
+  }
   SceneObject* object_ = nullptr;
   std::uint8_t hooks_ = kHookUpdate | kHookLateUpdate | kHookFixedUpdate;
+  // Components made other than by AddComponent hear everything.
+  std::uint8_t contacts_ = kHearsTriggers | kHearsCollisions;
   bool enabled_ = true;
   bool created_ = false;
   bool enabled_called_ = false;  // OnEnable ran without a matching OnDisable

@@ -30,6 +30,8 @@ struct Receivers {
   long long step = -1;
   unsigned version = ~0u;  // of the object's component list when gathered
   std::vector<Component*> list;
+  bool triggers = false;    // a member hears trigger contacts
+  bool collisions = false;  // a member hears collisions
 };
 
 inline bool Finite(const glm::vec3& v) { return !glm::any(glm::isnan(v)) && !glm::any(glm::isinf(v)); }
@@ -189,6 +191,7 @@ class FilteringDispatcher final : public btCollisionDispatcher {
  public:
   explicit FilteringDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+  PhysicsImpl* impl = nullptr;
 };
 
 class PairFilter final : public btOverlapFilterCallback {
@@ -198,6 +201,9 @@ class PairFilter final : public btOverlapFilterCallback {
 
 struct PhysicsImpl {
   explicit PhysicsImpl(World& world);
+  // Whether a trigger contact of this object would reach anyone: a pair of
+  // a trigger that no one on either side hears is never tested.
+  bool TriggerHeard(const btCollisionObject* o);
   ~PhysicsImpl();
   PhysicsImpl(const PhysicsImpl&) = delete;
   PhysicsImpl& operator=(const PhysicsImpl&) = delete;
@@ -306,7 +312,8 @@ struct PhysicsImpl {
   void Collect();
   void Dispatch();
   void Deliver(Phase phase, const PairRecord& r, bool side_b);
-  bool Heard(ColliderNode& c);  // has anything to tell contacts to
+  bool Heard(ColliderNode& c);  // has anything to tell collisions to
+  bool HearsTriggers(ColliderNode& c);
   const std::vector<Component*>& ListenersOf(physics_detail::Receivers& cache, SceneObject& object);
 
   BodyNode* FindBody(const Collider& c) const;

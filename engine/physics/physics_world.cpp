@@ -185,7 +185,12 @@ void FillHit(RaycastHit* hit, const ColliderNode& c, const glm::vec3& point, glm
 
 bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
   if (!a->isActive() && !b->isActive()) return false;
-  return MayPair(a, b) && LayersAllow(a, b);
+  if (!MayPair(a, b) || !LayersAllow(a, b)) return false;
+  // A trigger only reports: where no one on either side would hear it (a
+  // laid block's trigger on the road under it), the pair is not tested.
+  if (impl && ((a->getUserIndex() | b->getUserIndex()) & kTrigger))
+    return impl->TriggerHeard(a) || impl->TriggerHeard(b);
+  return true;
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
@@ -236,6 +241,7 @@ PhysicsImpl::PhysicsImpl(World& w) : world(w) {
   dynamics.getSolverInfo().m_numIterations = kSolverIterations;
   dynamics.setGravity(ToBt(Physics::Gravity()));
   settings_version = Physics::SettingsVersion();
+  dispatcher.impl = this;
   gCompoundChildShapePairCallback = &ChildPairFilter;
   gCompoundCompoundChildShapePairCallback = &ChildPairFilter;
 }
@@ -1571,23 +1577,53 @@ const std::vector<Component*>& PhysicsImpl::ListenersOf(physics_detail::Receiver
   if (cache.version == object.ComponentsVersion()) return cache.list;
   cache.version = object.ComponentsVersion();
   cache.list.clear();
+  cache.triggers = cache.collisions = false;
   for (const auto& c : object.Components()) {
-    // The physics components themselves never listen.
-    const std::type_info& t = typeid(*c);
-    if (t == typeid(RigidBody) || t == typeid(BoxCollider) || t == typeid(SphereCollider) ||
-        t == typeid(CapsuleCollider) || t == typeid(MeshCollider))
-      continue;
+    // Only components with contact hooks of their own listen.
+    if (!c->HearsTriggers() && !c->HearsCollisions()) continue;
     cache.list.push_back(c.get());
+    cache.triggers = cache.triggers || c->HearsTriggers();
+    cache.collisions = cache.collisions || c->HearsCollisions();
   }
   return cache.list;
 }
 
 bool PhysicsImpl::Heard(ColliderNode& c) {
   if (BodyNode* b = c.body) {
-    if (!ListenersOf(b->receivers, b->component->Object()).empty()) return true;
+    ListenersOf(b->receivers, b->component->Object());
+    if (b->receivers.collisions) return true;
     if (&c.component->Object() == &b->component->Object()) return false;
   }
-  return !ListenersOf(c.receivers, c.component->Object()).empty();
+  ListenersOf(c.receivers, c.component->Object());
+  return c.receivers.collisions;
+}
+
+bool PhysicsImpl::HearsTriggers(ColliderNode& c) {
+  // As Deliver hands them out: the body's object, and the collider's own.
+  if (BodyNode* b = c.body) {
+    ListenersOf(b->receivers, b->component->Object());
+    if (b->receivers.triggers) return true;
+    if (&c.component->Object() == &b->component->Object()) return false;
+  }
+  ListenersOf(c.receivers, c.component->Object());
+  return c.receivers.triggers;
+}
+
+bool PhysicsImpl::TriggerHeard(const btCollisionObject* o) {
+  const Proxy* p = ProxyOf(o);
+  if (!p) return true;
+  if (p->collider) return p->collider->removed || HearsTriggers(*p->collider);
+  BodyNode* b = p->body;
+  if (!b) return true;
+  ListenersOf(b->receivers, b->component->Object());
+  if (b->receivers.triggers) return true;
+  // A compound's contact goes to the child that touched; a big one is taken
+  // as heard rather than asked child by child each step.
+  constexpr std::size_t kChildrenAsked = 8;
+  if (b->children.size() > kChildrenAsked) return true;
+  for (ColliderNode* c : b->children)
+    if (c && HearsTriggers(*c)) return true;
+  return false;
 }
 
 void PhysicsImpl::Deliver(Phase phase, const PairRecord& r, bool side_b) {
@@ -1625,7 +1661,7 @@ void PhysicsImpl::Deliver(Phase phase, const PairRecord& r, bool side_b) {
     if (phase != Phase::Exit) col.SetContacts(points.data() + r.first_point, r.point_count, side_b);
   }
   for (Component* c : to) {
-    if (!c->IsActiveAndEnabled()) continue;
+    if (!(r.trigger ? c->HearsTriggers() : c->HearsCollisions()) || !c->IsActiveAndEnabled()) continue;
     if (r.trigger) {
       switch (phase) {
         case Phase::Enter: c->OnTriggerEnter(*theirs); break;

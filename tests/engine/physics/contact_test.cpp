@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <typeinfo>
 
 #include "engine/core/ref.h"
 #include "physics_fixture.h"
@@ -249,5 +250,89 @@ TEST_F(PhysicsTest, LayerMatrixDecidesWhatTouches) {
   EXPECT_EQ(engine::LayerMask::NameToLayer("Nope"), -1);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "No layer is named \"Nope\""));
 }
+
+// Contact hooks a type has of its own, inherited ones included.
+class HearsTriggerStay : public engine::Component {
+ public:
+  void OnTriggerStay(Collider&) override { ++stays; }
+  int stays = 0;
+};
+class InheritsTriggerStay final : public HearsTriggerStay {};
+class HearsCollisionExit final : public engine::Component {
+ public:
+  void OnCollisionExit(const engine::Collision&) override {}
+};
+class HearsNothing final : public engine::Component {
+ public:
+  void OnUpdate() override {}
+};
+
+TEST_F(PhysicsTest, AComponentHearsTheContactsItsTypeHasHooksFor) {
+  SceneObject& o = Object("o", {0, 0, 0});
+  struct Case {
+    const engine::Component* c;
+    bool triggers, collisions;
+  } cases[] = {
+      {o.AddComponent<HearsNothing>(), false, false},
+      {o.AddComponent<HearsTriggerStay>(), true, false},
+      {o.AddComponent<InheritsTriggerStay>(), true, false},
+      {o.AddComponent<HearsCollisionExit>(), false, true},
+      {o.AddComponent<ContactLog>(), true, true},
+      {o.AddComponent<engine::BoxCollider>(), false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.c->HearsTriggers(), c.triggers) << typeid(*c.c).name();
+    EXPECT_EQ(c.c->HearsCollisions(), c.collisions) << typeid(*c.c).name();
+  }
+}
+
+// A kinematic trigger that rocks inside a static box, and who listens: a
+// trigger pair nobody hears is not tested at all (no manifold), and is once
+// someone on either side has a trigger hook; collision hooks do not count.
+enum class Listener { None, OnStaticSide, OnTriggerSide, CollisionsOnly };
+std::string ListenerName(Listener l) {
+  switch (l) {
+    case Listener::None: return "None";
+    case Listener::OnStaticSide: return "OnStaticSide";
+    case Listener::OnTriggerSide: return "OnTriggerSide";
+    case Listener::CollisionsOnly: return "CollisionsOnly";
+  }
+  return "?";
+}
+class UnheardTriggerTest : public PhysicsTest, public ::testing::WithParamInterface<Listener> {};
+
+TEST_P(UnheardTriggerTest, ATriggerPairIsTestedOnlyWhereSomeoneHearsIt) {
+  SceneObject& wall = Box("wall", {0, 0, 0}, {4, 4, 4});
+  SceneObject& probe = Box("probe", {0, 0, 0});
+  probe.GetComponent<engine::BoxCollider>()->SetTrigger(true);
+  Body(probe, /*kinematic=*/true, /*gravity=*/false);
+  auto rock = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      probe.GetTransform().SetPosition({0.01f * static_cast<float>(i % 2), 0, 0});
+      Step();
+    }
+  };
+  rock(5);
+  EXPECT_EQ(physics.CurrentLoad().manifolds, 0) << "nobody hears this pair yet";
+
+  HearsTriggerStay* hearer = nullptr;
+  switch (GetParam()) {
+    case Listener::None: break;
+    case Listener::OnStaticSide: hearer = wall.AddComponent<HearsTriggerStay>(); break;
+    case Listener::OnTriggerSide: hearer = probe.AddComponent<HearsTriggerStay>(); break;
+    case Listener::CollisionsOnly: wall.AddComponent<HearsCollisionExit>(); break;
+  }
+  rock(5);
+  const bool heard = hearer != nullptr;
+  EXPECT_EQ(physics.CurrentLoad().manifolds, heard ? 1 : 0);
+  if (hearer) {
+    EXPECT_GE(hearer->stays, 3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Listeners, UnheardTriggerTest,
+                         ::testing::Values(Listener::None, Listener::OnStaticSide, Listener::OnTriggerSide,
+                                           Listener::CollisionsOnly),
+                         [](const auto& info) { return ListenerName(info.param); });
 
 }  // namespace
