@@ -437,8 +437,20 @@ float AutoplayPlanner::Command(const PlanInput& given, float shift) const {
 }
 
 float AutoplayPlanner::Penalty(int k, int c, float x) const {
-  const int i = std::clamp(RoundToInt((x - x_min_) / cell_), 0, cells_ - 1);
-  return std::max(0.0f, hazard_[At2(k, i)] + block_[At(k, c, i)]);
+  // A body between two cells may touch what either of them meets: the
+  // worse one counts (the nearest alone let a command creep into a gate's
+  // border a fraction of a cell at a time). Within a tenth of a cell of
+  // one, the body is at that cell.
+  const float f = (x - x_min_) / cell_;
+  const float below = std::floor(f);
+  int i0 = FloorToInt(f), i1 = i0 + 1;
+  if (f - below < 0.1f) i1 = i0;
+  if (f - below > 0.9f) i0 = i1;
+  i0 = std::clamp(i0, 0, cells_ - 1);
+  i1 = std::clamp(i1, 0, cells_ - 1);
+  const float p0 = hazard_[At2(k, i0)] + block_[At(k, c, i0)];
+  const float p1 = hazard_[At2(k, i1)] + block_[At(k, c, i1)];
+  return std::max(0.0f, std::max(p0, p1));
 }
 
 float AutoplayPlanner::SimulatedPenalty(const PlanInput& in, int own, float target, float shift) const {
