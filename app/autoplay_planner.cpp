@@ -461,21 +461,29 @@ float AutoplayPlanner::SimulatedPenalty(const PlanInput& in, int own, float targ
   float x = in.runnerX, s = std::max(0.0f, shift);
   int c = own, k = std::min(slices_ - 1, FloorToInt(s / s_.slice));
   const int horizon = std::min(slices_, k + 8);
-  float total = Penalty(0, c, x);
-  // Each slice is counted once, where the body is when it gets there.
+  // Each slice is counted once, by the worst the body meets on its frames
+  // in it: a body still drifting sideways within a slice meets what lies
+  // there as surely as one entering it.
+  float total = 0.0f;
+  float worst = Penalty(k, c, x);
   for (int f = 0; f < 4096 && k < horizon - 1; ++f) {
     x += (target - x) * follow;
     s += advance;
     const int nk = std::min(horizon - 1, FloorToInt(s / s_.slice));
+    if (nk == k) {
+      worst = std::max(worst, Penalty(k, c, x));
+      continue;
+    }
     while (k < nk) {
       const int i = std::clamp(RoundToInt((x - x_min_) / cell_), 0, cells_ - 1);
       const std::int8_t g = gate_[At2(k, i)];
       if (g >= 0) c = g;
+      total += worst;
       ++k;
-      total += Penalty(k, c, x);
+      worst = Penalty(k, c, x);
     }
   }
-  return total;
+  return total + worst;
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
@@ -69,6 +70,10 @@ UiSystem::UiSystem(World& world) : world_(world) {
   next_hover_.reserve(16);
   resting_.layers.reserve(32);
   resting_now_.layers.reserve(32);
+  hits_key_.layers.reserve(32);
+  hits_now_.layers.reserve(32);
+  hit_candidates_.reserve(64);
+  hit_layers_.reserve(32);
 }
 
 void UiSystem::RegisterCanvas(Canvas& canvas) {
@@ -148,8 +153,8 @@ void UiSystem::Layout() {
 
 // ---- Raycast
 
-void UiSystem::RaycastNode(const Transform& t, HitState state, glm::vec2 p, const glm::mat4& parent_m,
-                           const UiRect& parent, bool layer_root, SceneObject*& hit) const {
+void UiSystem::GatherNode(const Transform& t, HitState state, const glm::mat4& parent_m, const UiRect& parent,
+                          bool layer_root) {
   const SceneObject& o = t.Object();
   if (!o.IsAlive() || !o.ActiveInHierarchy()) return;
   const RectTransform* rt = nullptr;
@@ -182,29 +187,68 @@ void UiSystem::RaycastNode(const Transform& t, HitState state, glm::vec2 p, cons
     state.clip = state.clipped ? Intersect(state.clip, b) : b;
     state.clipped = true;
   }
-  if (graphic && rt && state.blocks && graphic->RaycastTarget() && (!state.clipped || state.clip.Contains(p))) {
-    glm::vec2 local;
-    if (CanvasToLocalOf(m, p, local) && rect.Contains(local)) hit = &const_cast<SceneObject&>(o);
+  if (graphic && rt && state.blocks && graphic->RaycastTarget()) {
+    // The flat part of the matrix, inverted as CanvasToLocalOf inverts it;
+    // a collapsed element (scale 0) catches nothing.
+    const glm::mat2 a{glm::vec2(m[0]), glm::vec2(m[1])};
+    const float det = glm::determinant(a);
+    if (std::abs(det) > 1e-12f) {
+      HitCandidate h;
+      h.object = &const_cast<SceneObject&>(o);
+      h.inverse = glm::inverse(a);
+      h.origin = glm::vec2(m[3]);
+      h.rect = rect;
+      h.clipped = state.clipped;
+      h.clip = state.clip;
+      hit_candidates_.push_back(h);
+    }
   }
   for (const Transform* child : t.Children()) {
     // A nested canvas that sorts on its own is tested as its own layer.
     if (const auto* c = child->Object().GetComponent<Canvas>(); c && c->OverrideSorting()) continue;
-    RaycastNode(*child, state, p, m, rect, false, hit);
+    GatherNode(*child, state, m, rect, false);
+  }
+}
+
+void UiSystem::GatherHits() {
+  hit_candidates_.clear();
+  hit_layers_.clear();
+  for (Canvas* canvas : layers_) {
+    HitLayer layer;
+    layer.canvas = canvas;
+    layer.begin = hit_candidates_.size();
+    if (canvas->IsActiveAndEnabled()) {
+      HitState state;
+      if (const Transform* parent = canvas->GetTransform().Parent())
+        state.blocks = ResolveGroups(parent->Object()).blocks_raycasts;
+      GatherNode(canvas->GetTransform(), state, glm::mat4(1.0f), UiRect{}, true);
+    }
+    layer.end = hit_candidates_.size();
+    // A layer with nothing to catch the pointer is not looked at.
+    if (layer.end > layer.begin) hit_layers_.push_back(layer);
   }
 }
 
 SceneObject* UiSystem::RaycastAt(glm::vec2 window_px) {
   const glm::vec4 viewport = Input::Of(world_).Viewport();
-  for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
-    Canvas* canvas = *it;
+  FillKey(hits_now_, glm::vec2(0.0f));
+  if (!SameKey(hits_now_, hits_key_)) {
+    GatherHits();
+    std::swap(hits_key_, hits_now_);
+  }
+  // Top layer first, and in a layer the last element drawn first: the one
+  // on top catches the pointer.
+  for (auto it = hit_layers_.rbegin(); it != hit_layers_.rend(); ++it) {
+    Canvas* canvas = it->canvas;
     if (!canvas->IsActiveAndEnabled()) continue;
-    HitState state;
-    if (const Transform* parent = canvas->GetTransform().Parent())
-      state.blocks = ResolveGroups(parent->Object()).blocks_raycasts;
     const glm::vec2 p = canvas->RootCanvas().WindowToCanvas(window_px, viewport);
-    SceneObject* hit = nullptr;
-    RaycastNode(canvas->GetTransform(), state, p, glm::mat4(1.0f), UiRect{}, true, hit);
-    if (hit) return hit;
+    for (std::size_t i = it->end; i-- > it->begin;) {
+      const HitCandidate& h = hit_candidates_[i];
+      if (h.clipped && !h.clip.Contains(p)) continue;
+      if (!h.rect.Contains(h.inverse * (p - h.origin))) continue;
+      SceneObject* o = h.object.Get();
+      if (o && o->IsAlive() && o->ActiveInHierarchy()) return o;
+    }
   }
   return nullptr;
 }
@@ -327,16 +371,23 @@ void UiSystem::FinishPress() {
   eligible_for_click_ = false;
 }
 
+void UiSystem::FillKey(RestingKey& key, glm::vec2 window) const {
+  key.valid = true;
+  key.changes = ui_change_count;
+  key.viewport = Input::Of(world_).Viewport();
+  key.window = window;
+  key.layers.clear();
+  for (const Canvas* c : layers_) key.layers.push_back({c, c->GetTransform().TreeVersion(), c->Changes()});
+}
+
+bool UiSystem::SameKey(const RestingKey& a, const RestingKey& b) {
+  return a.valid && b.valid && a.changes == b.changes && a.viewport == b.viewport && a.window == b.window &&
+         a.layers == b.layers;
+}
+
 bool UiSystem::RestingUnchanged() {
-  RestingKey& now = resting_now_;
-  now.valid = true;
-  now.changes = ui_change_count;
-  now.viewport = Input::Of(world_).Viewport();
-  now.window = last_window_;
-  now.layers.clear();
-  for (const Canvas* c : layers_) now.layers.push_back({c, c->GetTransform().TreeVersion(), c->Changes()});
-  return resting_.valid && now.changes == resting_.changes && now.viewport == resting_.viewport &&
-         now.window == resting_.window && now.layers == resting_.layers;
+  FillKey(resting_now_, last_window_);
+  return SameKey(resting_now_, resting_);
 }
 
 void UiSystem::OnInput() {

@@ -96,6 +96,8 @@ class UiSystem final : public System {
   };
   // Fills key with the current state; true when it equals the last one.
   bool RestingUnchanged();
+  void FillKey(RestingKey& key, glm::vec2 window) const;
+  static bool SameKey(const RestingKey& a, const RestingKey& b);
   struct HitState {
     bool blocks = true;
     bool clipped = false;
@@ -109,8 +111,25 @@ class UiSystem final : public System {
   void UpdateHover(SceneObject* hit);
   void BeginDragIfMoved();
   SceneObject* RaycastAt(glm::vec2 window_px);
-  void RaycastNode(const Transform& t, HitState state, glm::vec2 p, const glm::mat4& m, const UiRect& parent,
-                   bool layer_root, SceneObject*& hit) const;
+  // What can catch the pointer, gathered from the layers' trees once and
+  // kept while nothing the gathering read has changed (the same test as the
+  // resting finger's): a raycast then tests a short list instead of walking
+  // every tree.
+  struct HitCandidate {
+    Ref<SceneObject> object;
+    glm::mat2 inverse{1.0f};  // canvas to the element's own space
+    glm::vec2 origin{0.0f};
+    UiRect rect;
+    bool clipped = false;
+    UiRect clip;
+  };
+  struct HitLayer {
+    Canvas* canvas = nullptr;
+    bool blocks = true;       // the groups above the canvas let raycasts through
+    std::size_t begin = 0, end = 0;  // its candidates, in tree order
+  };
+  void GatherHits();
+  void GatherNode(const Transform& t, HitState state, const glm::mat4& m, const UiRect& parent, bool layer_root);
   void LayoutNode(Transform& t, const UiRect& parent, bool root);
   void PruneCanvases();
 
@@ -131,6 +150,10 @@ class UiSystem final : public System {
   glm::vec2 last_window_{0.0f};
   RestingKey resting_;
   RestingKey resting_now_;
+  RestingKey hits_key_;
+  RestingKey hits_now_;
+  std::vector<HitCandidate> hit_candidates_;
+  std::vector<HitLayer> hit_layers_;
 };
 
 }  // namespace engine
