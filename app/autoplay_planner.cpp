@@ -425,9 +425,14 @@ float AutoplayPlanner::Command(const PlanInput& given, float shift) const {
   const int lead = std::max(0, RoundToInt(s_.lead / s_.slice));
   float command = in.runnerX;
   float least = SimulatedPenalty(in, own_, in.runnerX, shift);
+  // Along a straight stretch of the plan the commands repeat; a repeated
+  // one meets what it met before.
+  float last_target = in.runnerX, last_penalty = least;
   for (int l = 0; l <= lead; ++l) {
     const float t = PathAt(shift + static_cast<float>(l) * s_.slice);
-    const float p = SimulatedPenalty(in, own_, t, shift);
+    const float p = t == last_target ? last_penalty : SimulatedPenalty(in, own_, t, shift);
+    last_target = t;
+    last_penalty = p;
     if (p <= least + 1e-3f) {
       least = std::min(least, p);
       command = t;

@@ -96,7 +96,9 @@ class UiSystem final : public System {
   };
   // Fills key with the current state; true when it equals the last one.
   bool RestingUnchanged();
-  void FillKey(RestingKey& key, glm::vec2 window) const;
+  // The key of what lies under a finger; without the trees' versions
+  // (every move counts there) for the kept hit lists.
+  void FillKey(RestingKey& key, glm::vec2 window, bool trees = true) const;
   static bool SameKey(const RestingKey& a, const RestingKey& b);
   struct HitState {
     bool blocks = true;
@@ -112,24 +114,28 @@ class UiSystem final : public System {
   void BeginDragIfMoved();
   SceneObject* RaycastAt(glm::vec2 window_px);
   // What can catch the pointer, gathered from the layers' trees once and
-  // kept while nothing the gathering read has changed (the same test as the
-  // resting finger's): a raycast then tests a short list instead of walking
-  // every tree.
-  struct HitCandidate {
-    Ref<SceneObject> object;
-    glm::mat2 inverse{1.0f};  // canvas to the element's own space
-    glm::vec2 origin{0.0f};
-    UiRect rect;
-    bool clipped = false;
-    UiRect clip;
+  // kept while nothing the gathering read has changed: the flags and rects
+  // (the canvases' change counts), the viewport and the trees' shapes.
+  // Positions are read live, but only along the paths to the elements that
+  // can catch the pointer: a raycast does not walk every tree.
+  struct HitNode {
+    const Transform* transform = nullptr;
+    const RectTransform* rect_transform = nullptr;
+    int parent = -1;  // index in hit_nodes_, -1 for a layer's root
+    bool masks = false;
+    bool catches = false;  // a graphic that is a raycast target, not blocked by a group
   };
   struct HitLayer {
     Canvas* canvas = nullptr;
-    bool blocks = true;       // the groups above the canvas let raycasts through
-    std::size_t begin = 0, end = 0;  // its candidates, in tree order
+    std::size_t begin = 0, end = 0;  // its nodes, in tree order
   };
   void GatherHits();
-  void GatherNode(const Transform& t, HitState state, const glm::mat4& m, const UiRect& parent, bool layer_root);
+  // Adds t's node and those below it that lead to an element that catches
+  // the pointer; false (and nothing added) when none does.
+  bool GatherNode(const Transform& t, HitState state, int parent, bool layer_root);
+  // The transforms of every layer's tree in order: a tree that gained,
+  // lost or reordered a child shows in it.
+  void ReadShapes(std::vector<const Transform*>& out) const;
   void LayoutNode(Transform& t, const UiRect& parent, bool root);
   void PruneCanvases();
 
@@ -152,8 +158,14 @@ class UiSystem final : public System {
   RestingKey resting_now_;
   RestingKey hits_key_;
   RestingKey hits_now_;
-  std::vector<HitCandidate> hit_candidates_;
+  std::vector<const Transform*> hits_shape_, hits_shape_now_;
+  std::vector<HitNode> hit_nodes_;
   std::vector<HitLayer> hit_layers_;
+  // Per node, while a raycast runs: its matrix, rectangle and clip.
+  std::vector<glm::mat4> hit_matrix_;
+  std::vector<UiRect> hit_rect_;
+  std::vector<HitState> hit_clip_;
+  std::vector<char> hit_live_;
 };
 
 }  // namespace engine

@@ -134,6 +134,10 @@ TEST_F(PointerRoutingTest, RaycastsAtAStillPointFollowEveryChangeOfTheUi) {
   engine::RectTransform& item = Box("Item", panel.GetTransform(), {300, 300}, {100, 100});  // over A, in the panel
   engine::Canvas& dialog = MakeCanvas("Dialog", 3);
   engine::RectTransform& cover = Box("Cover", dialog, {800, 1600}, {100, 100});
+  engine::Canvas& top = MakeCanvas("Top", 20);
+  engine::RectTransform& x = Box("X", top, {300, 1000}, {60, 60});
+  engine::RectTransform& y = Box("Y", top, {300, 1000}, {60, 60});
+  top.Object().SetActive(false);
   auto* image = item.Object().GetComponent<engine::Image>();
   auto* group = panel.Object().AddComponent<engine::CanvasGroup>();
   const glm::vec2 at = Window({300, 1000});
@@ -169,6 +173,10 @@ TEST_F(PointerRoutingTest, RaycastsAtAStillPointFollowEveryChangeOfTheUi) {
       {"a mask on the panel clips it off", [&] { panel.Object().AddComponent<engine::RectMask>(); }, &a.Object()},
       {"the dialog's cover comes over the point", [&] { cover.SetAnchoredPosition({300, 1000}); }, &cover.Object()},
       {"the dialog sorts below the screen", [&] { dialog.SetSortOrder(-1); }, &a.Object()},
+      {"a screen opens on top", [&] { top.Object().SetActive(true); }, &y.Object()},
+      {"its last child goes to the back", [&] { y.GetTransform().SetAsFirstSibling(); }, &x.Object()},
+      {"and to the front again", [&] { y.GetTransform().SetSiblingIndex(1); }, &y.Object()},
+      {"it closes", [&] { top.Object().SetActive(false); }, &a.Object()},
       {"A is destroyed", [&] { world.Destroy(a.Object()); }, &cover.Object()},
   };
   for (const Step& step : steps) {
