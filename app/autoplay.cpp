@@ -49,14 +49,13 @@ namespace app {
 namespace {
 
 // Path samples are this far apart; items take the frame of the nearest.
-constexpr float kFrameStep = 2.0f;
-// Rescan the platforms every this many plans even when the chain ahead is
-// unchanged: lanes are laid over several frames.
-constexpr int kRescanFrames = 6;
+constexpr float kFrameStep = AutoplayRoad::kStep;
+// Rescan the platforms when a plan is made this many frames after the last
+// scan, even when the chain ahead is unchanged: lanes are laid over several
+// frames.
+constexpr int kRescanFrames = 18;
 // The chain of platforms is followed this much beyond the lookahead.
 constexpr float kChainMargin = 8.0f;
-// Things further than this above or below the path are scenery.
-constexpr float kMaxHeight = 8.0f;
 // Pointer: presses start here (share of the viewport), and a drag that would
 // leave the screen by less than this many pixels is pressed again instead.
 constexpr float kPressY = 0.62f;
@@ -142,10 +141,7 @@ AutoPlayer::AutoPlayer(engine::World& world, const Settings& settings)
   road_classes_.reserve(256);
   platforms_.reserve(32);
   scanned_platforms_.reserve(32);
-  frames_.reserve(128);
-  frame_x_.reserve(132);
-  frame_y_.reserve(132);
-  frame_z_.reserve(132);
+  last_seen_.reserve(2048);
   plan_items_.reserve(2048);
   scene_subscription_.Add(world_.sceneLoaded, this, [this](const std::string&) { OnSceneLoaded(); });
 }
@@ -173,7 +169,8 @@ void AutoPlayer::ReachEnd() {
   engine::Trace::Emit("autoplay", {{"action", "end"},
                                    {"level", game::CurrentGame::level},
                                    {"pieces", pc ? static_cast<int>(pc->piecesList.size()) : 0},
-                                   {"score", ScoreOrZero()}});
+                                   {"score", ScoreOrZero()},
+                                   {"wrongHits", wrong_hits_ - run_wrong_hits_from_}});
 }
 
 game::PlayerController* AutoPlayer::Controller() const {
@@ -198,6 +195,7 @@ void AutoPlayer::OnSceneLoaded() {
   upgrade_phase_ = 0;
   upgrade_frames_ = 0;
   seen_.clear();
+  last_seen_.clear();
   platforms_.clear();
   scanned_platforms_.clear();
   frames_since_scan_ = 1 << 20;
@@ -274,7 +272,8 @@ void AutoPlayer::BeforeTick() {
       if (engine::Trace::Enabled())
         engine::Trace::Emit("autoplay", {{"action", "lost"},
                                          {"level", game::CurrentGame::level},
-                                         {"pieces", static_cast<int>(pc->piecesList.size())}});
+                                         {"pieces", static_cast<int>(pc->piecesList.size())},
+                                         {"wrongHits", wrong_hits_ - run_wrong_hits_from_}});
     }
     if (pressed_) {
       Release();
@@ -472,6 +471,7 @@ void AutoPlayer::BeginRun(const char* by) {
   started_by_tap_ = std::string_view(by) == "tap";
   ++runs_started_;
   wrong_hits_left_ = settings_.wrongHits;
+  run_wrong_hits_from_ = wrong_hits_;
   Subscribe();
   if (engine::Trace::Enabled())
     engine::Trace::Emit("autoplay", {{"action", "start"}, {"level", game::CurrentGame::level}, {"by", by}});
@@ -480,32 +480,24 @@ void AutoPlayer::BeginRun(const char* by) {
 // --------------------------------------------------------------------- road
 
 void AutoPlayer::SampleFrames(game::PlayerController& pc, float fromAlong) {
-  frames_.clear();
+  road_.Begin();
   platforms_.clear();
   game::SplineFollowerHelper* fh = pc.Follower();
   engine::SplineFollower* f = fh ? fh->follower.Get() : nullptr;
   game::SplineHelper* sh = fh ? fh->CurrentSpline() : nullptr;
-  if (!f || !sh || !sh->spline) return;
+  if (!f || !sh || !sh->spline) {
+    road_.End();
+    return;
+  }
   const float lookahead = planner_.GetSettings().lookahead;
   const float chainEnd = lookahead + kChainMargin;
   game::SplineHelper* cur = sh;
   double curLen = std::max(1e-3, cur->spline->Length());
   // Distance on the current path of the follower's sample point.
   double base = f->Percent() * curLen;
-  float along = fromAlong;
   if (cur->attatchedPlatform) platforms_.push_back(&cur->attatchedPlatform->GetSceneObject());
   for (int guard = 0; guard < 64; ++guard) {
-    // Samples on this path.
-    while (along <= lookahead + kFrameStep && base + along <= curLen) {
-      const double percent = std::clamp((base + along) / curLen, 0.0, 1.0);
-      Frame fr;
-      fr.pos = cur->spline->EvaluatePosition(percent);
-      fr.along = along;
-      fr.path = cur->spline.Get();
-      fr.percent = percent;
-      frames_.push_back(fr);
-      along += kFrameStep;
-    }
+    road_.AddPath(*cur->spline, base, fromAlong, lookahead + kFrameStep);
     // On to the next platform while the chain is within reach.
     if (curLen - base > chainEnd) break;
     game::SplineHelper* next = cur->attatchedPlatform ? cur->attatchedPlatform->GetNextSpline() : nullptr;
@@ -519,25 +511,22 @@ void AutoPlayer::SampleFrames(game::PlayerController& pc, float fromAlong) {
         platforms_.push_back(o);
     }
   }
-  // The positions apart, four to a step for the nearest-sample search; the
-  // last step's spare lanes lie nowhere near.
-  const std::size_t n = (frames_.size() + 3) / 4 * 4;
-  frame_x_.assign(n, std::numeric_limits<float>::infinity());
-  frame_y_.assign(n, std::numeric_limits<float>::infinity());
-  frame_z_.assign(n, std::numeric_limits<float>::infinity());
-  for (std::size_t j = 0; j < frames_.size(); ++j) {
-    frame_x_[j] = frames_[j].pos.x;
-    frame_y_[j] = frames_[j].pos.y;
-    frame_z_[j] = frames_[j].pos.z;
-  }
+  road_.End();
 }
 
 // What a component's type is to the road, by its dynamic type once: the
 // chain of casts per component made most of a scan.
 AutoPlayer::RoadClass AutoPlayer::ClassOf(engine::Component& c) {
   const std::type_info* type = &typeid(c);
-  for (const auto& [known, what] : road_classes_)
-    if (known == type) return what;
+  // A scan meets a few hundred components of a few dozen types: the last
+  // answer for a type is kept in a small table by its address.
+  const std::size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) % class_slots_.size();
+  if (class_slots_[slot].first == type) return class_slots_[slot].second;
+  for (const auto& entry : road_classes_)
+    if (entry.first == type) {
+      class_slots_[slot] = entry;
+      return entry.second;
+    }
   RoadClass what = RoadClass::None;
   if (dynamic_cast<game::ColorBlock*>(&c))
     what = RoadClass::Block;
@@ -549,6 +538,7 @@ AutoPlayer::RoadClass AutoPlayer::ClassOf(engine::Component& c) {
   else if (dynamic_cast<engine::Collider*>(&c))
     what = RoadClass::Collider;
   road_classes_.emplace_back(type, what);
+  class_slots_[slot] = road_classes_.back();
   return what;
 }
 
@@ -615,81 +605,38 @@ void AutoPlayer::ScanObject(engine::SceneObject& root) {
 
 void AutoPlayer::Rescan(game::PlayerController&) {
   frames_since_scan_ = 0;
+  std::swap(seen_, last_seen_);
   seen_.clear();
   for (const engine::SceneObject* p : platforms_)
     if (p->IsAlive()) ScanObject(const_cast<engine::SceneObject&>(*p));
   scanned_platforms_ = platforms_;
-}
-
-// The first of the samples nearest to c, four samples at a time: each lane
-// keeps its own first nearest, and the lanes' best is the nearest of the
-// smallest index.
-std::size_t AutoPlayer::NearestFrame(const glm::vec3& c) const {
-  using F4 = float __attribute__((vector_size(16)));
-  using I4 = std::int32_t __attribute__((vector_size(16)));
-  const F4 cx = {c.x, c.x, c.x, c.x}, cy = {c.y, c.y, c.y, c.y}, cz = {c.z, c.z, c.z, c.z};
-  F4 best = {1e30f, 1e30f, 1e30f, 1e30f};
-  I4 index = {0, 0, 0, 0};
-  I4 at = {0, 1, 2, 3};
-  const float* fx = frame_x_.data();
-  const float* fy = frame_y_.data();
-  const float* fz = frame_z_.data();
-  const std::size_t n = frames_.size();
-  for (std::size_t j = 0; j < n; j += 4) {
-    F4 x, y, z;
-    std::memcpy(&x, fx + j, sizeof x);
-    std::memcpy(&y, fy + j, sizeof y);
-    std::memcpy(&z, fz + j, sizeof z);
-    const F4 dx = cx - x, dy = cy - y, dz = cz - z;
-    // As a dot product of the difference with itself, in its order.
-    const F4 d2 = (dx * dx + dy * dy) + dz * dz;
-    const I4 nearer = d2 < best;
-    best = nearer ? d2 : best;
-    index = nearer ? at : index;
-    at += 4;
-  }
-  float nearestD = 1e30f;
-  int nearestIndex = 0;
-  for (int lane = 0; lane < 4; ++lane) {
-    if (best[lane] < nearestD || (best[lane] == nearestD && index[lane] < nearestIndex)) {
-      nearestD = best[lane];
-      nearestIndex = index[lane];
+  // A block found again where it lay keeps its measures. The scans walk the
+  // same platforms in the same order, so the block after the last one found
+  // is nearly always the next.
+  auto same = [](const Seen& a, const Seen& b) {
+    return a.kind == PlanKind::Block && b.kind == PlanKind::Block && a.block.Get() == b.block.Get() &&
+           a.center == b.center && a.right == b.right && a.up == b.up && a.forward == b.forward && a.half == b.half;
+  };
+  const std::size_t n = last_seen_.size();
+  std::size_t cursor = 0;
+  for (Seen& s : seen_) {
+    if (s.kind != PlanKind::Block) continue;
+    for (std::size_t tries = 0; tries < n; ++tries) {
+      const std::size_t i = (cursor + tries) % n;
+      if (same(last_seen_[i], s)) {
+        s.memo = last_seen_[i].memo;
+        cursor = i + 1;
+        break;
+      }
     }
   }
-  return static_cast<std::size_t>(nearestIndex);
-}
-
-bool AutoPlayer::ToPathFrame(const glm::vec3& c, const glm::vec3& r, const glm::vec3& u, const glm::vec3& f,
-                             const glm::vec3& half, float bodyAlong, PlanItem& out) {
-  if (frames_.empty()) return false;
-  Frame& fr = frames_[NearestFrame(c)];
-  if (!fr.directions) {
-    const engine::SplineSample s = fr.path->Evaluate(fr.percent);
-    fr.right = s.right;
-    fr.forward = s.forward;
-    fr.directions = true;
-  }
-  const glm::vec3 up = glm::cross(fr.forward, fr.right);
-  const glm::vec3 d = c - fr.pos;
-  const float hh =
-      std::abs(glm::dot(r, up)) * half.x + std::abs(glm::dot(u, up)) * half.y + std::abs(glm::dot(f, up)) * half.z;
-  if (std::abs(glm::dot(d, up)) - hh > kMaxHeight) return false;
-  const float x = glm::dot(d, fr.right);
-  const float s = fr.along + glm::dot(d, fr.forward) - bodyAlong;
-  const float hx = std::abs(glm::dot(r, fr.right)) * half.x + std::abs(glm::dot(u, fr.right)) * half.y +
-                   std::abs(glm::dot(f, fr.right)) * half.z;
-  const float hs = std::abs(glm::dot(r, fr.forward)) * half.x + std::abs(glm::dot(u, fr.forward)) * half.y +
-                   std::abs(glm::dot(f, fr.forward)) * half.z;
-  out.x0 = x - hx;
-  out.x1 = x + hx;
-  out.s0 = s - hs;
-  out.s1 = s + hs;
-  return out.s1 >= 0.0f && out.s0 <= planner_.GetSettings().lookahead;
+  last_seen_.clear();
 }
 
 void AutoPlayer::BuildItems(float bodyAlong) {
   plan_items_.clear();
-  for (const Seen& s : seen_) {
+  const float lookahead = planner_.GetSettings().lookahead;
+  for (Seen& s : seen_) {
     PlanItem it;
     it.kind = s.kind;
     if (s.kind == PlanKind::Block) {
@@ -698,7 +645,8 @@ void AutoPlayer::BuildItems(float bodyAlong) {
       // A block back in the pool and laid again elsewhere waits for the next scan.
       if (b->Platform() && b->Platform() != s.platform) continue;
       it.color = static_cast<int>(b->GetActiveColor());
-      if (ToPathFrame(s.center, s.right, s.up, s.forward, s.half, bodyAlong, it)) plan_items_.push_back(it);
+      if (road_.ToPathFrame(s.center, s.right, s.up, s.forward, s.half, bodyAlong, lookahead, it, &s.memo))
+        plan_items_.push_back(it);
       continue;
     }
     engine::Collider* col = s.collider.Get();
@@ -710,7 +658,7 @@ void AutoPlayer::BuildItems(float bodyAlong) {
     }
     glm::vec3 center, r, u, f, half;
     if (!ColliderBox(*col, center, r, u, f, half)) continue;
-    if (ToPathFrame(center, r, u, f, half, bodyAlong, it)) plan_items_.push_back(it);
+    if (road_.ToPathFrame(center, r, u, f, half, bodyAlong, lookahead, it)) plan_items_.push_back(it);
   }
 }
 
@@ -724,8 +672,6 @@ void AutoPlayer::Steer(game::PlayerController& pc) {
   PlanInput in;
   in.runnerX = glm::dot(body - smp.position, smp.right);
   in.maxX = fh->maxXOffset;
-  in.collectorHalfWidth = HalfAcross(FirstCollider(pc.MainPiecesColliderObj.Get()), smp.right, 0.5f);
-  in.bodyHalfWidth = HalfAcross(pc.Object().GetComponent<engine::Collider>(), smp.right, 0.45f);
   in.color = static_cast<int>(pc.activeColor);
   in.pieces = static_cast<int>(pc.piecesList.size());
   in.protectedRun = pc.Protected();
@@ -738,6 +684,7 @@ void AutoPlayer::Steer(game::PlayerController& pc) {
   in.followPerFrame = std::min(1.0f, dt * 15.0f);
 
   // A new plan when it is due or when what it was made for changed.
+  ++frames_since_scan_;
   shift_ += last_advance_;
   last_advance_ = in.advancePerFrame;
   const bool stale = ++frames_since_plan_ >= std::max(1, settings_.replanEvery) || in.color != planned_.color ||
@@ -745,10 +692,14 @@ void AutoPlayer::Steer(game::PlayerController& pc) {
                      in.pieces < planned_.pieces || (in.pieces == 0) != (planned_.pieces == 0) ||
                      in.protectedRun != planned_.protectedRun || in.seekWrong != planned_.seekWrong ||
                      in.seekLoss != planned_.seekLoss ||
-                     in.maxX != planned_.maxX || shift_ > planner_.GetSettings().slice;
+                     in.maxX != planned_.maxX || shift_ > settings_.replanDistance;
   if (stale) {
+    // What touches the road is measured for the plan alone; commands
+    // between plans follow the plan's grid.
+    in.collectorHalfWidth = HalfAcross(FirstCollider(pc.MainPiecesColliderObj.Get()), smp.right, 0.5f);
+    in.bodyHalfWidth = HalfAcross(pc.Object().GetComponent<engine::Collider>(), smp.right, 0.45f);
     SampleFrames(pc, bodyAlong - kFrameStep);
-    if (++frames_since_scan_ >= kRescanFrames || platforms_ != scanned_platforms_) Rescan(pc);
+    if (frames_since_scan_ >= kRescanFrames || platforms_ != scanned_platforms_) Rescan(pc);
     BuildItems(bodyAlong);
     target_ = planner_.Plan(in, plan_items_);
     planned_ = in;

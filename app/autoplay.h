@@ -14,8 +14,9 @@
 // Trace (--trace), event "autoplay":
 //   {"action": "start", "level", "by": "tap" | "call" | "game"}  it started the run
 //     (by its tap, directly because the tap started nothing, or found it started);
-//   {"action": "end", "level", "pieces", "score"}  the runner reached the end trigger;
-//   {"action": "lost", "level", "pieces"}  the runner stopped short of it;
+//   {"action": "end", "level", "pieces", "score", "wrongHits"}  the runner reached the end
+//     trigger (wrongHits: wrong-colour pieces it ran into on this run);
+//   {"action": "lost", "level", "pieces", "wrongHits"}  the runner stopped short of it;
 //   {"action": "tap", "level", "button"}  it pressed a result screen's button
 //     (also the revive offer's, the tutorial's and the game-over screen's);
 //   {"action": "upgrade", "level", "upgrade", "cost"}  it bought an upgrade on
@@ -26,6 +27,7 @@
 // tutorial and takes the settle screen's button, which reloads the level.
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <typeinfo>
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include "app/autoplay_planner.h"
+#include "app/autoplay_road.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
@@ -61,9 +64,11 @@ class AutoPlayer {
     // for a tap to start the run before it is started directly.
     int settleFrames = 20;
     int tapWaitFrames = 30;
-    // The road is read and the plan made every this many frames; between
-    // plans the last one steers (the runner moves half a unit a frame).
-    int replanEvery = 2;
+    // The road is read and the plan made every this many frames, or once
+    // the runner has run replanDistance since the last plan; between plans
+    // the last one steers (the runner moves half a unit a frame).
+    int replanEvery = 6;
+    float replanDistance = 3.0f;
     // From this frame of the world on, the bot steers into the next
     // obstacle or wrong colour until the run is lost, once a session
     // (--script's "bot": {"loseAt": N}); -1: it never loses on purpose.
@@ -114,17 +119,9 @@ class AutoPlayer {
     // World geometry of a block (blocks lie still; colliders are read live).
     glm::vec3 center{0.0f}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
     glm::vec3 half{0.0f};
+    // A block's measures in the path frame, kept while it lies still.
+    AutoplayRoad::Memo memo;
   };
-  // A sample of the runner's path ahead. Its directions are read only when
-  // something on the road lies nearest to it.
-  struct Frame {
-    glm::vec3 pos{0.0f}, right{1, 0, 0}, forward{0, 0, 1};
-    float along = 0.0f;  // from the follower's sample point
-    const engine::SplinePath* path = nullptr;
-    double percent = 0.0;
-    bool directions = false;
-  };
-
   void OnSceneLoaded();
   void TryStart();
   void BeginRun(const char* by);
@@ -137,9 +134,6 @@ class AutoPlayer {
   RoadClass ClassOf(engine::Component& c);
   void ScanObject(engine::SceneObject& root);
   void BuildItems(float bodyAlong);
-  std::size_t NearestFrame(const glm::vec3& c) const;
-  bool ToPathFrame(const glm::vec3& c, const glm::vec3& r, const glm::vec3& u, const glm::vec3& f,
-                   const glm::vec3& half, float bodyAlong, PlanItem& out);
   void Press(float x);
   void Move(float x);
   void Release();
@@ -174,6 +168,7 @@ class AutoPlayer {
   engine::Subscriptions scene_subscription_;
   engine::Subscriptions run_subscriptions_;
   int wrong_hits_left_ = 0;
+  int run_wrong_hits_from_ = 0;  // wrong_hits_ when this run started
 
   // Pointer.
   bool pressed_ = false;
@@ -187,10 +182,11 @@ class AutoPlayer {
   std::vector<Seen> seen_;
   std::vector<engine::SceneObject*> scan_stack_;
   std::vector<std::pair<const std::type_info*, RoadClass>> road_classes_;
+  std::array<std::pair<const std::type_info*, RoadClass>, 64> class_slots_{};
   std::vector<const engine::SceneObject*> platforms_;
   std::vector<const engine::SceneObject*> scanned_platforms_;
-  std::vector<Frame> frames_;
-  std::vector<float> frame_x_, frame_y_, frame_z_;  // frames_' positions, padded to fours
+  std::vector<Seen> last_seen_;  // the scan before, whose blocks' memos carry over
+  AutoplayRoad road_;
   std::vector<PlanItem> plan_items_;
   int frames_since_scan_ = 1 << 20;
   float target_ = 0.0f;

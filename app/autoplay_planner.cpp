@@ -425,9 +425,14 @@ float AutoplayPlanner::Command(const PlanInput& given, float shift) const {
   const int lead = std::max(0, RoundToInt(s_.lead / s_.slice));
   float command = in.runnerX;
   float least = SimulatedPenalty(in, own_, in.runnerX, shift);
+  // Along a straight stretch of the plan the commands repeat; a repeated
+  // one meets what it met before.
+  float last_target = in.runnerX, last_penalty = least;
   for (int l = 0; l <= lead; ++l) {
     const float t = PathAt(shift + static_cast<float>(l) * s_.slice);
-    const float p = SimulatedPenalty(in, own_, t, shift);
+    const float p = t == last_target ? last_penalty : SimulatedPenalty(in, own_, t, shift);
+    last_target = t;
+    last_penalty = p;
     if (p <= least + 1e-3f) {
       least = std::min(least, p);
       command = t;
@@ -437,8 +442,20 @@ float AutoplayPlanner::Command(const PlanInput& given, float shift) const {
 }
 
 float AutoplayPlanner::Penalty(int k, int c, float x) const {
-  const int i = std::clamp(RoundToInt((x - x_min_) / cell_), 0, cells_ - 1);
-  return std::max(0.0f, hazard_[At2(k, i)] + block_[At(k, c, i)]);
+  // A body between two cells may touch what either of them meets: the
+  // worse one counts (the nearest alone let a command creep into a gate's
+  // border a fraction of a cell at a time). Within a tenth of a cell of
+  // one, the body is at that cell.
+  const float f = (x - x_min_) / cell_;
+  const float below = std::floor(f);
+  int i0 = FloorToInt(f), i1 = i0 + 1;
+  if (f - below < 0.1f) i1 = i0;
+  if (f - below > 0.9f) i0 = i1;
+  i0 = std::clamp(i0, 0, cells_ - 1);
+  i1 = std::clamp(i1, 0, cells_ - 1);
+  const float p0 = hazard_[At2(k, i0)] + block_[At(k, c, i0)];
+  const float p1 = hazard_[At2(k, i1)] + block_[At(k, c, i1)];
+  return std::max(0.0f, std::max(p0, p1));
 }
 
 float AutoplayPlanner::SimulatedPenalty(const PlanInput& in, int own, float target, float shift) const {
@@ -449,21 +466,29 @@ float AutoplayPlanner::SimulatedPenalty(const PlanInput& in, int own, float targ
   float x = in.runnerX, s = std::max(0.0f, shift);
   int c = own, k = std::min(slices_ - 1, FloorToInt(s / s_.slice));
   const int horizon = std::min(slices_, k + 8);
-  float total = Penalty(0, c, x);
-  // Each slice is counted once, where the body is when it gets there.
+  // Each slice is counted once, by the worst the body meets on its frames
+  // in it: a body still drifting sideways within a slice meets what lies
+  // there as surely as one entering it.
+  float total = 0.0f;
+  float worst = Penalty(k, c, x);
   for (int f = 0; f < 4096 && k < horizon - 1; ++f) {
     x += (target - x) * follow;
     s += advance;
     const int nk = std::min(horizon - 1, FloorToInt(s / s_.slice));
+    if (nk == k) {
+      worst = std::max(worst, Penalty(k, c, x));
+      continue;
+    }
     while (k < nk) {
       const int i = std::clamp(RoundToInt((x - x_min_) / cell_), 0, cells_ - 1);
       const std::int8_t g = gate_[At2(k, i)];
       if (g >= 0) c = g;
+      total += worst;
       ++k;
-      total += Penalty(k, c, x);
+      worst = Penalty(k, c, x);
     }
   }
-  return total;
+  return total + worst;
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
@@ -69,6 +70,12 @@ UiSystem::UiSystem(World& world) : world_(world) {
   next_hover_.reserve(16);
   resting_.layers.reserve(32);
   resting_now_.layers.reserve(32);
+  hits_key_.layers.reserve(32);
+  hits_now_.layers.reserve(32);
+  hits_shape_.reserve(256);
+  hits_shape_now_.reserve(256);
+  hit_nodes_.reserve(64);
+  hit_layers_.reserve(32);
 }
 
 void UiSystem::RegisterCanvas(Canvas& canvas) {
@@ -148,10 +155,9 @@ void UiSystem::Layout() {
 
 // ---- Raycast
 
-void UiSystem::RaycastNode(const Transform& t, HitState state, glm::vec2 p, const glm::mat4& parent_m,
-                           const UiRect& parent, bool layer_root, SceneObject*& hit) const {
+bool UiSystem::GatherNode(const Transform& t, HitState state, int parent, bool layer_root) {
   const SceneObject& o = t.Object();
-  if (!o.IsAlive() || !o.ActiveInHierarchy()) return;
+  if (!o.IsAlive() || !o.ActiveInHierarchy()) return false;
   const RectTransform* rt = nullptr;
   const Graphic* graphic = nullptr;
   bool masks = false;
@@ -168,42 +174,111 @@ void UiSystem::RaycastNode(const Transform& t, HitState state, glm::vec2 p, cons
       masks = true;
     }
   }
-  const glm::mat4 m = layer_root ? CanvasMatrixOf(t) : parent_m * LocalUiMatrix(t);
-  UiRect rect;
-  if (rt) rect = layer_root ? rt->Rect() : rt->RectIn(parent);
-  if (rt && masks) {
-    UiRect b{glm::vec2(m * glm::vec4(rect.min, 0, 1)), glm::vec2(m * glm::vec4(rect.min, 0, 1))};
-    for (const glm::vec2 k :
-         {rect.min, rect.max, glm::vec2(rect.min.x, rect.max.y), glm::vec2(rect.max.x, rect.min.y)}) {
-      const glm::vec2 q(m * glm::vec4(k, 0.0f, 1.0f));
-      b.min = glm::min(b.min, q);
-      b.max = glm::max(b.max, q);
-    }
-    state.clip = state.clipped ? Intersect(state.clip, b) : b;
-    state.clipped = true;
-  }
-  if (graphic && rt && state.blocks && graphic->RaycastTarget() && (!state.clipped || state.clip.Contains(p))) {
-    glm::vec2 local;
-    if (CanvasToLocalOf(m, p, local) && rect.Contains(local)) hit = &const_cast<SceneObject&>(o);
-  }
+  const std::size_t at = hit_nodes_.size();
+  HitNode node;
+  node.transform = &t;
+  node.rect_transform = rt;
+  node.parent = layer_root ? -1 : parent;
+  node.masks = rt && masks;
+  node.catches = graphic && rt && state.blocks && graphic->RaycastTarget();
+  hit_nodes_.push_back(node);
+  bool below = false;
   for (const Transform* child : t.Children()) {
     // A nested canvas that sorts on its own is tested as its own layer.
     if (const auto* c = child->Object().GetComponent<Canvas>(); c && c->OverrideSorting()) continue;
-    RaycastNode(*child, state, p, m, rect, false, hit);
+    below = GatherNode(*child, state, static_cast<int>(at), false) || below;
+  }
+  // Kept on the way to what catches the pointer, or catching it itself.
+  if (below || node.catches) return true;
+  hit_nodes_.resize(at);
+  return false;
+}
+
+void UiSystem::GatherHits() {
+  hit_nodes_.clear();
+  hit_layers_.clear();
+  for (Canvas* canvas : layers_) {
+    HitLayer layer;
+    layer.canvas = canvas;
+    layer.begin = hit_nodes_.size();
+    if (canvas->IsActiveAndEnabled()) {
+      HitState state;
+      if (const Transform* parent = canvas->GetTransform().Parent())
+        state.blocks = ResolveGroups(parent->Object()).blocks_raycasts;
+      GatherNode(canvas->GetTransform(), state, -1, true);
+    }
+    layer.end = hit_nodes_.size();
+    // A layer with nothing to catch the pointer is not looked at.
+    if (layer.end > layer.begin) hit_layers_.push_back(layer);
+  }
+  hit_matrix_.resize(hit_nodes_.size());
+  hit_rect_.resize(hit_nodes_.size());
+  hit_clip_.resize(hit_nodes_.size());
+  hit_live_.resize(hit_nodes_.size());
+}
+
+void UiSystem::ReadShapes(std::vector<const Transform*>& out) const {
+  out.clear();
+  for (const Canvas* canvas : layers_) {
+    // Depth first without recursion: the order of a walk, children in order.
+    const std::size_t start = out.size();
+    out.push_back(&canvas->GetTransform());
+    for (std::size_t i = start; i < out.size(); ++i) {
+      const auto& children = out[i]->Children();
+      out.insert(out.end(), children.begin(), children.end());
+    }
+    out.push_back(nullptr);  // the end of a tree
   }
 }
 
 SceneObject* UiSystem::RaycastAt(glm::vec2 window_px) {
   const glm::vec4 viewport = Input::Of(world_).Viewport();
-  for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
-    Canvas* canvas = *it;
+  FillKey(hits_now_, glm::vec2(0.0f), false);
+  ReadShapes(hits_shape_now_);
+  if (!SameKey(hits_now_, hits_key_) || hits_shape_now_ != hits_shape_) {
+    GatherHits();
+    std::swap(hits_key_, hits_now_);
+    std::swap(hits_shape_, hits_shape_now_);
+  }
+  // Top layer first; in a layer the last element in tree order lies on top.
+  for (auto it = hit_layers_.rbegin(); it != hit_layers_.rend(); ++it) {
+    Canvas* canvas = it->canvas;
     if (!canvas->IsActiveAndEnabled()) continue;
-    HitState state;
-    if (const Transform* parent = canvas->GetTransform().Parent())
-      state.blocks = ResolveGroups(parent->Object()).blocks_raycasts;
     const glm::vec2 p = canvas->RootCanvas().WindowToCanvas(window_px, viewport);
     SceneObject* hit = nullptr;
-    RaycastNode(canvas->GetTransform(), state, p, glm::mat4(1.0f), UiRect{}, true, hit);
+    for (std::size_t i = it->begin; i < it->end; ++i) {
+      const HitNode& n = hit_nodes_[i];
+      const Transform& t = *n.transform;
+      const RectTransform* rt = n.rect_transform;
+      const bool root = n.parent < 0;
+      const auto up = static_cast<std::size_t>(n.parent);
+      // Destroyed this frame (still in the tree until the frame's end): it
+      // and what lies below it catch nothing.
+      hit_live_[i] = (root || hit_live_[up]) && t.Object().IsAlive() && t.Object().ActiveInHierarchy();
+      if (!hit_live_[i]) continue;
+      const glm::mat4 m = root ? CanvasMatrixOf(t) : hit_matrix_[up] * LocalUiMatrix(t);
+      UiRect rect;
+      if (rt) rect = root ? rt->Rect() : rt->RectIn(hit_rect_[up]);
+      HitState state = root ? HitState{} : hit_clip_[up];
+      if (n.masks) {
+        UiRect b{glm::vec2(m * glm::vec4(rect.min, 0, 1)), glm::vec2(m * glm::vec4(rect.min, 0, 1))};
+        for (const glm::vec2 k :
+             {rect.min, rect.max, glm::vec2(rect.min.x, rect.max.y), glm::vec2(rect.max.x, rect.min.y)}) {
+          const glm::vec2 q(m * glm::vec4(k, 0.0f, 1.0f));
+          b.min = glm::min(b.min, q);
+          b.max = glm::max(b.max, q);
+        }
+        state.clip = state.clipped ? Intersect(state.clip, b) : b;
+        state.clipped = true;
+      }
+      hit_matrix_[i] = m;
+      hit_rect_[i] = rect;
+      hit_clip_[i] = state;
+      if (n.catches && (!state.clipped || state.clip.Contains(p))) {
+        glm::vec2 local;
+        if (CanvasToLocalOf(m, p, local) && rect.Contains(local)) hit = &const_cast<SceneObject&>(t.Object());
+      }
+    }
     if (hit) return hit;
   }
   return nullptr;
@@ -327,16 +402,23 @@ void UiSystem::FinishPress() {
   eligible_for_click_ = false;
 }
 
+void UiSystem::FillKey(RestingKey& key, glm::vec2 window, bool trees) const {
+  key.valid = true;
+  key.changes = ui_change_count;
+  key.viewport = Input::Of(world_).Viewport();
+  key.window = window;
+  key.layers.clear();
+  for (const Canvas* c : layers_) key.layers.push_back({c, trees ? c->GetTransform().TreeVersion() : 0u, c->Changes()});
+}
+
+bool UiSystem::SameKey(const RestingKey& a, const RestingKey& b) {
+  return a.valid && b.valid && a.changes == b.changes && a.viewport == b.viewport && a.window == b.window &&
+         a.layers == b.layers;
+}
+
 bool UiSystem::RestingUnchanged() {
-  RestingKey& now = resting_now_;
-  now.valid = true;
-  now.changes = ui_change_count;
-  now.viewport = Input::Of(world_).Viewport();
-  now.window = last_window_;
-  now.layers.clear();
-  for (const Canvas* c : layers_) now.layers.push_back({c, c->GetTransform().TreeVersion(), c->Changes()});
-  return resting_.valid && now.changes == resting_.changes && now.viewport == resting_.viewport &&
-         now.window == resting_.window && now.layers == resting_.layers;
+  FillKey(resting_now_, last_window_);
+  return SameKey(resting_now_, resting_);
 }
 
 void UiSystem::OnInput() {

@@ -96,6 +96,10 @@ class UiSystem final : public System {
   };
   // Fills key with the current state; true when it equals the last one.
   bool RestingUnchanged();
+  // The key of what lies under a finger; without the trees' versions
+  // (every move counts there) for the kept hit lists.
+  void FillKey(RestingKey& key, glm::vec2 window, bool trees = true) const;
+  static bool SameKey(const RestingKey& a, const RestingKey& b);
   struct HitState {
     bool blocks = true;
     bool clipped = false;
@@ -109,8 +113,29 @@ class UiSystem final : public System {
   void UpdateHover(SceneObject* hit);
   void BeginDragIfMoved();
   SceneObject* RaycastAt(glm::vec2 window_px);
-  void RaycastNode(const Transform& t, HitState state, glm::vec2 p, const glm::mat4& m, const UiRect& parent,
-                   bool layer_root, SceneObject*& hit) const;
+  // What can catch the pointer, gathered from the layers' trees once and
+  // kept while nothing the gathering read has changed: the flags and rects
+  // (the canvases' change counts), the viewport and the trees' shapes.
+  // Positions are read live, but only along the paths to the elements that
+  // can catch the pointer: a raycast does not walk every tree.
+  struct HitNode {
+    const Transform* transform = nullptr;
+    const RectTransform* rect_transform = nullptr;
+    int parent = -1;  // index in hit_nodes_, -1 for a layer's root
+    bool masks = false;
+    bool catches = false;  // a graphic that is a raycast target, not blocked by a group
+  };
+  struct HitLayer {
+    Canvas* canvas = nullptr;
+    std::size_t begin = 0, end = 0;  // its nodes, in tree order
+  };
+  void GatherHits();
+  // Adds t's node and those below it that lead to an element that catches
+  // the pointer; false (and nothing added) when none does.
+  bool GatherNode(const Transform& t, HitState state, int parent, bool layer_root);
+  // The transforms of every layer's tree in order: a tree that gained,
+  // lost or reordered a child shows in it.
+  void ReadShapes(std::vector<const Transform*>& out) const;
   void LayoutNode(Transform& t, const UiRect& parent, bool root);
   void PruneCanvases();
 
@@ -131,6 +156,16 @@ class UiSystem final : public System {
   glm::vec2 last_window_{0.0f};
   RestingKey resting_;
   RestingKey resting_now_;
+  RestingKey hits_key_;
+  RestingKey hits_now_;
+  std::vector<const Transform*> hits_shape_, hits_shape_now_;
+  std::vector<HitNode> hit_nodes_;
+  std::vector<HitLayer> hit_layers_;
+  // Per node, while a raycast runs: its matrix, rectangle and clip.
+  std::vector<glm::mat4> hit_matrix_;
+  std::vector<UiRect> hit_rect_;
+  std::vector<HitState> hit_clip_;
+  std::vector<char> hit_live_;
 };
 
 }  // namespace engine

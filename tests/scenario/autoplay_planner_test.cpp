@@ -151,6 +151,33 @@ TEST(AutoplayPlanner, WaitsForAWrongBlockBesideItBeforeCrossingToTheNextLane) {
   EXPECT_GE(p.Plan(in, road), 0.0f);
 }
 
+TEST(AutoplayPlanner, CommandsBetweenPlansKeepTheBodyOffTheOtherGate) {
+  // The runner passes a blue gate on the left with its body just inside it
+  // (x -0.5, half width 0.45, a red gate on the right from x 0); the blue
+  // lane after the gates straddles their border. Until the gates are behind,
+  // no command may draw the trailing body across the border, however far
+  // the runner has run since the plan.
+  std::vector<PlanItem> road{Thing(PlanKind::Gate, -6.0f, 0.0f, 0.5f, 1.5f, kBlue),
+                             Thing(PlanKind::Gate, 0.0f, 6.0f, 0.5f, 1.5f, kRed)};
+  Lane(road, kBlue, 0.5f, 2.0f, 2.5f, 40.0f);
+  AutoplayPlanner p;
+  const PlanInput in = Runner(-0.5f, kRed, 20);
+  p.Plan(in, road);
+  const float gatesEnd = 1.5f + in.bodyHalfWidth;
+  for (float shift : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+    const float target = p.Command(in, shift);
+    // The body closes a quarter of the gap a frame and runs half a unit.
+    float x = in.runnerX;
+    for (float s = shift + in.advancePerFrame; s <= gatesEnd; s += in.advancePerFrame) {
+      x += (target - x) * in.followPerFrame;
+      EXPECT_LE(x + in.bodyHalfWidth, 0.0f) << "shift " << shift << ": at s " << s << " the body touches the red gate";
+    }
+  }
+  // What holds the commands back is the lag alone: the plan itself heads
+  // over to the lane right past the gates.
+  EXPECT_GE(p.PathX(3), 0.0f);
+}
+
 TEST(AutoplayPlanner, ProtectionMakesOtherColoursHarmless) {
   // Fever: a wrong block on the way to the own colour is no reason to go round.
   std::vector<PlanItem> road{Block(kBlue, -6.0f, 6.0f, 6.0f, 8.0f)};

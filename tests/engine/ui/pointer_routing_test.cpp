@@ -2,8 +2,12 @@
 // order and hierarchy, canvas groups and raycast targets.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_test_support.h"
 
@@ -120,6 +124,66 @@ TEST_F(PointerRoutingTest, ANestedCanvasThatSortsOnItsOwnIsItsOwnLayer) {
   EXPECT_EQ(ui.Raycast(Window({420, 1000})), &cover.Object()) << "outside the badge";
   ASSERT_EQ(ui.Layers().size(), 3u);
   EXPECT_EQ(ui.Layers().back(), &lifted);
+}
+
+TEST_F(PointerRoutingTest, RaycastsAtAStillPointFollowEveryChangeOfTheUi) {
+  // What can catch the pointer is gathered once and kept while the UI does
+  // not change: every kind of change between two raycasts at the same
+  // point must show in the second.
+  engine::RectTransform& panel = Box("Panel", screen, {300, 1000}, {600, 600});
+  engine::RectTransform& item = Box("Item", panel.GetTransform(), {300, 300}, {100, 100});  // over A, in the panel
+  engine::Canvas& dialog = MakeCanvas("Dialog", 3);
+  engine::RectTransform& cover = Box("Cover", dialog, {800, 1600}, {100, 100});
+  engine::Canvas& top = MakeCanvas("Top", 20);
+  engine::RectTransform& x = Box("X", top, {300, 1000}, {60, 60});
+  engine::RectTransform& y = Box("Y", top, {300, 1000}, {60, 60});
+  top.Object().SetActive(false);
+  auto* image = item.Object().GetComponent<engine::Image>();
+  auto* group = panel.Object().AddComponent<engine::CanvasGroup>();
+  const glm::vec2 at = Window({300, 1000});
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    const engine::SceneObject* hit;
+  };
+  const std::vector<Step> steps{
+      {"nothing yet", [] {}, &item.Object()},
+      {"the item moves off the point", [&] { item.SetAnchoredPosition({500, 300}); }, &panel.Object()},
+      {"and back", [&] { item.SetAnchoredPosition({300, 300}); }, &item.Object()},
+      {"it shrinks to a corner", [&] { item.SetSizeDelta({10, 10}); item.SetAnchoredPosition({260, 260}); },
+       &panel.Object()},
+      {"it grows back", [&] { item.SetSizeDelta({100, 100}); item.SetAnchoredPosition({300, 300}); }, &item.Object()},
+      {"its parent moves it away", [&] { panel.SetAnchoredPosition({400, 1000}); }, &panel.Object()},
+      {"its parent moves it back", [&] { panel.SetAnchoredPosition({300, 1000}); }, &item.Object()},
+      {"its image goes off", [&] { image->SetEnabled(false); }, &panel.Object()},
+      {"and on", [&] { image->SetEnabled(true); }, &item.Object()},
+      {"it stops catching the pointer", [&] { image->SetRaycastTarget(false); }, &panel.Object()},
+      {"and catches it again", [&] { image->SetRaycastTarget(true); }, &item.Object()},
+      {"a group lets raycasts through the panel", [&] { group->SetBlocksRaycasts(false); }, &a.Object()},
+      {"and blocks them again", [&] { group->SetBlocksRaycasts(true); }, &item.Object()},
+      {"the item is hidden", [&] { item.Object().SetActive(false); }, &panel.Object()},
+      {"and shown", [&] { item.Object().SetActive(true); }, &item.Object()},
+      {"the panel shrinks beside the point, the item still over it",
+       [&] {
+         panel.SetSizeDelta({100, 100});
+         panel.SetAnchoredPosition({200, 1000});
+         item.SetAnchoredPosition({150, 50});
+       },
+       &item.Object()},
+      {"a mask on the panel clips it off", [&] { panel.Object().AddComponent<engine::RectMask>(); }, &a.Object()},
+      {"the dialog's cover comes over the point", [&] { cover.SetAnchoredPosition({300, 1000}); }, &cover.Object()},
+      {"the dialog sorts below the screen", [&] { dialog.SetSortOrder(-1); }, &a.Object()},
+      {"a screen opens on top", [&] { top.Object().SetActive(true); }, &y.Object()},
+      {"its last child goes to the back", [&] { y.GetTransform().SetAsFirstSibling(); }, &x.Object()},
+      {"and to the front again", [&] { y.GetTransform().SetSiblingIndex(1); }, &y.Object()},
+      {"it closes", [&] { top.Object().SetActive(false); }, &a.Object()},
+      {"A is destroyed", [&] { world.Destroy(a.Object()); }, &cover.Object()},
+  };
+  for (const Step& step : steps) {
+    step.apply();
+    EXPECT_EQ(ui.Raycast(at), step.hit) << step.change;
+    EXPECT_EQ(ui.Raycast(at), step.hit) << step.change << ", asked again";
+  }
 }
 
 TEST_F(PointerRoutingTest, ReportsWhetherThePressBeganOnTheUi) {
