@@ -1,6 +1,8 @@
 // Level 1 played headless by the --autoplay bot: simulated frames per CPU
 // second including the bot, heap allocations per frame while the level runs
-// (target: 0), counted by the replaced global operator new
+// (from its 120th frame to its end trigger; target: 0) and per level load
+// before that (allocs_per_level_restart: the load, the start screen, the
+// first frames), counted by the replaced global operator new
 // (bench/alloc_counter.h), and the cost of a frame by the size of the stack
 // (a tall stack must cost about what a short one does); the bot's own share
 // of a frame (bot_us_per_frame) is timed apart from the world's tick.
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -166,7 +169,13 @@ void BM_LevelBot(benchmark::State& state) {
   // Sampled frames by stack size: short (5 to 15 pieces) and tall (300 or more).
   double shortCpu = 0.0, tallCpu = 0.0;
   long long shortFrames = 0, tallFrames = 0;
-  long long botAllocations = 0;
+  long long botAllocations = 0, frameAllocations = 0;
+  // After the first level: lists that grow once per process (the first
+  // zone's tiles subscribing, the first letters) have their room by then.
+  long long laterAllocations = 0, laterRunning = 0;
+  // Allocations of each level again (not timed): its load, its start screen
+  // and its run's first frames, the warm frames the counted ones follow.
+  long long restartAllocations = 0;
   // Copies the pool had to make while a level ran: its start-up fill fell
   // short of what the levels lay.
   long long copiesMade = 0;
@@ -186,6 +195,12 @@ void BM_LevelBot(benchmark::State& state) {
     const double t1 = sample ? ThreadCpuSeconds() : 0.0;
     game.Host().Frame(kFrame);
     bench_alloc::counting.store(false, std::memory_order_relaxed);
+    const long long frameAllocs = bench_alloc::allocations.load(std::memory_order_relaxed) - before;
+    frameAllocations += frameAllocs;
+    if (counted && levels > 0) {
+      laterAllocations += frameAllocs;
+      ++laterRunning;
+    }
     const double t2 = sample ? ThreadCpuSeconds() : 0.0;
     if (counted)
       copiesMade += std::max(
@@ -213,7 +228,15 @@ void BM_LevelBot(benchmark::State& state) {
       loopCpu += CpuSeconds() - stretchCpu;
       state.PauseTiming();
       ++levels;
+      const long long beforeRestart = bench_alloc::allocations.load();
+      // Counted, but not traced: the sites printed are the running frames'.
+      void (*tracer)() = bench_alloc::on_allocation;
+      bench_alloc::on_allocation = nullptr;
+      bench_alloc::counting = true;
       const bool again = game.Restart();
+      bench_alloc::counting = false;
+      bench_alloc::on_allocation = tracer;
+      restartAllocations += bench_alloc::allocations.load() - beforeRestart;
       state.ResumeTiming();
       stretchCpu = CpuSeconds();
       if (!again) {
@@ -229,7 +252,11 @@ void BM_LevelBot(benchmark::State& state) {
   // The bot's own CPU in the sampled frames, and its share of them.
   state.counters["bot_share_of_frame"] = sampledCpu > 0.0 ? sampledBotCpu / sampledCpu : 0.0;
   state.counters["allocs_per_frame"] =
-      running > 0 ? static_cast<double>(bench_alloc::allocations.load()) / static_cast<double>(running) : 0.0;
+      running > 0 ? static_cast<double>(frameAllocations) / static_cast<double>(running) : 0.0;
+  state.counters["allocs_per_frame_after_level_1"] =
+      laterRunning > 0 ? static_cast<double>(laterAllocations) / static_cast<double>(laterRunning) : 0.0;
+  state.counters["allocs_per_level_restart"] =
+      levels > 0 ? static_cast<double>(restartAllocations) / static_cast<double>(levels) : 0.0;
   state.counters["bot_allocs_per_frame"] =
       running > 0 ? static_cast<double>(botAllocations) / static_cast<double>(running) : 0.0;
   state.counters["bot_us_per_frame"] = sampled > 0 ? sampledBotCpu * 1e6 / static_cast<double>(sampled) : 0.0;
@@ -262,6 +289,7 @@ void BM_BlocksOutByLevel(benchmark::State& state) {
   game::ObjectPool& pool = game::ObjectPool::Instance();
   const std::string tag = game::ColorBlock::kPoolTag, name = game::ColorBlock::kPoolName;
   const std::size_t filled = pool.CopyCount(tag, name);
+  const std::map<std::string, int> madeBefore = pool.MadeOnDemand();
   std::size_t most = 0;
   int mostLevel = 1, levels = 0;
   for (auto _ : state) {
@@ -281,7 +309,19 @@ void BM_BlocksOutByLevel(benchmark::State& state) {
       ++levels;
     }
   }
+  // Copies made because none was idle, from the first level's start (its
+  // warm frames are past) to the last level's end: the templates the
+  // start-up fill must cover.
+  int onDemand = 0;
+  for (const auto& [item, made] : pool.MadeOnDemand()) {
+    const auto before = madeBefore.find(item);
+    const int n = made - (before == madeBefore.end() ? 0 : before->second);
+    if (n <= 0) continue;
+    onDemand += n;
+    std::fprintf(stderr, "Made in play: %d of %s\n", n, item.c_str());
+  }
   state.counters["levels"] = levels;
+  state.counters["copies_made_in_play"] = onDemand;
   state.counters["most_blocks_out"] = static_cast<double>(most);
   state.counters["at_level"] = mostLevel;
   state.counters["start_up_blocks"] = static_cast<double>(filled);

@@ -108,6 +108,9 @@ class Transform {
   int ChildCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
   const std::vector<Transform*>& Children() const { return children_; }
+  // Room for `count` more children than it has: a pooled copy that takes
+  // objects under it in play (blocks, coins) has the room from its making.
+  void ReserveChildren(std::size_t count) { children_.reserve(children_.size() + count); }
   int SiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsLastSibling();

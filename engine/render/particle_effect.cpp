@@ -27,7 +27,11 @@ std::uint64_t NextSeed() {
 
 ParticleEffect::ParticleEffect() : ParticleEffect(ParticleSettings{}) {}
 
-ParticleEffect::ParticleEffect(ParticleSettings settings) : settings_(std::move(settings)), rng_(NextSeed()) {}
+ParticleEffect::ParticleEffect(ParticleSettings settings) : settings_(std::move(settings)), rng_(NextSeed()) {
+  // Effects are made with their pooled copies at start-up: their particles
+  // too, so the first burst in play allocates nothing.
+  EnsureCapacity();
+}
 
 ParticleEffect::~ParticleEffect() { Registry<ParticleEffect>::Remove(registry_slot_); }
 
@@ -70,11 +74,16 @@ void ParticleEffect::Play(bool with_children) {
   // Gates play their bursts as the runner passes: one list kept for every
   // call rather than one made per call. Playing starts no other effect, so
   // no call runs inside another.
-  static std::vector<ParticleEffect*> effects;
+  std::vector<ParticleEffect*>& effects = Scratch();
   effects.clear();
   Object().GetComponentsInChildren<ParticleEffect>(effects);
   for (ParticleEffect* e : effects) e->PlaySelf();
   effects.clear();
+}
+
+std::vector<ParticleEffect*>& ParticleEffect::Scratch() {
+  static std::vector<ParticleEffect*> effects;
+  return effects;
 }
 
 void ParticleEffect::Stop(bool with_children, bool clear) {
@@ -82,7 +91,12 @@ void ParticleEffect::Stop(bool with_children, bool clear) {
     StopSelf(clear);
     return;
   }
-  for (ParticleEffect* e : Object().GetComponentsInChildren<ParticleEffect>(true)) e->StopSelf(clear);
+  // Pickups stop theirs each time one is taken: the kept list again.
+  std::vector<ParticleEffect*>& effects = Scratch();
+  effects.clear();
+  Object().GetComponentsInChildren<ParticleEffect>(effects, true);
+  for (ParticleEffect* e : effects) e->StopSelf(clear);
+  effects.clear();
 }
 
 void ParticleEffect::Clear(bool with_children) {
@@ -90,7 +104,11 @@ void ParticleEffect::Clear(bool with_children) {
     live_ = 0;
     return;
   }
-  for (ParticleEffect* e : Object().GetComponentsInChildren<ParticleEffect>(true)) e->live_ = 0;
+  std::vector<ParticleEffect*>& effects = Scratch();
+  effects.clear();
+  Object().GetComponentsInChildren<ParticleEffect>(effects, true);
+  for (ParticleEffect* e : effects) e->live_ = 0;
+  effects.clear();
 }
 
 void ParticleEffect::PlaySelf() {

@@ -121,6 +121,9 @@ class ParticleEffect final : public Component {
   void OnUpdate() override;
 
  private:
+  // The list Play, Stop and Clear gather an effect's children in, kept
+  // across calls; none of them runs inside another.
+  static std::vector<ParticleEffect*>& Scratch();
   friend class Registry<ParticleEffect>;
   void PlaySelf();
   void StopSelf(bool clear);

@@ -5,6 +5,7 @@
 // overflow.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/core/text_anchor.h"
 #include "engine/ui/graphic.h"
@@ -19,7 +20,9 @@ class Text final : public Graphic {
   enum class VerticalOverflow { Truncate, Overflow };
 
   const std::string& GetText() const { return text_; }
-  void SetText(std::string text);
+  // Copied into the text it holds, whose room is kept: a pooled text shown
+  // again and again allocates only for a longer text than it had.
+  void SetText(std::string_view text);
 
   // In canvas units; fractional sizes are allowed (animated texts).
   float FontSize() const { return font_size_; }

@@ -1,5 +1,8 @@
 #include "game/core/object_pool.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
@@ -21,6 +24,11 @@ void ObjectPool::Init(std::function<void()> callBack) {
     engine::Log::WarningF("The pool has {} template paths but {} details; the extra entries are ignored",
                           assetPaths.size(), assetDetails.size());
   initCallBack_ = std::move(callBack);
+  // Room for the resets of play (a platform with its blocks and coins, the
+  // blocks inside it) before the first one: a reset in play grows nothing.
+  constexpr std::size_t kResetDepths = 3, kResetTargets = 256;
+  resetLists_.resize(std::max(resetLists_.size(), kResetDepths));
+  for (auto& list : resetLists_) list.reserve(kResetTargets);
   StartRoutine(LoadRoutine());
 }
 
@@ -106,6 +114,7 @@ engine::SceneObject* ObjectPool::MakeCopy(const std::string& path, const PoolIte
   if (!pi) pi = copy->AddComponent<PoolItem>();
   if (settings) pi->Apply(*settings);
   pi->ours_ = true;
+  pi->pool_ = this;
   poolItemReferences_.emplace_back(copy);
   poolItemCompCache_[copy] = pi;
   return copy;
@@ -147,6 +156,9 @@ engine::SceneObject* ObjectPool::GetItemFromPool(const std::string& tag, const s
     if (PoolItem* pi = PoolItemOf(*copy)) {
       pi->idle_ = false;
       pi->leaving_ = false;
+      // An exit still playing belongs to the use before: it never ends it.
+      pi->exitCallback_ = nullptr;
+      pi->exitScreen_ = nullptr;
       ++pi->lends_;
     }
     copy->SetActive(true);
@@ -159,6 +171,7 @@ engine::SceneObject* ObjectPool::GetItemFromPool(const std::string& tag, const s
     auto settings = nameSettings_.find(name);
     copy = MakeCopy(path->second, settings == nameSettings_.end() ? nullptr : &settings->second);
     if (!copy) return nullptr;
+    ++madeOnDemand_[name];
     if (PoolItem* pi = PoolItemOf(*copy)) ++pi->lends_;
     copy->SetActive(true);
   }
@@ -216,20 +229,26 @@ void ObjectPool::ReturnItemToPool(engine::SceneObject* item, std::function<void(
         break;
       }
     if (screen) {
-      engine::Ref<engine::SceneObject> handle(item);
-      engine::Ref<ObjectPool> self(this);
       engine::Ref<PoolItem> record(pi);
       const unsigned lend = pi->lends_;
       pi->leaving_ = true;
+      pi->exitCallback_ = std::move(callback);
+      pi->exitScreen_ = screen;
       screen->ExecuteExitAnim(
-          [self, handle, record, lend, screen, callback] {
-            if (!self || !handle || !record) return;
+          [record, lend] {
+            // The copy, its record and the pool may all be gone by now.
+            if (!record || !record->pool_) return;
             if (record->lends_ != lend || record->idle_) return;
-            record->leaving_ = false;
-            self->ReturnLentChildren(*handle);
-            self->ResetItem(*handle);
-            self->RePool(*handle, callback);
-            screen->UIElementReturnedBack();
+            PoolItem& pi = *record;
+            ObjectPool& pool = *pi.pool_;
+            engine::SceneObject& item = pi.Object();
+            IPoolScreenAnimator* screen = pi.exitScreen_;
+            pi.exitScreen_ = nullptr;
+            pi.leaving_ = false;
+            pool.ReturnLentChildren(item);
+            pool.ResetItem(item);
+            pool.RePool(item, std::exchange(pi.exitCallback_, nullptr));
+            if (screen) screen->UIElementReturnedBack();
           },
           kScreenExitSpeed, 0.0f);
       return;

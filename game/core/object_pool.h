@@ -11,6 +11,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/core/small_function.h"
 #include "game/core/init_callback.h"
 #include "game/core/singleton.h"
 #include "game/core/tags.h"
@@ -28,6 +29,9 @@ struct PoolItemSettings {
   // when the start-up copies are all out (the largest levels' blocks).
   int idleCount = 0;
 };
+
+class ObjectPool;
+class IPoolScreenAnimator;
 
 // On every pooled copy.
 class PoolItem final : public engine::Component {
@@ -52,6 +56,11 @@ class PoolItem final : public engine::Component {
   // Times lent: an exit that ends after its copy was parked and lent again
   // leaves the new use alone.
   unsigned lends_ = 0;
+  // A screen's exit in play: what its return asked for, kept here so the
+  // exit's callback holds no more than this record.
+  std::function<void()> exitCallback_;
+  IPoolScreenAnimator* exitScreen_ = nullptr;
+  engine::Ref<ObjectPool> pool_;
 };
 
 // One per pooled template: its PoolItem values (none: the path is skipped),
@@ -62,18 +71,22 @@ struct AssetDetails {
   std::string Tag;
 };
 
+// What an exit animation calls when it ends: small callables are kept inside
+// it (the size of a tween's callback), so a screen's exit allocates nothing.
+using PoolExitCallback = engine::SmallFunction<void(), 48>;
+
 // Screens leave with an exit animation before they are pooled again. The
 // screen animators implement these.
 class IPoolScreenAnimator {
  public:
   virtual ~IPoolScreenAnimator() = default;
-  virtual void ExecuteExitAnim(std::function<void()> callBack, float speed, float delay) = 0;
+  virtual void ExecuteExitAnim(PoolExitCallback callBack, float speed, float delay) = 0;
   virtual void UIElementReturnedBack() = 0;
 };
 class IPoolComponentAnimator {
  public:
   virtual ~IPoolComponentAnimator() = default;
-  virtual void ExecuteAnimExit(std::function<void()> callback, float animTime) = 0;
+  virtual void ExecuteAnimExit(PoolExitCallback callback, float animTime) = 0;
 };
 
 class ObjectPool final : public KESTO_OSTREL_Singleton<ObjectPool>, public IInitCallBack {
@@ -107,6 +120,9 @@ class ObjectPool final : public KESTO_OSTREL_Singleton<ObjectPool>, public IInit
   std::size_t IdleCount(const std::string& tag, const std::string& name) const;
   std::size_t CopyCount() const { return poolItemReferences_.size(); }
   std::size_t CopyCount(const std::string& tag, const std::string& name) const;
+  // Copies made because none was idle when one was asked for, by item name:
+  // the start-up fill fell short of what play needed.
+  const std::map<std::string, int>& MadeOnDemand() const { return madeOnDemand_; }
   bool IsIdle(engine::SceneObject& item);
   // A screen between its return and its parking.
   bool IsLeaving(engine::SceneObject& item);
@@ -133,6 +149,7 @@ class ObjectPool final : public KESTO_OSTREL_Singleton<ObjectPool>, public IInit
   std::unordered_map<const engine::SceneObject*, engine::Ref<PoolItem>> poolItemCompCache_;
   std::unordered_map<const engine::SceneObject*, std::function<void()>> poolReturnActionDict_;
   std::function<void()> initCallBack_;
+  std::map<std::string, int> madeOnDemand_;
   bool fill_finished_ = false;
   // The components ResetItem calls, one list per depth of nested resets.
   std::vector<std::vector<IResetToDefaults*>> resetLists_;

@@ -90,6 +90,8 @@ void AlphabetPickup::ResetToDefaults() {
 // ------------------------------------------------------------ LetterSpot
 
 void LetterSpot::OnCreate() {
+  // Its one letter hangs under it in play.
+  GetTransform().ReserveChildren(1);
   // Pooled copies are built inactive: the platform is looked for anyway.
   if (auto* platform = Object().GetComponentInParent<ISplinePlatform>(true))
     platform->RegisterPickupGenerator(this);

@@ -330,6 +330,7 @@ void GameManager::ResetParams() {
   resultsStarted_ = false;
   if (ABTestManager::Instance().PowerUps()) PowerUpsManager::Instance().ResetParams();
   sessionPickupLetterIndices.clear();
+  sessionPickupLetterIndices.reserve(32);  // a run's letters, without growing in play
 }
 
 void GameManager::TakeRunner(const char* templateName, const std::string& characterId) {

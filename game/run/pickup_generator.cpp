@@ -11,6 +11,15 @@ namespace game {
 void PickupGenerator::KeepAsDefaults() {
   defPickupType = pickupType;
   defAmt = pickupAmt;
+  // Room for the largest grid of these settings, made with the pooled copy:
+  // laying it in play then grows no list.
+  const std::size_t grid = static_cast<std::size_t>(std::max({1, minCount, maxCount})) *
+                           static_cast<std::size_t>(std::max(1, HorizontalRows)) *
+                           static_cast<std::size_t>(std::max(1, VerticalRows));
+  if (pickupList.capacity() < grid) {
+    pickupList.reserve(grid);
+    GetTransform().ReserveChildren(grid);
+  }
 }
 
 void PickupGenerator::OnCreate() {

@@ -135,6 +135,7 @@ void PlayerController::Initialize(const std::string& modelName, SplineHelper* in
   if (rb) rb->SetKinematic(false);
   // Room for a long level's stack, so collecting never grows the lists.
   piecesList.reserve(512);
+  if (PiecesParent) PiecesParent->GetTransform().ReserveChildren(512);
   rowColorBlock.reserve(64);
   Stop(SpeedFX);
   if (SpeedFX) SpeedFX->SetStartColor(gen.GetCurrentColor());

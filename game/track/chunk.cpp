@@ -34,6 +34,17 @@ ScoreMultColor Chunk::GetScoreMultColor() const {
   return c;
 }
 
+void Chunk::OnCreate() {
+  // Chunks are pooled copies made at start-up: room for a long zone's tiles
+  // and their end now, so building one in play grows no list.
+  constexpr std::size_t kTilesUpFront = 24;
+  m_Platforms.reserve(kTilesUpFront + 1);
+  resetObjects_.reserve(kTilesUpFront + 1);
+  smps.reserve(kTilesUpFront);
+  GetTransform().ReserveChildren(kTilesUpFront + 1);
+  endObject_.reserve(32);
+}
+
 void Chunk::Init(const MultiplierChunkData& data, const glm::vec3& start, engine::Transform* parent,
                  std::function<void()> onDone) {
   StopRoutine(build_);
@@ -43,13 +54,14 @@ void Chunk::Init(const MultiplierChunkData& data, const glm::vec3& start, engine
   if (const auto* w = dynamic_cast<const IBreakableWallData*>(&data)) wall = w->GetBreakableWallData();
   engine::Ref<engine::SceneObject> p(parent ? &parent->Object() : &Object());
   building_ = true;
-  build_ = StartRoutine(
-      GenerateScoreMults(data.GetScoreMultDetails(), data.EndObjectPoolId(), wall, start, p, std::move(onDone)));
+  endObject_ = data.EndObjectPoolId();
+  build_ = StartRoutine(GenerateScoreMults(data.GetScoreMultDetails(), wall, start, p, std::move(onDone)));
 }
 
-engine::Routine Chunk::GenerateScoreMults(ScoreMultDetails d, std::string endObject,
-                                          std::optional<BreakableWallData> wall, glm::vec3 start,
-                                          engine::Ref<engine::SceneObject> parent, std::function<void()> onDone) {
+engine::Routine Chunk::GenerateScoreMults(ScoreMultDetails d, std::optional<BreakableWallData> wall,
+                                          glm::vec3 start, engine::Ref<engine::SceneObject> parent,
+                                          std::function<void()> onDone) {
+  const std::string& endObject = endObject_;
   smps.clear();
   const ScoreMultColor colors = GetScoreMultColor();
   const int N = d.totalMults;
@@ -149,11 +161,19 @@ void Chunk::Reset() {
   building_ = false;
   smps.clear();
   chunkEnd_ = nullptr;
-  auto objects = std::move(m_Platforms);
-  m_Platforms.clear();
+  // A return that reaches back here finds the walk below under way.
+  if (resetting_) return;
+  // Walked from a list of their own; both lists keep their room for the
+  // next zone.
+  std::vector<engine::Ref<engine::SceneObject>>& objects = resetObjects_;
+  objects.clear();
+  objects.swap(m_Platforms);
+  resetting_ = true;
   ObjectPool& pool = ObjectPool::Instance();
   for (auto& o : objects)
     if (o && !pool.IsIdle(*o)) pool.ReturnItemToPool(o.Get());
+  resetting_ = false;
+  objects.clear();
 }
 
 }  // namespace game

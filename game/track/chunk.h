@@ -45,10 +45,16 @@ class Chunk final : public engine::Component {
   IChunkEnd* GetChunkEnd() const;
   bool Building() const { return building_; }
 
+  void OnCreate() override;
+
  private:
-  engine::Routine GenerateScoreMults(ScoreMultDetails details, std::string endObject,
-                                     std::optional<BreakableWallData> wall, glm::vec3 start,
-                                     engine::Ref<engine::SceneObject> parent, std::function<void()> onDone);
+  engine::Routine GenerateScoreMults(ScoreMultDetails details, std::optional<BreakableWallData> wall,
+                                     glm::vec3 start, engine::Ref<engine::SceneObject> parent,
+                                     std::function<void()> onDone);
+  // The end object's pool name of the chunk being built, kept with its room.
+  std::string endObject_;
+  std::vector<engine::Ref<engine::SceneObject>> resetObjects_;
+  bool resetting_ = false;
   engine::Ref<engine::Component> chunkEnd_;
   engine::RoutineHandle build_;
   bool building_ = false;

@@ -114,10 +114,16 @@ void ColorChanger::OnDestroy() {
 void MultiColorChanger::OnCreate() {
   if (m_ColorChangers.empty())
     for (ColorChanger* c : Object().GetComponentsInChildren<ColorChanger>(true)) m_ColorChangers.emplace_back(c);
+  // Room for the widest row, so keeping the order allocates nothing in play.
+  constexpr std::size_t kWidestRow = 4;
+  gateOrder_.reserve(std::max(kWidestRow, m_ColorChangers.size()));
 }
 
 void MultiColorChanger::Init(BlockColor primary, const std::vector<BlockColor>& others, int sectionID) {
   m_PrimaryColor = primary;
+  // The first Init sees the row as built (or as gates were added since).
+  if (gateOrder_.size() != m_ColorChangers.size()) gateOrder_ = m_ColorChangers;
+  m_ColorChangers = gateOrder_;
   const int n = static_cast<int>(m_ColorChangers.size());
   for (int i = 0; i < n; ++i) {
     const int j = engine::Random::Range(0, n);

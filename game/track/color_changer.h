@@ -84,6 +84,11 @@ class MultiColorChanger : public engine::Component {
   void OnDisable() override;
 
  private:
+  // The gates in the order the row was built with. Each Init shuffles from
+  // this order, so a pooled row draws the same colours whether it is a new
+  // copy or one that was shuffled before (how many copies the pool made
+  // must not change the game).
+  std::vector<engine::Ref<ColorChanger>> gateOrder_;
   engine::Subscriptions subscriptions_;
 };
 

@@ -45,6 +45,12 @@ void ColorLaneGenerator::OnCreate() {
   constexpr std::size_t kPiecesUpFront = 192;
   piecesList.reserve(kPiecesUpFront);
   resetPieces_.reserve(kPiecesUpFront);
+  ContainerTransform().ReserveChildren(kPiecesUpFront);
+  // And for the widest road's lanes and their colours.
+  constexpr std::size_t kLanesUpFront = 8;
+  _colors.reserve(kLanesUpFront);
+  m_RowLaneDetails.reserve(kLanesUpFront);
+  _laneDetails.otherColors.reserve(kLanesUpFront);
 }
 
 void ColorLaneGenerator::OnEnable() {

@@ -661,14 +661,18 @@ void EnvironmentGenerator::ResetParams() {
 Chunk* EnvironmentGenerator::CurrentChunk() const { return m_CurrentChunk.Get(); }
 
 void EnvironmentGenerator::ResetChunks() {
-  auto chunks = std::move(m_MultiplierChunks);
-  m_MultiplierChunks.clear();
+  // Walked from a list of their own (a return may lay or reset more); both
+  // lists keep their room for the next level's zone.
+  std::vector<engine::Ref<Chunk>>& chunks = resetChunks_;
+  chunks.clear();
+  chunks.swap(m_MultiplierChunks);
   ObjectPool& pool = ObjectPool::Instance();
   for (auto& c : chunks)
     if (c) {
       c->Reset();
       if (!pool.IsIdle(c->Object())) pool.ReturnItemToPool(&c->Object());
     }
+  chunks.clear();
   m_CurrentChunk = nullptr;
   CurrentChunkIndex = 0;
   zoneLaid_ = false;
@@ -729,10 +733,10 @@ engine::Routine EnvironmentGenerator::LayMultiplierZone() {
     obj->GetTransform().SetParent(&root->GetTransform(), false);
     obj->GetTransform().SetLocalPosition(p);
     obj->GetTransform().SetLocalEulerAngles({0, 0, 0});
-    // Shared with the chunk's callback, which may outlive this routine.
-    auto done = std::make_shared<bool>(false);
-    chunk->Init(*data, glm::vec3(0.0f), &obj->GetTransform(), [done] { *done = true; });
-    while (!*done) co_await engine::NextFrame{};
+    // Built over the next frames; a chunk taken back meanwhile ends it too.
+    engine::Ref<Chunk> building(chunk);
+    chunk->Init(*data, glm::vec3(0.0f), &obj->GetTransform(), nullptr);
+    while (building && building->Building()) co_await engine::NextFrame{};
     const ScoreMultDetails d = data->GetScoreMultDetails();
     p.z += d.platformLength * static_cast<float>(d.totalMults);
     if (IChunkEnd* end = chunk->GetChunkEnd()) p.z += end->GetSize();

@@ -135,6 +135,7 @@ class EnvironmentGenerator final : public KESTO_OSTREL_Singleton<EnvironmentGene
   void OnEndAreaEntered();
   const MultiplierChunkDatas* m_MultiplierChunkDatas = nullptr;
   std::vector<engine::Ref<Chunk>> m_MultiplierChunks;
+  std::vector<engine::Ref<Chunk>> resetChunks_;
   engine::Ref<Chunk> m_CurrentChunk;
   engine::Ref<engine::SceneObject> zoneRoot_;
   engine::RoutineHandle zoneLaying_;

@@ -24,6 +24,8 @@ void UIAnimator::OnCreate() {
   // first frame's entry begins, and a hidden screen must not take a tap.
   cg->SetAlpha(0.0f);
   cg->SetInteractable(false);
+  // An entry or exit keeps at most three tweens (fade, colour, move).
+  tweens_.reserve(3);
 }
 
 void UIAnimator::OnEnable() {
@@ -103,24 +105,22 @@ void UIAnimator::ExecuteEnterAnim() {
   });
 }
 
-void UIAnimator::ExecuteExitAnim(std::function<void()> callBack, float speed, float /*delay*/) {
+void UIAnimator::ExecuteExitAnim(PoolExitCallback callBack, float speed, float /*delay*/) {
   leaving_ = true;
   Exit(std::move(callBack), speed);
 }
 
-void UIAnimator::Exit(std::function<void()> callBack, float speed) {
+void UIAnimator::Exit(PoolExitCallback callBack, float speed) {
   StopOwnTweens();
   if (cg) cg->SetInteractable(false);
-  Play(false, speed, exitSmoothingCurve, [cb = std::move(callBack)] {
-    if (cb) cb();
-  });
+  Play(false, speed, exitSmoothingCurve, std::move(callBack));
 }
 
-void UIAnimator::Play(bool in, float seconds, engine::Ease ease, std::function<void()> done) {
+void UIAnimator::Play(bool in, float seconds, engine::Ease ease, PoolExitCallback done) {
   engine::World& world = GetWorld();
   auto& tw = engine::Tweens::Of(world);
   if (openType == OpenType::Fade) {
-    Keep(ui::TweenAlpha(world, cg, in ? 1.0f : 0.0f, in ? fadeInSpeed : fadeOutSpeed).SetEase(ease).OnComplete(done));
+    Keep(ui::TweenAlpha(world, cg, in ? 1.0f : 0.0f, in ? fadeInSpeed : fadeOutSpeed).SetEase(ease).OnComplete(std::move(done)));
     return;
   }
   if (focusBG) Keep(ui::TweenColor(world, focusBG, in ? normalColor : zeroAlpha, seconds).SetEase(ease));
@@ -142,7 +142,7 @@ void UIAnimator::Play(bool in, float seconds, engine::Ease ease, std::function<v
     Keep(tw.DelayedCall(seconds, std::move(done), true));
     return;
   }
-  Keep(ui::TweenAnchored(world, box, in ? defContainerPos : offScreenPos, seconds).SetEase(ease).OnComplete(done));
+  Keep(ui::TweenAnchored(world, box, in ? defContainerPos : offScreenPos, seconds).SetEase(ease).OnComplete(std::move(done)));
 }
 
 void UIAnimator::AnimComplete() {

@@ -48,7 +48,7 @@ class UIAnimator final : public engine::Component, public IPoolScreenAnimator {
   glm::vec3 offScreenPos{0.0f};
 
   void ExecuteEnterAnim();
-  void ExecuteExitAnim(std::function<void()> callBack, float speed, float delay) override;
+  void ExecuteExitAnim(PoolExitCallback callBack, float speed, float delay) override;
   void AnimComplete();
   void UIElementReturnedBack() override;
   void DecideOffScreenPos();
@@ -62,9 +62,9 @@ class UIAnimator final : public engine::Component, public IPoolScreenAnimator {
   // the screen is still entering must not be followed by the entry's
   // completion making the leaving screen interactable again.
   void StopOwnTweens();
-  void Exit(std::function<void()> callBack, float speed);
+  void Exit(PoolExitCallback callBack, float speed);
   // The entry (in) or the exit over seconds; done when it ends.
-  void Play(bool in, float seconds, engine::Ease ease, std::function<void()> done);
+  void Play(bool in, float seconds, engine::Ease ease, PoolExitCallback done);
   engine::Tween Keep(engine::Tween t);
   glm::vec3 ContainerPos() const;
 

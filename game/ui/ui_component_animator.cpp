@@ -68,16 +68,14 @@ void UIComponentAnimator::ResetOutOfScreen() {
   if (rt) rt->SetAnchoredPosition3D(offScreenPos);
 }
 
-void UIComponentAnimator::ExecuteAnimExit(std::function<void()> callback, float animTime) {
+void UIComponentAnimator::ExecuteAnimExit(PoolExitCallback callback, float animTime) {
   if (animType == AnimType::Continuous) return;
   if (!rt) rt = &engine::RectTransform::Of(Object());
   engine::Tweens::Of(GetWorld()).KillTarget(&Object());
   ui::TweenAnchored(GetWorld(), rt, offScreenPos, animTime)
       .SetEase(engine::Ease::InQuad)
       .SetUnscaled()
-      .OnComplete([cb = std::move(callback)] {
-        if (cb) cb();
-      });
+      .OnComplete(std::move(callback));
   cycleStart = false;
 }
 

@@ -54,7 +54,7 @@ class UIComponentAnimator final : public engine::Component, public IPoolComponen
   engine::Ref<engine::CanvasGroup> CG;
   bool cycleStart = false;
 
-  void ExecuteAnimExit(std::function<void()> callback, float animTime) override;
+  void ExecuteAnimExit(PoolExitCallback callback, float animTime) override;
   void ExecuteAnimEnter();
   void ExecuteContinuousAnim();
   void ResetOutOfScreen();

@@ -30,10 +30,17 @@ void UIPickupWordProcessorBasic::ProcessWord() {
   if (RewardFillImage) RewardFillImage->SetFillAmount(length > 0 ? static_cast<float>(n) / length : 0.0f);
 }
 
-std::string UIPickupWordProcessorBasic::GetFormattedText(int lettersPicked) const {
+void UIPickupWordProcessorBasic::OnCreate() {
+  // A word of up to 24 letters with its colour marks.
+  formatted_.reserve(64);
+  currPickupWord.reserve(24);
+}
+
+const std::string& UIPickupWordProcessorBasic::GetFormattedText(int lettersPicked) const {
   if (lettersPicked <= 0) return currPickupWord;
   const std::size_t n = std::min(static_cast<std::size_t>(lettersPicked), currPickupWord.size());
-  return kPickedColor + currPickupWord.substr(0, n) + "</color>" + currPickupWord.substr(n);
+  formatted_.assign(kPickedColor).append(currPickupWord, 0, n).append("</color>").append(currPickupWord, n);
+  return formatted_;
 }
 
 void RegisterPickupWordStatusTemplate(engine::World& world) {

@@ -21,9 +21,16 @@ class UIPickupWordProcessorBasic final : public engine::Component {
   std::string currPickupWord;
 
   void ProcessWord();
-  std::string GetFormattedText(int lettersPicked) const;
+  // Valid until the next call.
+  const std::string& GetFormattedText(int lettersPicked) const;
 
+  void OnCreate() override;
   void OnEnable() override;
+
+ private:
+  // The marked-up word, built in place: a letter taken in play allocates
+  // nothing once it has the room.
+  mutable std::string formatted_;
 };
 
 void RegisterPickupWordStatusTemplate(engine::World& world);

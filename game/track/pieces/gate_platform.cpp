@@ -72,6 +72,9 @@ void BuildGateRow(engine::SceneObject& root, const GateRowShape& g, float width,
     veil.GetTransform().SetLocalPosition({0.0f, g.height * 0.5f, 0.0f});
     veil.GetTransform().SetLocalScale({gateWidth - 0.3f, g.height, 1.0f});
     auto* veilMR = veil.AddComponent<engine::MeshRenderer>(look.veil, look.veilMaterial);
+    // Each gate tints its own veil: its material copy is made with the row
+    // (at start-up) rather than by the first colouring in play.
+    veilMR->MaterialInstance();
 
     auto& fx = world.CreateObject("BurstFX", &gate.GetTransform());
     fx.GetTransform().SetLocalPosition({0.0f, g.height * 0.5f, 0.0f});

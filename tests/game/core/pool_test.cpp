@@ -27,9 +27,9 @@ class Resettable final : public engine::Component, public game::IResetToDefaults
 // A screen animator whose exit ends when the test says so.
 class FakeScreen final : public engine::Component, public game::IPoolScreenAnimator {
  public:
-  std::function<void()> pending;
+  game::PoolExitCallback pending;
   int returned_back = 0;
-  void ExecuteExitAnim(std::function<void()> cb, float, float) override { pending = std::move(cb); }
+  void ExecuteExitAnim(game::PoolExitCallback cb, float, float) override { pending = std::move(cb); }
   void UIElementReturnedBack() override { ++returned_back; }
 };
 

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/core/random.h"
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -98,6 +102,42 @@ TEST_F(GateTest, TheRowIsShuffledSoThePrimaryGateMoves) {
       if (g->GetChangeCol() == BlockColor::Color1) primaryGate.insert(g->Object().Name());
   }
   EXPECT_GE(primaryGate.size(), 3u);
+}
+
+// A pooled row is lent again and again; which gate gets which colour must
+// depend on the draw alone, not on the shuffles of the row's earlier uses
+// (or the game would change with the number of copies the pool made).
+TEST_F(GateTest, ARowUsedBeforeColoursItsGatesAsANewRowDoes) {
+  engine::SceneObject* usedCopy = pool->GetItemFromPool("EnvBlock", "PlatformColorChanger4");
+  ASSERT_NE(usedCopy, nullptr);
+  MultiColorChanger* used = usedCopy->GetComponentInChildren<MultiColorChanger>();
+  ASSERT_NE(used, nullptr);
+  const std::vector<BlockColor> others = {BlockColor::Color2, BlockColor::Color3, BlockColor::Color4};
+  for (std::uint64_t seed : {3u, 11u, 29u}) {
+    engine::Random::Seed(seed);
+    used->Init(BlockColor::Color1, others, 1);
+  }
+  // Back to the pool and lent again, as the track does with its rows; the
+  // other copy has never been coloured.
+  pool->ReturnItemToPool(usedCopy);
+  ASSERT_EQ(pool->GetItemFromPool("EnvBlock", "PlatformColorChanger4"), usedCopy);
+  MultiColorChanger* fresh = Row("PlatformColorChanger4", 40.0f);
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_NE(used, fresh);
+  auto colours = [](const MultiColorChanger& row) {
+    std::vector<std::pair<std::string, BlockColor>> byGate;
+    for (ColorChanger* g : Gates(row)) byGate.emplace_back(g->Object().Name(), g->GetChangeCol());
+    std::sort(byGate.begin(), byGate.end());
+    return byGate;
+  };
+  for (std::uint64_t seed : {5u, 42u, 77u}) {
+    SCOPED_TRACE(seed);
+    engine::Random::Seed(seed);
+    used->Init(BlockColor::Color1, others, 1);
+    engine::Random::Seed(seed);
+    fresh->Init(BlockColor::Color1, others, 1);
+    EXPECT_EQ(colours(*used), colours(*fresh));
+  }
 }
 
 TEST_F(GateTest, RunnerPassingAGateRaisesItsColourAndSectionOnce) {
