@@ -103,6 +103,7 @@ void PlayerController::OnEnable() {
 void PlayerController::OnDisable() { subscriptions_.Clear(); }
 
 void PlayerController::OnDestroy() {
+  WakeRestingPieces();
   EventOnBridgeFall().Clear();
   EventOnSpeedChange().Clear();
   EventOnPlayerRevive().Clear();
@@ -218,6 +219,7 @@ void PlayerController::ResetTouchParamsToCurrent() {
 // ------------------------------------------------------------ Frame
 
 void PlayerController::OnUpdate() {
+  FollowRunnerMoves();
   const float dt = GetWorld().GetTime().delta_time;
   engine::Input& in = engine::Input::Of(GetWorld());
 
