@@ -347,7 +347,9 @@ struct PhysicsImpl {
   void AddBodyToWorld(BodyNode& b, const btTransform& object_pose, const btVector3& inertia);
   void BuildStandalone(ColliderNode& c);
   void RemoveStandalone(ColliderNode& c);
-  void PlaceStandalone(ColliderNode& c);
+  // Puts a standalone object where its transform is; false when it is there
+  // already (to within a rounding step).
+  bool PlaceStandalone(ColliderNode& c);
   void MarkMoved(ColliderNode& c);
   void UpdateLayers(BodyNode& b);
   void TagBody(BodyNode& b);

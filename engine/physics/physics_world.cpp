@@ -785,10 +785,15 @@ bool PhysicsImpl::ReshapeStandalone(ColliderNode& c, const glm::vec3& scale_in) 
   return true;
 }
 
-void PhysicsImpl::PlaceStandalone(ColliderNode& c) {
+bool PhysicsImpl::PlaceStandalone(ColliderNode& c) {
   const Transform& t = c.component->GetTransform();
-  c.object->setWorldTransform(btTransform(ToBt(t.Rotation()), ToBt(t.TransformPoint(c.component->Center()))));
-  dynamics.updateSingleAabb(c.object.get());
+  const btTransform to(ToBt(t.Rotation()), ToBt(t.TransformPoint(c.component->Center())));
+  // Moved by a rounding step (a runner's trigger while a follower eases it
+  // into place): it stays, and asleep.
+  if (NearlySameTransform(to, c.object->getWorldTransform(), kPoseJitter)) return false;
+  // Its bounds are made anew as it is marked moved.
+  c.object->setWorldTransform(to);
+  return true;
 }
 
 void PhysicsImpl::MarkMoved(ColliderNode& c) {
@@ -1489,11 +1494,12 @@ void PhysicsImpl::SyncStandalone(ColliderNode& c) {
   if (pose == c.pose_stamp) return;
   c.pose_stamp = pose;
   const glm::vec3 scale = t.LossyScale();
-  if (!c.object || (scale != c.built_scale && !ReshapeStandalone(c, scale))) {
+  const bool rescaled = scale != c.built_scale;
+  if (!c.object || (rescaled && !ReshapeStandalone(c, scale))) {
     BuildStandalone(c);
   } else {
-    PlaceStandalone(c);
-    MarkMoved(c);
+    // A new size in the same place needs new bounds all the same.
+    if (PlaceStandalone(c) || rescaled) MarkMoved(c);
   }
 }
 
