@@ -136,6 +136,7 @@ void PlayerController::Initialize(const std::string& modelName, SplineHelper* in
   if (rb) rb->SetKinematic(false);
   // Room for a long level's stack, so collecting never grows the lists.
   piecesList.reserve(512);
+  restingPieces_.reserve(512);
   rowColorBlock.reserve(64);
   Stop(SpeedFX);
   if (SpeedFX) SpeedFX->SetStartColor(gen.GetCurrentColor());
