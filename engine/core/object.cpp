@@ -43,22 +43,31 @@ void Transform::Notify(bool below) const {
   // A watcher may leave while it is told.
   for (TransformWatcher* w = watchers_; w;) {
     TransformWatcher* next = w->next_;
-    if (below || !w->below_only_) w->TransformChanged();
+    if (below ? !w->pose_only_ : !w->below_only_) w->TransformChanged();
     w = next;
   }
 }
 
+// A write of the value a transform already holds changes nothing: it is not
+// counted, nobody is told and no matrix below it is built again (scripts
+// that hold an object in place write it every frame).
 void Transform::SetLocalPosition(const glm::vec3& p) {
+  if (p == local_position_) return;
   local_position_ = p;
   Changed();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
-  local_rotation_ = glm::normalize(q);
+  // The held value written back (normalising it again may move its last bit).
+  if (q == local_rotation_) return;
+  const glm::quat n = glm::normalize(q);
+  if (n == local_rotation_) return;
+  local_rotation_ = n;
   Changed();
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
+  if (s == local_scale_) return;
   local_scale_ = s;
   Changed();
 }
@@ -193,15 +202,16 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
   if (parent_) parent_->children_.push_back(this);
   TreeChanged();
   Invalidate();
+  const unsigned before = change_count_;
   if (world_position_stays) {
     SetPosition(pos);
     SetRotation(rot);
     const glm::vec3 ps = parent_ ? parent_->LossyScale() : glm::vec3(1.0f);
     SetLocalScale(glm::vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                             ps.z != 0 ? scale.z / ps.z : scale.z));
-  } else {
-    Changed();
   }
+  // A new parent is a local change even when the local values stay.
+  if (change_count_ == before) Changed();
   owner_.PropagateActive(parent_ ? parent_->owner_.ActiveInHierarchy() : true);
 }
 

@@ -40,6 +40,11 @@ class TransformWatcher {
   // One told only of changes at or below its transform, never of a move
   // from above: the physics follows which held piece changed this way.
   explicit TransformWatcher(bool below_only) : below_only_(below_only) {}
+  // One told only of changes of its transform's world pose (its own or from
+  // above), never of a change below it: a runner's stack watches the runner
+  // this way, while its pieces move under it.
+  struct PoseOnly {};
+  explicit TransformWatcher(PoseOnly) : pose_only_(true) {}
   ~TransformWatcher() = default;
 
  private:
@@ -47,6 +52,7 @@ class TransformWatcher {
   Transform* watched_ = nullptr;
   TransformWatcher* next_ = nullptr;
   bool below_only_ = false;
+  bool pose_only_ = false;
 };
 
 // Position, rotation and scale relative to a parent, and the hierarchy.
@@ -119,8 +125,9 @@ class Transform {
   Transform* Find(const std::string& path) const;
   bool IsChildOf(const Transform& other) const;
 
-  // Increments on every local change of this transform (not of its parents);
-  // physics compares it to notice teleports.
+  // Increments on every local change of this transform (not of its parents;
+  // a write of the value it already holds is none); physics compares it to
+  // notice teleports.
   unsigned ChangeCount() const { return change_count_; }
   // Increments on every change at or below this transform: a local change,
   // a child coming or going, a layer change of an object in the subtree.

@@ -337,7 +337,15 @@ struct PhysicsImpl {
   // step of where the last write put it.
   bool RestingMove(const BodyNode& b, const btTransform& to) const;
   void RemoveChild(BodyNode& b, ColliderNode& c);
+  // Where a moved child should be (its link's pose now); its box follows in
+  // FollowChildren.
   bool MoveChild(BodyNode& b, ColliderNode& c, std::uint64_t link);
+  // The boxes of the moved children follow them to within kChildFollow; when
+  // most of a carrier's children moved alike (a stack rising under a new
+  // piece), the carrier's frame moves instead and only the others' boxes.
+  // Returns the move of the frame (zero when it stayed).
+  btVector3 FollowChildren(BodyNode& b, const std::vector<ColliderNode*>& moved);
+  void FollowChild(BodyNode& b, ColliderNode& c);
   // The shape of c for the scale, built again only when it must be.
   void ShapeFor(ColliderNode& c, const glm::vec3& scale, bool concave_ok);
   // Follows a change of the body's world scale without a rebuild, when it
@@ -346,7 +354,9 @@ struct PhysicsImpl {
   void AddBodyToWorld(BodyNode& b, const btTransform& object_pose, const btVector3& inertia);
   void BuildStandalone(ColliderNode& c);
   void RemoveStandalone(ColliderNode& c);
-  void PlaceStandalone(ColliderNode& c);
+  // Puts a standalone object where its transform is; false when it is there
+  // already (to within a rounding step).
+  bool PlaceStandalone(ColliderNode& c);
   void MarkMoved(ColliderNode& c);
   void UpdateLayers(BodyNode& b);
   void TagBody(BodyNode& b);

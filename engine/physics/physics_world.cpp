@@ -25,6 +25,16 @@ constexpr std::uint64_t kTriggerBit = 1ull << 63;
 constexpr float kChildSlack = 0.1f;
 // Moves a re-filed child's box reaches ahead along its last move.
 constexpr float kChildLookAhead = 4.0f;
+// A carried child's box follows its object to within this: a swaying
+// stack's pieces move by millimetres a step, and their boxes only when the
+// moves add up to more.
+constexpr float kChildFollow = 3e-3f;
+// Children moved alike that move a carrier's frame instead of their boxes:
+// at least this many, and at least half of its children.
+constexpr std::size_t kShiftMin = 8;
+// A kinematic body written this close to where it was (a follower easing
+// into its target by rounding steps) stays where it is in the simulation.
+constexpr float kPoseJitter = 1e-6f;
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
 
@@ -65,6 +75,7 @@ bool LinkPose(const Transform& t, const Transform& body, const glm::vec3& center
               glm::vec3* scale) {
   glm::vec3 p = center, s(1.0f);
   glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
+  const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
   for (const Transform* x = &t; x; x = x->Parent()) {
     if (x == &body) {
       *pos = p;
@@ -72,8 +83,13 @@ bool LinkPose(const Transform& t, const Transform& body, const glm::vec3& center
       *scale = s;
       return true;
     }
-    p = x->LocalRotation() * (x->LocalScale() * p) + x->LocalPosition();
-    q = x->LocalRotation() * q;
+    // Most links do not turn (a held piece and its box): nothing to rotate.
+    if (x->LocalRotation() == identity) {
+      p = x->LocalScale() * p + x->LocalPosition();
+    } else {
+      p = x->LocalRotation() * (x->LocalScale() * p) + x->LocalPosition();
+      q = x->LocalRotation() * q;
+    }
     s *= x->LocalScale();
   }
   return false;
@@ -90,6 +106,25 @@ bool Awake(const btCollisionObject* o) {
 bool SameTransform(const btTransform& a, const btTransform& b) {
   return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] && a.getBasis()[1] == b.getBasis()[1] &&
          a.getBasis()[2] == b.getBasis()[2];
+}
+
+bool IsIdentity(const btMatrix3x3& m) {
+  const btVector3 &x = m[0], &y = m[1], &z = m[2];
+  return x.x() == 1 && y.y() == 1 && z.z() == 1 && x.y() == 0 && x.z() == 0 && y.x() == 0 && y.z() == 0 &&
+         z.x() == 0 && z.y() == 0;
+}
+
+// Not turned, to within what a float's cosine tells: a turn whose diagonal
+// rounds to ones moves a box's corners by well under its follow distance.
+inline bool Upright(const btMatrix3x3& m) { return m[0].x() == 1 && m[1].y() == 1 && m[2].z() == 1; }
+
+bool Within(const btVector3& a, const btVector3& b, btScalar d) {
+  return std::fabs(a.x() - b.x()) < d && std::fabs(a.y() - b.y()) < d && std::fabs(a.z() - b.z()) < d;
+}
+
+bool NearlySameTransform(const btTransform& a, const btTransform& b, btScalar d) {
+  return Within(a.getOrigin(), b.getOrigin(), d) && Within(a.getBasis()[0], b.getBasis()[0], d) &&
+         Within(a.getBasis()[1], b.getBasis()[1], d) && Within(a.getBasis()[2], b.getBasis()[2], d);
 }
 
 const Proxy* ProxyOf(const btCollisionObject* o) {
@@ -216,7 +251,15 @@ void LooseCompound::MoveChild(int index, const btTransform& local, btScalar slac
   child.m_transform = local;
   if (!m_dynamicAabbTree || !child.m_node) return;
   btVector3 lo, hi;
-  child.m_childShape->getAabb(local, lo, hi);
+  if (child.m_childShape->getShapeType() == BOX_SHAPE_PROXYTYPE && IsIdentity(local.getBasis())) {
+    // An upright box (every held piece): its bounds are its extents about
+    // its centre, as getAabb works them out, without the turn.
+    const btVector3 e = static_cast<const btBoxShape*>(child.m_childShape)->getHalfExtentsWithMargin();
+    lo = local.getOrigin() - e;
+    hi = local.getOrigin() + e;
+  } else {
+    child.m_childShape->getAabb(local, lo, hi);
+  }
   btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
   m_dynamicAabbTree->update(child.m_node, bounds, ahead, slack);
 }
@@ -748,10 +791,15 @@ bool PhysicsImpl::ReshapeStandalone(ColliderNode& c, const glm::vec3& scale_in) 
   return true;
 }
 
-void PhysicsImpl::PlaceStandalone(ColliderNode& c) {
+bool PhysicsImpl::PlaceStandalone(ColliderNode& c) {
   const Transform& t = c.component->GetTransform();
-  c.object->setWorldTransform(btTransform(ToBt(t.Rotation()), ToBt(t.TransformPoint(c.component->Center()))));
-  dynamics.updateSingleAabb(c.object.get());
+  const btTransform to(ToBt(t.Rotation()), ToBt(t.TransformPoint(c.component->Center())));
+  // Moved by a rounding step (a runner's trigger while a follower eases it
+  // into place): it stays, and asleep.
+  if (NearlySameTransform(to, c.object->getWorldTransform(), kPoseJitter)) return false;
+  // Its bounds are made anew as it is marked moved.
+  c.object->setWorldTransform(to);
+  return true;
 }
 
 void PhysicsImpl::MarkMoved(ColliderNode& c) {
@@ -1013,11 +1061,60 @@ bool PhysicsImpl::MoveChild(BodyNode& b, ColliderNode& c, std::uint64_t link) {
   if (!LinkPose(c.component->GetTransform(), b.component->GetTransform(), c.component->Center(), &pos, &rot, &scale) ||
       scale != c.link_scale)
     return false;
-  c.local = btTransform(ToBt(rot), ToBt(pos * b.shape_scale));
-  b.compound->MoveChild(c.child, b.inv_com * c.local, kChildSlack);
+  const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
+  c.local = rot == identity ? btTransform(btMatrix3x3::getIdentity(), ToBt(pos * b.shape_scale))
+                            : btTransform(ToBt(rot), ToBt(pos * b.shape_scale));
   c.link_stamp = link;
-  b.bounds_stale = true;
   return true;
+}
+
+void PhysicsImpl::FollowChild(BodyNode& b, ColliderNode& c) {
+  if (c.child < 0) return;
+  const btTransform& filed = b.compound->getChildTransform(c.child);
+  // Within a few millimetres of where its box is (and not turned): the box
+  // stays, and with it the compound's tree and bounds. Upright children in
+  // an upright frame (every held piece) are only shifted by the frame.
+  if (Upright(c.local.getBasis()) && Upright(filed.getBasis()) && Upright(b.com.getBasis())) {
+    if (Within(c.local.getOrigin(), b.com.getOrigin() + filed.getOrigin(), kChildFollow)) return;
+    b.compound->MoveChild(c.child, btTransform(filed.getBasis(), b.inv_com(c.local.getOrigin())), kChildSlack);
+  } else {
+    const btTransform now = b.com * filed;
+    if (now.getBasis()[0] == c.local.getBasis()[0] && now.getBasis()[1] == c.local.getBasis()[1] &&
+        now.getBasis()[2] == c.local.getBasis()[2] && Within(c.local.getOrigin(), now.getOrigin(), kChildFollow))
+      return;
+    b.compound->MoveChild(c.child, b.inv_com * c.local, kChildSlack);
+  }
+  b.bounds_stale = true;
+}
+
+btVector3 PhysicsImpl::FollowChildren(BodyNode& b, const std::vector<ColliderNode*>& moved) {
+  const btVector3 none(0, 0, 0);
+  if (moved.size() >= kShiftMin && moved.size() * 2 >= b.children.size() && Upright(b.com.getBasis())) {
+    // How far the moved upright children are from their boxes, on average
+    // over those that are off by more than the boxes may lag.
+    const btVector3& frame = b.com.getOrigin();
+    btVector3 sum(0, 0, 0);
+    std::size_t off = 0;
+    for (const ColliderNode* c : moved) {
+      if (c->child < 0 || !Upright(c->local.getBasis())) continue;
+      const btTransform& filed = b.compound->getChildTransform(c->child);
+      if (!Upright(filed.getBasis())) continue;
+      const btVector3 error = c->local.getOrigin() - (frame + filed.getOrigin());
+      if (Within(error, none, kChildFollow)) continue;
+      sum += error;
+      ++off;
+    }
+    if (off >= kShiftMin && off * 2 >= b.children.size()) {
+      // The frame takes the common move; every child whose box it carries
+      // too far (one that did not move with the rest) follows on its own.
+      const btVector3 shift = sum / static_cast<btScalar>(off);
+      SetCom(b, btTransform(b.com.getBasis(), frame + shift));
+      for (ColliderNode* c : b.children) FollowChild(b, *c);
+      return shift;
+    }
+  }
+  for (ColliderNode* c : moved) FollowChild(b, *c);
+  return none;
 }
 
 bool PhysicsImpl::RescaleInPlace(BodyNode& b, bool update_bounds) {
@@ -1313,6 +1410,8 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
     WatchLink(*c, top);
     if (link != c->link_stamp && !(incremental && c->child >= 0 && MoveChild(b, *c, link))) rebuild = true;
   }
+  const btVector3 frame_shift = incremental && !rebuild ? FollowChildren(b, *look) : btVector3(0, 0, 0);
+  const bool shifted = !frame_shift.isZero();
   std::uint64_t pose = 0, parents = 0;
   Stamps(t, &pose, &parents);
   const bool own_changed = t.ChangeCount() != b.own_count || t.Parent() != b.own_parent;
@@ -1331,10 +1430,18 @@ void PhysicsImpl::SyncBody(BodyNode& b, std::vector<ColliderNode*>& to_rebind) {
   b.bounds_stale = false;
 
   if (b.kinematic) {
-    const btTransform p = chain_changed || rebuild || bounds ? ObjectPose(t) * b.com : b.synced;
-    // Written again where it was (a carrier standing still): Bullet may let
-    // it sleep, and its pairs then cost nothing.
-    if (rebuild || bounds || !SameTransform(p, b.synced)) {
+    const btTransform p = chain_changed || rebuild || bounds || shifted ? ObjectPose(t) * b.com : b.synced;
+    // Written again where it was (a carrier standing still), to within a
+    // rounding step: Bullet may let it sleep, and its pairs then cost
+    // nothing.
+    if (rebuild || bounds || shifted || !NearlySameTransform(p, b.synced, kPoseJitter)) {
+      if (shifted) {
+        // The frame's move is its children's, made inside the body: Bullet
+        // must not take it for a speed of the body.
+        btTransform from = rb.getInterpolationWorldTransform();
+        from.getOrigin() += p.getBasis() * frame_shift;
+        rb.setInterpolationWorldTransform(from);
+      }
       rb.setWorldTransform(p);
       rb.activate(true);
       dynamics.updateSingleAabb(&rb);
@@ -1393,11 +1500,12 @@ void PhysicsImpl::SyncStandalone(ColliderNode& c) {
   if (pose == c.pose_stamp) return;
   c.pose_stamp = pose;
   const glm::vec3 scale = t.LossyScale();
-  if (!c.object || (scale != c.built_scale && !ReshapeStandalone(c, scale))) {
+  const bool rescaled = scale != c.built_scale;
+  if (!c.object || (rescaled && !ReshapeStandalone(c, scale))) {
     BuildStandalone(c);
   } else {
-    PlaceStandalone(c);
-    MarkMoved(c);
+    // A new size in the same place needs new bounds all the same.
+    if (PlaceStandalone(c) || rescaled) MarkMoved(c);
   }
 }
 

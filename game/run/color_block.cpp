@@ -214,19 +214,32 @@ void ColorBlock::OnUpdate() {
     swayDelta = lastPlayerX - x;
     lastPlayerX = x;
     if (moveToTarget) {
+      // Anything else that wrote the transform (a tween, a new parent) puts
+      // the trail where it was written.
+      if (t.ChangeCount() != trailCount_) {
+        trail_ = t.LocalPosition();
+        trailCount_ = t.ChangeCount();
+      }
       // Higher pieces trail further behind a sideways move.
-      const float y = t.LocalPosition().y;
+      const float y = trail_.y;
       targetPos.x += KESTO_Utilities::GetEaseInQuad(1.0f, 40.0f, 50.0f, y) * swayDelta * swayFactor;
       const float rate = isReviving ? kReviveFollowRate : kFollowRate;
       // A piece that has arrived (to within a hair: the runner's own jitter
-      // moves the target by less) stays untouched, and a still transform
-      // costs the physics nothing.
-      const glm::vec3& now = t.LocalPosition();
-      if (glm::any(glm::greaterThanEqual(glm::abs(targetPos - now), glm::vec3(kSettled)))) {
-        glm::vec3 next = glm::mix(now, targetPos, std::min(1.0f, dt * rate));
+      // moves the target by less) stays untouched.
+      if (glm::any(glm::greaterThanEqual(glm::abs(targetPos - trail_), glm::vec3(kSettled)))) {
+        glm::vec3 next = glm::mix(trail_, targetPos, std::min(1.0f, dt * rate));
         if (glm::all(glm::lessThan(glm::abs(next - targetPos), glm::vec3(kSettled)))) next = targetPos;
-        t.SetLocalPosition(next);
+        trail_ = next;
         moved = true;
+      }
+      // The transform (and with it the physics) follows to within a hair
+      // while the piece moves, and exactly where it stops.
+      const glm::vec3& shown = t.LocalPosition();
+      if (shown != trail_ &&
+          (!moved || trail_ == targetPos ||
+           glm::any(glm::greaterThanEqual(glm::abs(trail_ - shown), glm::vec3(kTrailHair))))) {
+        t.SetLocalPosition(trail_);
+        trailCount_ = t.ChangeCount();
       }
     }
   }
@@ -250,35 +263,36 @@ void ColorBlock::OnUpdate() {
       if (body) body->SetKinematic(false);
     }
   }
-  // A held piece that has arrived and neither swayed nor moved: the cheap
-  // tests first, as a running runner fails them every frame.
-  if (!pc || swayDelta != 0.0f || moved || targetPos.x != 0.0f || !moveToTarget || isReviving)
+  // A held piece that has arrived and did not move: the cheap tests first,
+  // as a running runner fails them every frame. A sway too small to leave
+  // anything in the target (the runner's jitter) is no sway: it was decayed
+  // away above.
+  if (!pc || moved || targetPos.x != 0.0f || !moveToTarget || isReviving)
     still_frames_ = 0;
   else if (StillUnder(*pc) && ++still_frames_ >= kRestFrames)
     Rest();
 }
 
 bool ColorBlock::StillUnder(const PlayerController& pc) {
-  // The runner has not been touched since the piece last looked, and it is
-  // above the piece: its next update would again read the same runner,
-  // move nothing and decay nothing, until something above it moves.
-  const engine::Transform& runner = pc.GetTransform();
-  const unsigned changes = runner.ChangeCount();
-  const bool still = changes == runnerChanges_;
-  runnerChanges_ = changes;
+  // The runner has not really moved since the piece last looked, and it is
+  // above the piece: its next update would again read the same runner (to
+  // within its jitter), move nothing and decay nothing, until something
+  // above it moves.
+  const unsigned moves = pc.RunnerMoves();
+  const bool still = moves == runnerMoves_;
+  runnerMoves_ = moves;
   if (!still) still_frames_ = 0;
   return still && isStackPiece && IsAlive() && !(isPrimaryColor && isHelperNeeded && Helper) &&
-         GetTransform().IsChildOf(runner);
+         GetTransform().IsChildOf(pc.GetTransform());
 }
 
 void ColorBlock::Rest() {
   if (resting_) return;
+  PlayerController* pc = Controller();
+  if (!pc) return;
   resting_ = true;
-  // Told of the first change of its world pose from now on: a pose is
-  // only reported once its matrix has been built since the last change.
-  engine::Transform& t = GetTransform();
-  t.LocalToWorldRef();
-  t.AddWatcher(*this);
+  GetTransform().AddWatcher(*this);
+  pc->RestPiece(*this);
   SetFrameHooksIdle(true);
 }
 
@@ -287,6 +301,10 @@ void ColorBlock::Wake() {
   if (!resting_) return;
   resting_ = false;
   GetTransform().RemoveWatcher(*this);
+  if (restSlot_ >= 0) {
+    if (PlayerController* pc = Controller()) pc->UnrestPiece(*this);
+    restSlot_ = -1;
+  }
   SetFrameHooksIdle(false);
 }
 
@@ -356,6 +374,7 @@ void ColorBlock::ForgetController(const PlayerController* controller) {
 }
 
 void ColorBlock::LeaveController() {
+  Wake();
   if (PlayerController* pc = Controller()) pc->ForgetPiece(this);
   _controller = nullptr;
 }

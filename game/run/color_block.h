@@ -110,6 +110,10 @@ class ColorBlock final : public engine::Component,
   static constexpr float kReviveFollowRate = 3.0f;
   // Closer than this to where it is going, a piece is there.
   static constexpr float kSettled = 1e-4f;
+  // A held piece's transform follows its trail (where the sway puts it) to
+  // within this while it moves, and exactly where it stops: the small moves
+  // of a long sway's tail cost the transform and the physics nothing.
+  static constexpr float kTrailHair = 1e-3f;
   // Frames a held piece must have been still, with the runner, before it
   // rests (leaves the frame's update list until something moves it).
   static constexpr int kRestFrames = 10;
@@ -185,18 +189,30 @@ class ColorBlock final : public engine::Component,
   // A held piece at rest: its update would change nothing until its pose
   // (or the runner's, above it) or its state changes, which wakes it.
   bool Resting() const { return resting_; }
+  // Where the sway has the piece (its transform is within kTrailHair).
+  const glm::vec3& Trail() const { return trail_; }
+
+  // Told only of changes at or below its transform: a held piece at rest is
+  // woken by its runner when that really moves, not by its jitter.
+  ColorBlock() : engine::TransformWatcher(true) {}
 
  private:
+  friend class PlayerController;
   // A held piece whose update changed nothing, with the runner standing
-  // still above it, for kRestFrames frames rests; a change of its world pose
-  // or any call that changes its state wakes it (its update runs again).
+  // still above it, for kRestFrames frames rests; a change at or below its
+  // transform, a real move of the runner (PlayerController wakes its resting
+  // pieces) or any call that changes its state wakes it (its update runs
+  // again).
   bool StillUnder(const PlayerController& pc);
   void Rest();
   void Wake();
   void TransformChanged() override { Wake(); }
   int still_frames_ = 0;
   bool resting_ = false;
-  unsigned runnerChanges_ = 0;  // the runner transform's change count when last looked at
+  int restSlot_ = -1;          // in the controller's list of resting pieces
+  unsigned runnerMoves_ = 0;   // the runner's count of real moves when last looked at
+  glm::vec3 trail_{0.0f};
+  unsigned trailCount_ = ~0u;  // the transform's change count the trail was last matched with
   // Held from creation to destruction: pooled blocks keep listening.
   engine::Subscriptions subscriptions_;
   void SetShownColor(const glm::vec4& c);

@@ -103,6 +103,7 @@ void PlayerController::OnEnable() {
 void PlayerController::OnDisable() { subscriptions_.Clear(); }
 
 void PlayerController::OnDestroy() {
+  WakeRestingPieces();
   EventOnBridgeFall().Clear();
   EventOnSpeedChange().Clear();
   EventOnPlayerRevive().Clear();
@@ -136,6 +137,7 @@ void PlayerController::Initialize(const std::string& modelName, SplineHelper* in
   // Room for a long level's stack, so collecting never grows the lists.
   piecesList.reserve(512);
   if (PiecesParent) PiecesParent->GetTransform().ReserveChildren(512);
+  restingPieces_.reserve(512);
   rowColorBlock.reserve(64);
   Stop(SpeedFX);
   if (SpeedFX) SpeedFX->SetStartColor(gen.GetCurrentColor());
@@ -219,6 +221,7 @@ void PlayerController::ResetTouchParamsToCurrent() {
 // ------------------------------------------------------------ Frame
 
 void PlayerController::OnUpdate() {
+  FollowRunnerMoves();
   const float dt = GetWorld().GetTime().delta_time;
   engine::Input& in = engine::Input::Of(GetWorld());
 

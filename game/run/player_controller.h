@@ -142,6 +142,11 @@ class PlayerController final : public engine::Component, public IResetToDefaults
   // pool, destroyed, or lent out again as track blocks).
   void ForgetPiece(ColorBlock* cb);
   bool DynamicBridgeRunning() const { return m_dynamicBridgeCR.IsRunning(); }
+  // Counts the runner's real moves (of its world position by kSettled or
+  // more since the last one counted): a held piece rests only while it
+  // stays, and every resting piece wakes when it changes. Jitter below that
+  // (a follower easing into its target) counts as standing still.
+  unsigned RunnerMoves() const { return runnerMoves_; }
 
   // ---- Power-up seam: the power-up manager reports its types here.
   void OnPowerUpStatus(PowerUpType kind, bool active, const std::string& fxTag, const std::string& fxName);
@@ -180,6 +185,30 @@ class PlayerController final : public engine::Component, public IResetToDefaults
   void OnFallEnd();
   bool FlagSpiral() const;
   engine::Routine DynamicBridgeRoutine();
+
+  // Held pieces at rest, woken together by a real move of the runner.
+  friend class ColorBlock;
+  void RestPiece(ColorBlock& cb);
+  void UnrestPiece(ColorBlock& cb);
+  void WakeRestingPieces();
+  void FollowRunnerMoves();
+  // A real move of the runner wakes them at once (told of its pose, not of
+  // the pieces moving below it).
+  void OnRunnerPose();
+  struct RunnerWatch final : engine::TransformWatcher {
+    RunnerWatch() : engine::TransformWatcher(PoseOnly{}) {}
+    ~RunnerWatch() {
+      if (engine::Transform* t = Watched()) t->RemoveWatcher(*this);
+    }
+    RunnerWatch(const RunnerWatch&) = delete;
+    RunnerWatch& operator=(const RunnerWatch&) = delete;
+    void TransformChanged() override { pc->OnRunnerPose(); }
+    PlayerController* pc = nullptr;
+  };
+  RunnerWatch runnerWatch_;
+  std::vector<ColorBlock*> restingPieces_;
+  glm::vec3 stillAt_{0.0f};
+  unsigned runnerMoves_ = 0;
 
   float m_Speed = 0.0f;
   engine::Ref<CharacterVisual> m_CharacterVisual;

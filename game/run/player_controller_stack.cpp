@@ -77,6 +77,55 @@ void PlayerController::ForgetPiece(ColorBlock* cb) {
   if (it != piecesList.end()) piecesList.erase(it);
 }
 
+void PlayerController::RestPiece(ColorBlock& cb) {
+  // Room for a long level's stack is made with the list, not in play.
+  if (restingPieces_.capacity() == 0) restingPieces_.reserve(512);
+  cb.restSlot_ = static_cast<int>(restingPieces_.size());
+  cb.runnerMoves_ = runnerMoves_;
+  restingPieces_.push_back(&cb);
+  if (!runnerWatch_.pc) {
+    runnerWatch_.pc = this;
+    GetTransform().AddWatcher(runnerWatch_);
+  }
+  // Told of the runner's next move: a pose is reported once its matrix has
+  // been built since the last change.
+  GetTransform().LocalToWorldRef();
+}
+
+void PlayerController::UnrestPiece(ColorBlock& cb) {
+  const auto slot = static_cast<std::size_t>(cb.restSlot_);
+  if (cb.restSlot_ < 0 || slot >= restingPieces_.size() || restingPieces_[slot] != &cb) return;
+  restingPieces_[slot] = restingPieces_.back();
+  restingPieces_[slot]->restSlot_ = cb.restSlot_;
+  restingPieces_.pop_back();
+  cb.restSlot_ = -1;
+}
+
+void PlayerController::WakeRestingPieces() {
+  while (!restingPieces_.empty()) {
+    ColorBlock* cb = restingPieces_.back();
+    restingPieces_.pop_back();
+    cb->restSlot_ = -1;
+    cb->Wake();
+  }
+}
+
+void PlayerController::FollowRunnerMoves() {
+  const glm::vec3 at = GetTransform().Position();
+  if (glm::any(glm::greaterThanEqual(glm::abs(at - stillAt_), glm::vec3(ColorBlock::kSettled)))) {
+    stillAt_ = at;
+    ++runnerMoves_;
+    WakeRestingPieces();
+  }
+  if (!restingPieces_.empty()) GetTransform().LocalToWorldRef();
+}
+
+void PlayerController::OnRunnerPose() {
+  // Told while the runner's matrix is stale: its position is read from its
+  // parent's, which is not.
+  if (!restingPieces_.empty()) FollowRunnerMoves();
+}
+
 float PlayerController::GetCurrentStackHeightValue() const {
   float h = 0.0f;
   for (const auto& p : piecesList)

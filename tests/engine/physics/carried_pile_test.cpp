@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,39 @@ TEST_F(HeldPieces, APieceThatDiesOrLeavesWithAChangePendingLeavesNothingBehind) 
         break;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A held piece's box follows its object to within a few millimetres: moved
+// a millimetre at a time, the box stays behind by less than that, and moved
+// further, it is where the object is. The ray across the lane meets the
+// box's near face, half a unit before its centre.
+TEST_F(HeldPieces, ABoxFollowsItsPieceToWithinAFewMillimetres) {
+  MakePieces(2);
+  const float x = carrier->GetTransform().Position().x;
+  auto face = [&] {
+    engine::RaycastHit hit;
+    EXPECT_TRUE(engine::Physics::Raycast({x, 1.5f, z - 10.0f}, {0, 0, 1}, &hit, 20.0f, ~0u));
+    return hit.point.z;
+  };
+  float at = 0.0f;
+  float worst = 0.0f;
+  for (int i = 0; i < 40; ++i) {
+    at += 1e-3f;
+    pieces[1]->GetTransform().SetLocalPosition({0, 1.5f, at});
+    Step();
+    const float lag = std::fabs(face() - (z + at - 0.5f));
+    worst = std::max(worst, lag);
+    EXPECT_LT(lag, 3.5e-3f) << "after " << i + 1 << " mm";
+  }
+  EXPECT_GT(worst, 5e-4f);  // it did stay behind on the small moves
+  at += 0.05f;
+  pieces[1]->GetTransform().SetLocalPosition({0, 1.5f, at});
+  Step();
+  EXPECT_NEAR(face(), z + at - 0.5f, 5e-4f);
 }
 
 }  // namespace

@@ -358,4 +358,37 @@ TEST_F(PhysicsTest, ABodyThatFellAsleepAwayFromItsLastWriteWakesWhenWrittenBackT
   EXPECT_LT(crate.GetTransform().Position().y, 4.0f) << "it falls again instead of hanging in the air";
 }
 
+// What a body rests on, written every step by rounding steps (a follower
+// easing into place), has not moved: the resting body sleeps on. A real
+// move, of a millimetre, wakes it.
+TEST_F(PhysicsTest, ABodyRestingOnWhatIsWrittenInRoundingStepsSleepsOn) {
+  const struct {
+    const char* name;
+    bool kinematic_platform;
+  } cases[] = {{"a static floor", false}, {"a kinematic platform", true}};
+  float lane = 0.0f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& floor = Box("floor", {0, -0.5f, lane}, {10, 1, 4});
+    if (c.kinematic_platform) Body(floor, /*kinematic=*/true, /*gravity=*/false);
+    SceneObject& crate = Box("crate", {0, 0.5f, lane});
+    RigidBody& rb = Body(crate);
+    StepSeconds(8.0);  // the platform falls asleep first, then the crate
+    ASSERT_TRUE(rb.IsSleeping());
+    engine::Transform& t = floor.GetTransform();
+    const glm::vec3 at = t.Position();
+    float jitter = 1e-7f;
+    for (int i = 0; i < 120; ++i) {
+      t.SetPosition(at + glm::vec3(jitter, jitter, 0.0f));
+      jitter = -jitter * 0.9f;
+      Step();
+      ASSERT_TRUE(rb.IsSleeping()) << "step " << i;
+    }
+    t.SetPosition(at + glm::vec3(0.0f, 1e-3f, 0.0f));
+    Step();
+    EXPECT_FALSE(rb.IsSleeping());
+    lane += 10.0f;
+  }
+}
+
 }  // namespace

@@ -2,7 +2,12 @@
 // obstacles, pool returns, the combo rows and the dynamic bridge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/physics/rigid_body.h"
+#include "game/core/kesto_utilities.h"
 #include "game/run/obstacle.h"
 #include "game/run/scoring_system.h"
 #include "game/services/ab_test_manager.h"
@@ -111,6 +116,83 @@ TEST_F(BlockStackTest, HeldPiecesRestUnderAStillRunnerAndWakeForAnythingThatMove
   runnerObj->GetTransform().SetPosition({at.x, -200.0f, at.z});
   Step();
   for (auto* b : p) EXPECT_TRUE(pool->IsIdle(b->Object())) << b->StackNumber;
+}
+
+// A follower easing into its target writes the runner every frame with
+// changes of rounding size: that is no move, and the pieces rest under it.
+TEST_F(BlockStackTest, HeldPiecesRestUnderARunnerThatOnlyJitters) {
+  runnerObj->GetComponent<engine::RigidBody>()->SetKinematic(true);
+  auto p = Stack({D, D, D});
+  StepSeconds(1.0);
+  engine::Transform& t = runnerObj->GetTransform();
+  const glm::vec3 at = t.Position();
+  float jitter = 1e-38f;
+  for (int i = 0; i < 30; ++i) {
+    t.SetPosition(at + glm::vec3(jitter, 0.5f * jitter, 0.0f));
+    jitter *= -0.75f;
+    Step();
+  }
+  for (auto* b : p) {
+    EXPECT_TRUE(b->Resting()) << b->StackNumber;
+    EXPECT_FLOAT_EQ(b->targetPos.x, 0.0f);
+  }
+  // A move of a millimetre is real: they wake at once.
+  t.SetPosition(at + glm::vec3(1e-3f, 0.0f, 0.0f));
+  for (auto* b : p) EXPECT_FALSE(b->Resting()) << b->StackNumber;
+}
+
+// The sway, piece by piece, over a scripted sideways move: where each piece
+// is by the formula (its trail) is worked out here step by step, and its
+// transform is within a hair of it while it moves and on it once it stops.
+TEST_F(BlockStackTest, AHeldPieceTrailsTheRunnerByTheSwayFormula) {
+  runnerObj->GetComponent<engine::RigidBody>()->SetKinematic(true);
+  auto p = Stack({D, L, D, D});
+  StepSeconds(1.5);
+  engine::Transform& t = runnerObj->GetTransform();
+  const glm::vec3 at = t.Position();
+  struct Expect {
+    glm::vec3 pos, target;
+    float last;
+  };
+  std::vector<Expect> e;
+  for (auto* b : p) e.push_back({b->GetTransform().LocalPosition(), b->targetPos, at.x});
+  float max_lag = 0.0f;
+  for (int i = 1; i <= 200; ++i) {
+    // Out to the side and back, then held.
+    const float x = at.x + (i <= 40 ? 0.05f * static_cast<float>(i) : i <= 70 ? 2.0f - 0.04f * (i - 40) : 0.8f);
+    t.SetPosition({x, at.y, at.z});
+    Step();
+    const float dt = world.GetTime().delta_time;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      Expect& x0 = e[k];
+      const float sway = x0.last - x;
+      x0.last = x;
+      x0.target.x += game::KESTO_Utilities::GetEaseInQuad(1.0f, 40.0f, 50.0f, x0.pos.y) * sway * 0.05f;
+      if (glm::any(glm::greaterThanEqual(glm::abs(x0.target - x0.pos), glm::vec3(game::ColorBlock::kSettled)))) {
+        glm::vec3 next = glm::mix(x0.pos, x0.target, std::min(1.0f, dt * 15.0f));
+        if (glm::all(glm::lessThan(glm::abs(next - x0.target), glm::vec3(game::ColorBlock::kSettled))))
+          next = x0.target;
+        x0.pos = next;
+      }
+      x0.target.x += (0.0f - x0.target.x) * std::min(1.0f, 2.0f * dt);
+      if (std::fabs(x0.target.x) < game::ColorBlock::kSettled) x0.target.x = 0.0f;
+
+      const glm::vec3 trail = p[k]->Trail();
+      ASSERT_NEAR(trail.x, x0.pos.x, 1e-5f) << "piece " << k << " frame " << i;
+      ASSERT_NEAR(trail.y, x0.pos.y, 1e-5f) << "piece " << k << " frame " << i;
+      ASSERT_NEAR(p[k]->targetPos.x, x0.target.x, 1e-5f) << "piece " << k << " frame " << i;
+      const glm::vec3 lag = glm::abs(p[k]->GetTransform().LocalPosition() - trail);
+      ASSERT_LT(std::max({lag.x, lag.y, lag.z}), game::ColorBlock::kTrailHair) << "piece " << k << " frame " << i;
+      max_lag = std::max(max_lag, lag.x);
+    }
+  }
+  // Higher pieces swung further, and all of them came back.
+  StepSeconds(8.0);
+  for (auto* b : p) {
+    EXPECT_EQ(b->GetTransform().LocalPosition(), b->Trail()) << b->StackNumber;
+    EXPECT_NEAR(b->GetTransform().LocalPosition().x, 0.0f, 1e-3f);
+  }
+  EXPECT_GT(max_lag, 0.0f);  // the transform did lag the trail somewhere
 }
 
 TEST_F(BlockStackTest, AWrongColourLowersTheRestAndTheLastPieceLosesTheRun) {
