@@ -116,6 +116,10 @@ struct ColliderNode final : TransformWatcher {
   Receivers receivers;           // of the collider's own object
   bool dirty = false;            // in PhysicsImpl::dirty_colliders
   bool watching = false;         // of its transform
+  // Its standalone object is built at the next sync (it left one, or it
+  // changed): a collider that goes before then never reaches Bullet.
+  bool build_pending = false;
+  int pending_at = -1;  // index in PhysicsImpl::pending_colliders
 };
 
 // One enabled rigid body; it watches its transform (its pose and everything
@@ -154,6 +158,9 @@ struct BodyNode final : TransformWatcher {
   glm::vec3 scale{1.0f};
   bool fixed_scale = false;  // shapes sized by shape_scale, not the body's scale now
   glm::vec3 shape_scale{1.0f};
+  // shape_scale was taken when the setting came on (or the body was
+  // enabled with it on), for the rebuild that waits.
+  bool shape_scale_taken = false;
   bool bounds_stale = false;                        // a child moved or left: the compound's bounds are due
   btTransform synced = btTransform::getIdentity();  // body pose last matched with the transform
   btTransform written = btTransform::getIdentity();  // body pose its transform was last written to
@@ -164,6 +171,16 @@ struct BodyNode final : TransformWatcher {
   bool in_kinematic = false;  // in PhysicsImpl::awake_kinematic
   bool writing = false;       // its own write-back: not a change to follow
   long long synced_at = -1;   // the sync that last saw its velocity
+  // Changes wait for the next sync (or the next read of Bullet's state), so
+  // several in one frame cost one rebuild, and a body that leaves first
+  // costs none: shape_dirty asks for the rebuild, layers_stale for the
+  // layers to be looked at again after children came or went.
+  bool layers_stale = false;
+  int pending_at = -1;  // index in PhysicsImpl::pending_bodies
+  // The velocities the rebuild gives: set by the component since the body
+  // was built (else what the simulation has).
+  bool lin_from_component = false;
+  bool ang_from_component = false;
 };
 
 enum class Phase { Enter, Stay, Exit };
@@ -210,6 +227,8 @@ struct PhysicsImpl {
   void ColliderChanged(ColliderNode& node);  // shape or trigger flag
   void BodyChanged(BodyNode& body);          // mass, kinematic, gravity
   void ApplyMotionSettings(BodyNode& body);  // constraints, drag
+  // The scale a body's shapes keep from now, when it is to keep one.
+  void TakeShapeScale(BodyNode& body);
   // Components keep a node ready from creation to destruction (see
   // TakeColliderNode).
   void ReserveCollider();
@@ -221,6 +240,11 @@ struct PhysicsImpl {
   // To be looked at in the next sync.
   void MarkDirty(BodyNode& body);
   void MarkDirty(ColliderNode& collider);
+  // Changes kept for the next sync: a rebuild of the body, a standalone
+  // object for the collider.
+  void RequestRebuild(BodyNode& body);
+  void RequestStandalone(ColliderNode& collider);
+  void RequestLayers(BodyNode& body);
 
   void Step(float dt);
   void Sync();
@@ -287,9 +311,22 @@ struct PhysicsImpl {
   std::vector<ContactPoint> points;
   std::vector<ColliderNode*> rebind;
   const std::vector<ColliderNode*> no_solids;
+  // Bodies and colliders with changes kept for the next sync, in the order
+  // they were asked for; a node that leaves first is nulled out.
+  std::vector<BodyNode*> pending_bodies;
+  std::vector<ColliderNode*> pending_colliders;
+
+  // What keeping Bullet in step has cost so far (see PhysicsWorld::Work).
+  long long rebuilds = 0;
+  long long filed = 0;
 
  private:
   void Adopt();
+  // Applies the changes kept for the sync: bodies rebuilt, standalone
+  // objects built, layers looked at again.
+  void ApplyPending();
+  void DropPending(BodyNode& b);
+  void DropPending(ColliderNode& c);
   std::unique_ptr<BodyNode> TakeBodyNode();
   std::unique_ptr<ColliderNode> TakeColliderNode();
   std::unique_ptr<BodyNode> MakeBodyNode();

@@ -335,6 +335,7 @@ void PhysicsImpl::ReserveCollider() {
   }
   if (visiting_colliders.capacity() < collider_nodes) visiting_colliders.reserve(2 * collider_nodes);
   if (scratch_solids.capacity() < collider_nodes) scratch_solids.reserve(2 * collider_nodes);
+  if (pending_colliders.capacity() < collider_nodes) pending_colliders.reserve(2 * collider_nodes);
 }
 
 void PhysicsImpl::UnreserveCollider() {
@@ -351,7 +352,7 @@ void PhysicsImpl::ReserveBody() {
   while (body_nodes < body_components) spare_bodies.push_back(MakeBodyNode());
   if (spare_bodies.capacity() < body_nodes) spare_bodies.reserve(2 * body_nodes);
   if (bodies.capacity() < body_nodes) bodies.reserve(2 * body_nodes);
-  for (auto* list : {&dirty_bodies, &visiting_bodies, &dynamic_bodies, &awake_kinematic})
+  for (auto* list : {&dirty_bodies, &visiting_bodies, &dynamic_bodies, &awake_kinematic, &pending_bodies})
     if (list->capacity() < body_nodes) list->reserve(2 * body_nodes);
 }
 
@@ -432,6 +433,7 @@ void PhysicsImpl::AddBody(RigidBody& component) {
   b.own_parent = t.Parent();
   component.GetTransform().AddWatcher(b);
   MarkDirty(b);
+  TakeShapeScale(b);
 
   // Colliders below that now belong to this body rather than to one further up
   // or to none.
@@ -447,7 +449,7 @@ void PhysicsImpl::AddBody(RigidBody& component) {
     n->layer = c->Object().Layer();
     if (n->trigger) {
       b.triggers.push_back(n);
-      BuildStandalone(*n);
+      RequestStandalone(*n);
     } else {
       b.solids.insert(std::upper_bound(b.solids.begin(), b.solids.end(), n,
                                        [](const ColliderNode* x, const ColliderNode* y) { return x->id < y->id; }),
@@ -456,12 +458,13 @@ void PhysicsImpl::AddBody(RigidBody& component) {
     n->proxy.body = &b;
     UpdateWatch(*n);
   }
-  RebuildBody(b);
+  RequestRebuild(b);
 }
 
 void PhysicsImpl::RemoveBody(BodyNode& b) {
   RigidBody& component = *b.component;
   Forget(b);
+  DropPending(b);
   if (!b.kinematic) {
     component.velocity_ = ToGlm(b.rb->getLinearVelocity());
     component.angular_velocity_ = ToGlm(b.rb->getAngularVelocity());
@@ -508,6 +511,7 @@ void PhysicsImpl::AddCollider(Collider& component) {
 
 void PhysicsImpl::RemoveCollider(ColliderNode& c) {
   Detach(c);
+  DropPending(c);
   c.removed = true;
   Forget(c);
   c.component->node_ = nullptr;
@@ -525,14 +529,72 @@ void PhysicsImpl::ColliderChanged(ColliderNode& c) {
     Detach(c);
     Attach(c, FindBody(*c.component));
   } else if (c.body && !c.trigger) {
-    RebuildBody(*c.body);
+    RequestRebuild(*c.body);
   } else {
-    RemoveStandalone(c);
-    BuildStandalone(c);
+    RequestStandalone(c);
   }
 }
 
-void PhysicsImpl::BodyChanged(BodyNode& b) { RebuildBody(b); }
+void PhysicsImpl::BodyChanged(BodyNode& b) { RequestRebuild(b); }
+
+void PhysicsImpl::TakeShapeScale(BodyNode& b) {
+  // The scale at the time the setting is made, not at the rebuild.
+  b.shape_scale_taken = b.component->ShapeScaleFixed();
+  if (b.shape_scale_taken) b.shape_scale = b.component->GetTransform().LossyScale();
+}
+
+void PhysicsImpl::RequestRebuild(BodyNode& b) {
+  b.shape_dirty = true;
+  MarkDirty(b);
+  if (b.pending_at >= 0) return;
+  b.pending_at = static_cast<int>(pending_bodies.size());
+  pending_bodies.push_back(&b);
+}
+
+void PhysicsImpl::RequestStandalone(ColliderNode& c) {
+  // The old object goes at once (it would have to go anyway); the new one
+  // is filed at the sync, once, however often the collider changes first.
+  RemoveStandalone(c);
+  c.build_pending = true;
+  if (c.pending_at >= 0) return;
+  c.pending_at = static_cast<int>(pending_colliders.size());
+  pending_colliders.push_back(&c);
+}
+
+void PhysicsImpl::DropPending(BodyNode& b) {
+  if (b.pending_at >= 0) pending_bodies[static_cast<std::size_t>(b.pending_at)] = nullptr;
+  b.pending_at = -1;
+  b.shape_dirty = false;
+  b.layers_stale = false;
+}
+
+void PhysicsImpl::DropPending(ColliderNode& c) {
+  if (c.pending_at >= 0) pending_colliders[static_cast<std::size_t>(c.pending_at)] = nullptr;
+  c.pending_at = -1;
+  c.build_pending = false;
+}
+
+void PhysicsImpl::ApplyPending() {
+  // A rebuild may ask for more (a body's colliders change hands): by index,
+  // as the lists may grow while they are worked through.
+  for (std::size_t i = 0; i < pending_bodies.size(); ++i) {
+    BodyNode* b = pending_bodies[i];
+    if (!b) continue;
+    b->pending_at = -1;
+    if (b->shape_dirty)
+      RebuildBody(*b);
+    else if (b->layers_stale)
+      UpdateLayers(*b);
+  }
+  pending_bodies.clear();
+  for (std::size_t i = 0; i < pending_colliders.size(); ++i) {
+    ColliderNode* c = pending_colliders[i];
+    if (!c) continue;
+    c->pending_at = -1;
+    if (c->build_pending) BuildStandalone(*c);
+  }
+  pending_colliders.clear();
+}
 
 void PhysicsImpl::Flush(BodyNode& b) {
   if (b.shape_dirty) RebuildBody(b);
@@ -545,6 +607,7 @@ void PhysicsImpl::Attach(ColliderNode& c, BodyNode* body) {
   c.proxy.body = body;
   c.trigger = comp.IsTrigger();
   c.layer = comp.Object().Layer();
+  c.build_pending = false;
   Stamps(t, &c.pose_stamp, &c.parent_stamp);
   if (body && !c.trigger) {
     body->solids.insert(std::upper_bound(body->solids.begin(), body->solids.end(), &c,
@@ -553,16 +616,17 @@ void PhysicsImpl::Attach(ColliderNode& c, BodyNode* body) {
     if (Incremental(*body))
       AddChild(*body, c);
     else
-      RebuildBody(*body);
+      RequestRebuild(*body);
   } else {
     if (body) body->triggers.push_back(&c);
-    BuildStandalone(c);
+    RequestStandalone(c);
   }
   UpdateWatch(c);
 }
 
 void PhysicsImpl::Detach(ColliderNode& c) {
   RemoveStandalone(c);
+  c.build_pending = false;
   Unlink(c);
   BodyNode* b = c.body;
   c.body = nullptr;
@@ -581,7 +645,7 @@ void PhysicsImpl::Detach(ColliderNode& c) {
     if (Incremental(*b) && (c.child < 0 || b->children.size() > 2))
       RemoveChild(*b, c);
     else
-      RebuildBody(*b);
+      RequestRebuild(*b);
   }
   c.child = -1;
 }
@@ -671,6 +735,7 @@ std::unique_ptr<btCollisionShape> PhysicsImpl::BuildShape(ColliderNode& c, const
 
 void PhysicsImpl::BuildStandalone(ColliderNode& c) {
   RemoveStandalone(c);
+  c.build_pending = false;
   const Transform& t = c.component->GetTransform();
   ShapeFor(c, t.LossyScale(), true);
   Stamps(t, &c.pose_stamp, &c.parent_stamp);
@@ -691,6 +756,7 @@ void PhysicsImpl::BuildStandalone(ColliderNode& c) {
   TagStandalone(c);
   o.setWorldTransform(btTransform(ToBt(t.Rotation()), ToBt(t.TransformPoint(c.component->Center()))));
   dynamics.addCollisionObject(&o, o.getUserIndex(), o.getUserIndex2());
+  ++filed;
   MarkMoved(c);
 }
 
@@ -770,6 +836,7 @@ void PhysicsImpl::UpdateLayers(BodyNode& b) {
     b.touch_mask |= Physics::LayerCollisionMask(c->layer);
   }
   b.touch_version = settings_version;
+  b.layers_stale = false;
   TagBody(b);
   // Pairs the old layers ruled out were never made: file the body again so
   // the broadphase looks at its overlaps afresh.
@@ -777,6 +844,7 @@ void PhysicsImpl::UpdateLayers(BodyNode& b) {
     btRigidBody& rb = *b.rb;
     dynamics.removeRigidBody(&rb);
     dynamics.addRigidBody(&rb, rb.getUserIndex(), rb.getUserIndex2());
+    ++filed;
     rb.activate(true);
   }
 }
@@ -797,6 +865,8 @@ void PhysicsImpl::TagStandalone(ColliderNode& c) {
 
 void PhysicsImpl::RebuildBody(BodyNode& b) {
   MarkDirty(b);
+  ++rebuilds;
+  b.shape_dirty = false;
   RigidBody& comp = *b.component;
   btRigidBody& rb = *b.rb;
   const Transform& t = comp.GetTransform();
@@ -812,17 +882,19 @@ void PhysicsImpl::RebuildBody(BodyNode& b) {
   rb.setCollisionShape(&b.empty);
   b.compound.reset();
   b.kinematic = comp.IsKinematic();
-  if (was_kinematic != b.kinematic) {
-    lin = ToBt(comp.velocity_);
-    ang = ToBt(comp.angular_velocity_);
-  }
+  if (was_kinematic != b.kinematic || b.lin_from_component) lin = ToBt(comp.velocity_);
+  if (was_kinematic != b.kinematic || b.ang_from_component) ang = ToBt(comp.angular_velocity_);
+  b.lin_from_component = b.ang_from_component = false;
 
   b.scale = t.LossyScale();
-  if (comp.ShapeScaleFixed() && !b.fixed_scale) b.shape_scale = b.scale;
+  if (comp.ShapeScaleFixed() && !b.fixed_scale && !b.shape_scale_taken) b.shape_scale = b.scale;
+  b.shape_scale_taken = false;
   b.fixed_scale = comp.ShapeScaleFixed();
   const glm::vec3 body_pos = t.Position();
   const glm::quat inv_rot = glm::inverse(t.Rotation());
-  for (ColliderNode* c : b.children) c->child = -1;
+  // Children that left while the rebuild waited may be another body's now.
+  for (ColliderNode* c : b.children)
+    if (c->body == &b) c->child = -1;
   b.children.clear();
   b.bounds_stale = false;
   const bool single = b.solids.size() == 1;
@@ -881,7 +953,6 @@ void PhysicsImpl::RebuildBody(BodyNode& b) {
     rb.setLinearVelocity(lin * rb.getLinearFactor());
     rb.setAngularVelocity(ang * rb.getAngularFactor());
   }
-  b.shape_dirty = false;
 }
 
 void PhysicsImpl::ShapeFor(ColliderNode& c, const glm::vec3& scale, bool concave_ok) {
@@ -908,7 +979,7 @@ void PhysicsImpl::AddChild(BodyNode& b, ColliderNode& c) {
   glm::vec3 pos(0.0f), scale(1.0f);
   glm::quat rot(1.0f, 0.0f, 0.0f, 0.0f);
   if (!LinkPose(ct, t, c.component->Center(), &pos, &rot, &scale)) {
-    RebuildBody(b);
+    RequestRebuild(b);
     return;
   }
   c.layer = ct.Object().Layer();
@@ -923,10 +994,10 @@ void PhysicsImpl::AddChild(BodyNode& b, ColliderNode& c) {
   c.child = static_cast<int>(b.children.size());
   b.children.push_back(&c);
   b.compound->addChildShape(b.inv_com * c.local, c.shape.get());
-  MarkDirty(b);
-  UpdateLayers(b);
-  dynamics.updateSingleAabb(b.rb.get());
-  b.rb->activate(true);
+  // The bounds, the pose write and the wake-up come with the body's sync,
+  // and the layers are looked at there: once for all that came this frame.
+  b.bounds_stale = true;
+  RequestLayers(b);
 }
 
 void PhysicsImpl::RemoveChild(BodyNode& b, ColliderNode& c) {
@@ -942,11 +1013,18 @@ void PhysicsImpl::RemoveChild(BodyNode& b, ColliderNode& c) {
     b.children[static_cast<std::size_t>(i)]->child = i;
   }
   b.children.pop_back();
-  // The bounds are shrunk at the next sync, once for all that left.
+  // The bounds are shrunk at the next sync, once for all that left, and the
+  // body woken there.
   b.bounds_stale = true;
+  RequestLayers(b);
+}
+
+void PhysicsImpl::RequestLayers(BodyNode& b) {
+  b.layers_stale = true;
   MarkDirty(b);
-  UpdateLayers(b);
-  b.rb->activate(true);
+  if (b.pending_at >= 0) return;
+  b.pending_at = static_cast<int>(pending_bodies.size());
+  pending_bodies.push_back(&b);
 }
 
 namespace {
@@ -1077,6 +1155,7 @@ void PhysicsImpl::AddBodyToWorld(BodyNode& b, const btTransform& object_pose, co
   const btTransform pose = object_pose * b.com;
   rb.setCenterOfMassTransform(pose);
   dynamics.addRigidBody(&rb, rb.getUserIndex(), rb.getUserIndex2());
+  ++filed;
   b.in_world = true;
   rb.activate(true);
   b.synced = pose;
@@ -1095,6 +1174,7 @@ void PhysicsImpl::AddBodyToWorld(BodyNode& b, const btTransform& object_pose, co
 }
 
 void PhysicsImpl::ApplyMotionSettings(BodyNode& b) {
+  if (b.shape_dirty) return;  // the rebuild to come applies them
   btRigidBody& rb = *b.rb;
   const RigidBody& comp = *b.component;
   const Freeze f = comp.Constraints();
@@ -1202,6 +1282,10 @@ void PhysicsImpl::Sync() {
   if (!adopted) Adopt();
   SyncSettings();
   ++sync_serial;
+  // What changed since the last sync, once each: bodies rebuilt, standalone
+  // objects filed. The passes below may ask for more (colliders that moved
+  // to another body); that is applied after each.
+  ApplyPending();
 
   // Only what changed: bodies and colliders whose transforms were not
   // touched are where the simulation has them.
@@ -1233,6 +1317,7 @@ void PhysicsImpl::Sync() {
     Attach(*c, FindBody(*c->component));
   }
   rebind.clear();
+  ApplyPending();
 
   std::swap(visiting_colliders, dirty_colliders);
   dirty_colliders.clear();
@@ -1243,6 +1328,7 @@ void PhysicsImpl::Sync() {
     c->component->GetTransform().LocalToWorldRef();
   }
   visiting_colliders.clear();
+  ApplyPending();
 }
 
 void PhysicsImpl::SyncVelocity(BodyNode& b) {
@@ -1777,6 +1863,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, floa
 }
 
 long long PhysicsWorld::StepCount() const { return impl_->steps; }
+
+PhysicsWorld::Work PhysicsWorld::WorkDone() const { return {impl_->rebuilds, impl_->filed}; }
 
 PhysicsWorld::Load PhysicsWorld::CurrentLoad() const {
   Load load;
