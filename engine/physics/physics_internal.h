@@ -120,6 +120,11 @@ struct ColliderNode final : TransformWatcher {
   // changed): a collider that goes before then never reaches Bullet.
   bool build_pending = false;
   int pending_at = -1;  // index in PhysicsImpl::pending_colliders
+  // Whether anyone hears its contacts, as found in the step heard_step for
+  // the body it then had.
+  long long heard_step = -1;
+  const BodyNode* heard_body = nullptr;
+  bool heard = false;
 };
 
 // One enabled rigid body; it watches its transform (its pose and everything
@@ -131,6 +136,7 @@ struct BodyNode final : TransformWatcher {
   RigidBody* component = nullptr;
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<LooseCompound> compound;
+  std::unique_ptr<LooseCompound> spare_compound;  // the last one, made again in place for the next
   btEmptyShape empty;
   std::vector<ColliderNode*> solids;             // bound solid colliders, by id
   std::vector<ColliderNode*> children;           // solids with a shape; compound child order
@@ -181,6 +187,9 @@ struct BodyNode final : TransformWatcher {
   // was built (else what the simulation has).
   bool lin_from_component = false;
   bool ang_from_component = false;
+  // Written back without its world matrix built: a move from above is not
+  // told, so each sync compares its stamps until it rests (in unarmed).
+  bool unarmed = false;
 };
 
 enum class Phase { Enter, Stay, Exit };
@@ -229,6 +238,10 @@ struct PhysicsImpl {
   void ApplyMotionSettings(BodyNode& body);  // constraints, drag
   // The scale a body's shapes keep from now, when it is to keep one.
   void TakeShapeScale(BodyNode& body);
+  // Room in the lists of a body that takes its colliders one by one, for as
+  // many as there are.
+  void GiveRoom(BodyNode& body);
+  void DropCompound(BodyNode& body);
   // Components keep a node ready from creation to destruction (see
   // TakeColliderNode).
   void ReserveCollider();
@@ -315,6 +328,10 @@ struct PhysicsImpl {
   // they were asked for; a node that leaves first is nulled out.
   std::vector<BodyNode*> pending_bodies;
   std::vector<ColliderNode*> pending_colliders;
+  std::vector<BodyNode*> unarmed;
+  // The lists of the last body that carried many colliders, kept for the
+  // next: the stack's carrier of the next level takes them without growing.
+  std::vector<ColliderNode*> room_solids, room_children;
 
   // What keeping Bullet in step has cost so far (see PhysicsWorld::Work).
   long long rebuilds = 0;
@@ -325,6 +342,9 @@ struct PhysicsImpl {
   // Applies the changes kept for the sync: bodies rebuilt, standalone
   // objects built, layers looked at again.
   void ApplyPending();
+  // Bodies written back since: a parent that moved marks them for the sync,
+  // and those at rest are told of the next move from above again.
+  void CheckUnarmed();
   void DropPending(BodyNode& b);
   void DropPending(ColliderNode& c);
   std::unique_ptr<BodyNode> TakeBodyNode();

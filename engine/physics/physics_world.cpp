@@ -1,7 +1,6 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <typeinfo>
 
@@ -97,8 +96,10 @@ const Proxy* ProxyOf(const btCollisionObject* o) {
 }
 
 // What the pair tests need of a Bullet object, kept in its user indices so
-// the broadphase never has to leave the object: flags, the body's token and
-// the layer bits.
+// the pair tests never have to leave the object (and the broadphase's never
+// leave its proxy, which is filed with the first two): the flags with the
+// body's token above them, the layers it touches, its own layer bits. Kept
+// up to date by filing the object again whenever they change.
 enum ProxyFlags : int {
   kHasBody = 1,  // a body, or a collider that belongs to one
   kTrigger = 2,
@@ -106,17 +107,23 @@ enum ProxyFlags : int {
   kSolidBody = 8,     // a body object with at least one solid collider
   kDynamicBody = 16,  // a body object simulated as dynamic, or one that reports static contacts
 };
+constexpr int kFlagBits = 5;
+constexpr std::uint32_t kFlagMask = (1u << kFlagBits) - 1;
 
-void Tag(btCollisionObject& o, int flags, int body_token, std::uint32_t layer_bits) {
-  o.setUserIndex(flags);
-  o.setUserIndex2(body_token);
+void Tag(btCollisionObject& o, int flags, int body_token, std::uint32_t touch, std::uint32_t layer_bits) {
+  o.setUserIndex(static_cast<int>(static_cast<std::uint32_t>(flags) |
+                                  (static_cast<std::uint32_t>(body_token) << kFlagBits)));
+  o.setUserIndex2(static_cast<int>(touch));
   o.setUserIndex3(static_cast<int>(layer_bits));
 }
 
-// Pairs that can never report or collide, whatever their layers.
-bool MayPair(int fa, int ta, int fb, int tb) {
-  if (!((fa | fb) & kHasBody)) return false;           // two static colliders
-  if ((fa & fb & kHasBody) && ta == tb) return false;  // parts of one body
+// Pairs that can never report or collide, whatever their layers, from the
+// flags and tokens of both.
+bool MayPair(int ia, int ib) {
+  const auto ua = static_cast<std::uint32_t>(ia), ub = static_cast<std::uint32_t>(ib);
+  const std::uint32_t fa = ua & kFlagMask, fb = ub & kFlagMask;
+  if (!((fa | fb) & kHasBody)) return false;                                     // two static colliders
+  if ((fa & fb & kHasBody) && (ua >> kFlagBits) == (ub >> kFlagBits)) return false;  // parts of one body
   if ((fa & kBodyObject) && !(fa & kSolidBody)) return false;
   if ((fb & kBodyObject) && !(fb & kSolidBody)) return false;
   // Solid against solid needs something that moves by the simulation.
@@ -124,19 +131,9 @@ bool MayPair(int fa, int ta, int fb, int tb) {
   return true;
 }
 
-bool MayPair(const btCollisionObject* a, const btCollisionObject* b) {
-  return MayPair(a->getUserIndex(), a->getUserIndex2(), b->getUserIndex(), b->getUserIndex2());
-}
-
-std::uint32_t TouchMask(const btCollisionObject* o) {
-  const auto bits = static_cast<std::uint32_t>(o->getUserIndex3());
-  if (bits != 0 && (bits & (bits - 1)) == 0) return Physics::LayerCollisionMask(std::countr_zero(bits));
-  const Proxy* p = ProxyOf(o);  // a body with colliders on several layers
-  return p && p->body && !p->collider ? p->body->touch_mask : 0;
-}
-
-bool LayersAllow(const btCollisionObject* a, const btCollisionObject* b) {
-  return (static_cast<std::uint32_t>(a->getUserIndex3()) & TouchMask(b)) != 0;
+// The layers of a touch those of b (the matrix is symmetric: one way does).
+bool LayersAllow(const btCollisionObject* a, std::uint32_t touch_b) {
+  return (static_cast<std::uint32_t>(a->getUserIndex3()) & touch_b) != 0;
 }
 
 // Children of compound bodies on layers that ignore each other.
@@ -185,20 +182,19 @@ void FillHit(RaycastHit* hit, const ColliderNode& c, const glm::vec3& point, glm
 
 bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
   if (!a->isActive() && !b->isActive()) return false;
-  return MayPair(a, b) && LayersAllow(a, b);
+  return MayPair(a->getUserIndex(), b->getUserIndex()) &&
+         LayersAllow(a, static_cast<std::uint32_t>(b->getUserIndex2()));
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
-  // The proxies carry the flags and the body token as their filter group and
-  // mask; the layers are on the objects. Pairs the layers rule out are never
-  // made, so a pile of pieces that ignore each other costs the broadphase
-  // nothing. (A layer change files the object again: see Refile.)
-  if (!MayPair(a->m_collisionFilterGroup, a->m_collisionFilterMask, b->m_collisionFilterGroup,
-               b->m_collisionFilterMask))
-    return false;
+  // The proxies carry the flags and the body token as their filter group,
+  // and the layers they touch as their mask; the layer bits are on the
+  // objects. Pairs the layers rule out are never made, so a pile of pieces
+  // that ignore each other costs the broadphase nothing. (A change of any
+  // of these files the object again.)
+  if (!MayPair(a->m_collisionFilterGroup, b->m_collisionFilterGroup)) return false;
   const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
-  const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
-  return !oa || !ob || LayersAllow(oa, ob);
+  return !oa || LayersAllow(oa, static_cast<std::uint32_t>(b->m_collisionFilterMask));
 }
 
 // ---------------------------------------------------------- LooseCompound
@@ -227,6 +223,10 @@ void LooseCompound::FitBoundsToTree() {
 
 // ------------------------------------------------------------------- World
 
+// Room for the colliders of a body with a few (the stack's carrier is given
+// room for many: see GiveRoom), kept through reuse.
+constexpr std::size_t kBodyColliderRoom = 4;
+
 PhysicsImpl::PhysicsImpl(World& w) : world(w) {
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pair_filter);
   // Only what moved needs new bounds; static colliders that move are woken.
@@ -238,6 +238,9 @@ PhysicsImpl::PhysicsImpl(World& w) : world(w) {
   settings_version = Physics::SettingsVersion();
   gCompoundChildShapePairCallback = &ChildPairFilter;
   gCompoundCompoundChildShapePairCallback = &ChildPairFilter;
+  // What a body handing over its large lists gets back in their place.
+  room_solids.reserve(kBodyColliderRoom);
+  room_children.reserve(kBodyColliderRoom);
 }
 
 PhysicsImpl::~PhysicsImpl() {
@@ -289,9 +292,6 @@ namespace {
 constexpr std::size_t kListenerRoom = 8;
 }  // namespace
 
-// Room for the colliders of a body with a few: grown once for the stack's
-// carrier, kept through reuse.
-constexpr std::size_t kBodyColliderRoom = 4;
 // Nodes beyond one per component: a collider that leaves keeps its node
 // until the next dispatch, and pooled objects come and go within a step.
 constexpr std::size_t kSpareColliderNodes = 64;
@@ -352,7 +352,7 @@ void PhysicsImpl::ReserveBody() {
   while (body_nodes < body_components) spare_bodies.push_back(MakeBodyNode());
   if (spare_bodies.capacity() < body_nodes) spare_bodies.reserve(2 * body_nodes);
   if (bodies.capacity() < body_nodes) bodies.reserve(2 * body_nodes);
-  for (auto* list : {&dirty_bodies, &visiting_bodies, &dynamic_bodies, &awake_kinematic, &pending_bodies})
+  for (auto* list : {&dirty_bodies, &visiting_bodies, &dynamic_bodies, &awake_kinematic, &pending_bodies, &unarmed})
     if (list->capacity() < body_nodes) list->reserve(2 * body_nodes);
 }
 
@@ -371,12 +371,14 @@ std::unique_ptr<BodyNode> PhysicsImpl::TakeBodyNode() {
   // A fresh node in the same place, keeping the Bullet body and the lists'
   // room.
   std::unique_ptr<btRigidBody> rb = std::move(node->rb);
+  std::unique_ptr<LooseCompound> compound = std::move(node->spare_compound);
   std::vector<ColliderNode*> solids = std::move(node->solids), children = std::move(node->children),
                              triggers = std::move(node->triggers);
   std::vector<Component*> listeners = std::move(node->receivers.list);
   node->~BodyNode();
   new (node.get()) BodyNode();
   node->rb = std::move(rb);
+  node->spare_compound = std::move(compound);
   solids.clear();
   children.clear();
   triggers.clear();
@@ -465,6 +467,8 @@ void PhysicsImpl::RemoveBody(BodyNode& b) {
   RigidBody& component = *b.component;
   Forget(b);
   DropPending(b);
+  if (b.unarmed) std::erase(unarmed, &b);
+  b.unarmed = false;
   if (!b.kinematic) {
     component.velocity_ = ToGlm(b.rb->getLinearVelocity());
     component.angular_velocity_ = ToGlm(b.rb->getAngularVelocity());
@@ -486,9 +490,13 @@ void PhysicsImpl::RemoveBody(BodyNode& b) {
   b.solids.clear();
   b.children.clear();
   b.triggers.clear();
+  if (b.solids.capacity() > room_solids.capacity()) {
+    std::swap(b.solids, room_solids);
+    std::swap(b.children, room_children);
+  }
 
   b.rb->setCollisionShape(&b.empty);
-  b.compound.reset();
+  DropCompound(b);
   const std::size_t slot = b.slot;
   spare_bodies.push_back(std::move(bodies[slot]));  // b is gone from here on
   has_holes = true;
@@ -540,7 +548,33 @@ void PhysicsImpl::BodyChanged(BodyNode& b) { RequestRebuild(b); }
 void PhysicsImpl::TakeShapeScale(BodyNode& b) {
   // The scale at the time the setting is made, not at the rebuild.
   b.shape_scale_taken = b.component->ShapeScaleFixed();
-  if (b.shape_scale_taken) b.shape_scale = b.component->GetTransform().LossyScale();
+  if (b.shape_scale_taken) {
+    b.shape_scale = b.component->GetTransform().LossyScale();
+    GiveRoom(b);
+  }
+}
+
+void PhysicsImpl::GiveRoom(BodyNode& b) {
+  // Every collider there is might ride on it (the carrier of the stack
+  // takes a level's blocks one by one); the lists the last such body left
+  // serve when they are large enough.
+  const std::size_t want = std::max<std::size_t>(2 * collider_components, 64);
+  if (b.solids.capacity() >= want && b.children.capacity() >= want) return;
+  if (room_solids.capacity() >= want && room_children.capacity() >= want) {
+    room_solids.assign(b.solids.begin(), b.solids.end());
+    room_children.assign(b.children.begin(), b.children.end());
+    std::swap(b.solids, room_solids);
+    std::swap(b.children, room_children);
+    room_solids.clear();
+    room_children.clear();
+    return;
+  }
+  b.solids.reserve(want);
+  b.children.reserve(want);
+}
+
+void PhysicsImpl::DropCompound(BodyNode& b) {
+  if (b.compound) b.spare_compound = std::move(b.compound);
 }
 
 void PhysicsImpl::RequestRebuild(BodyNode& b) {
@@ -572,6 +606,23 @@ void PhysicsImpl::DropPending(ColliderNode& c) {
   if (c.pending_at >= 0) pending_colliders[static_cast<std::size_t>(c.pending_at)] = nullptr;
   c.pending_at = -1;
   c.build_pending = false;
+}
+
+void PhysicsImpl::CheckUnarmed() {
+  std::size_t kept = 0;
+  for (BodyNode* b : unarmed) {
+    Transform& t = b->component->GetTransform();
+    std::uint64_t pose = 0, parents = 0;
+    Stamps(t, &pose, &parents);
+    if (pose != b->pose_stamp) MarkDirty(*b);
+    if (b->rb->isActive()) {
+      unarmed[kept++] = b;
+    } else {
+      b->unarmed = false;
+      t.LocalToWorldRef();
+    }
+  }
+  unarmed.resize(kept);
 }
 
 void PhysicsImpl::ApplyPending() {
@@ -853,14 +904,14 @@ void PhysicsImpl::TagBody(BodyNode& b) {
   int flags = kHasBody | kBodyObject;
   if (!b.children.empty()) flags |= kSolidBody;
   if (!b.kinematic || b.component->ReportsStaticContacts()) flags |= kDynamicBody;
-  Tag(*b.rb, flags, b.token, b.layer_bits);
+  Tag(*b.rb, flags, b.token, b.touch_mask, b.layer_bits);
 }
 
 void PhysicsImpl::TagStandalone(ColliderNode& c) {
   if (!c.object) return;
   int flags = c.trigger ? kTrigger : 0;
   if (c.body) flags |= kHasBody;
-  Tag(*c.object, flags, c.body ? c.body->token : 0, LayerMask::Bit(c.layer));
+  Tag(*c.object, flags, c.body ? c.body->token : 0, Physics::LayerCollisionMask(c.layer), LayerMask::Bit(c.layer));
 }
 
 void PhysicsImpl::RebuildBody(BodyNode& b) {
@@ -880,7 +931,7 @@ void PhysicsImpl::RebuildBody(BodyNode& b) {
   if (b.in_world) dynamics.removeRigidBody(&rb);
   b.in_world = false;
   rb.setCollisionShape(&b.empty);
-  b.compound.reset();
+  DropCompound(b);
   b.kinematic = comp.IsKinematic();
   if (was_kinematic != b.kinematic || b.lin_from_component) lin = ToBt(comp.velocity_);
   if (was_kinematic != b.kinematic || b.ang_from_component) ang = ToBt(comp.angular_velocity_);
@@ -938,7 +989,15 @@ void PhysicsImpl::RebuildBody(BodyNode& b) {
     }
     centroid /= total;
     SetCom(b, btTransform(btQuaternion::getIdentity(), centroid));
-    b.compound = std::make_unique<LooseCompound>(static_cast<int>(b.children.size()));
+    const int count = static_cast<int>(b.children.size());
+    if (b.spare_compound) {
+      // Made again where the last one was: no allocation for the object.
+      b.compound = std::move(b.spare_compound);
+      b.compound->~LooseCompound();
+      new (b.compound.get()) LooseCompound(count);
+    } else {
+      b.compound = std::make_unique<LooseCompound>(count);
+    }
     for (ColliderNode* c : b.children) b.compound->addChildShape(b.inv_com * c->local, c->shape.get());
     shape = b.compound.get();
     shape->calculateLocalInertia(mass, inertia);
@@ -1202,6 +1261,7 @@ void PhysicsImpl::SyncSettings() {
   for (auto& c : colliders)
     if (c && c->object) {
       btCollisionObject& o = *c->object;
+      TagStandalone(*c);  // the layers it touches
       dynamics.removeCollisionObject(&o);
       dynamics.addCollisionObject(&o, o.getUserIndex(), o.getUserIndex2());
       MarkMoved(*c);
@@ -1282,6 +1342,7 @@ void PhysicsImpl::Sync() {
   if (!adopted) Adopt();
   SyncSettings();
   ++sync_serial;
+  CheckUnarmed();
   // What changed since the last sync, once each: bodies rebuilt, standalone
   // objects filed. The passes below may ask for more (colliders that moved
   // to another body); that is applied after each.
@@ -1489,7 +1550,13 @@ void PhysicsImpl::WriteBack(BodyNode& b) {
   b.writing = true;
   t.SetPositionAndRotation(ToGlm(object_pose.getOrigin()), ToGlm(object_pose.getRotation()));
   b.writing = false;
-  t.LocalToWorldRef();
+  // Its world matrix is left to whoever reads it next (most bodies written
+  // are written again after the next step): until then the next sync looks
+  // at its stamps for a move from above.
+  if (!b.unarmed) {
+    b.unarmed = true;
+    unarmed.push_back(&b);
+  }
   b.tree_version = t.TreeVersion();
   b.synced = wt;
   b.own_count = t.ChangeCount();
@@ -1640,11 +1707,15 @@ void PhysicsImpl::Dispatch() {
   dead.clear();
   // Pairs that ended first, then the new ones, then those that go on (but
   // not between sleeping bodies: nothing changes there).
+  // A side nobody on it listens to is passed over (its lists are this
+  // step's, as Deliver's are).
   for (Phase phase : {Phase::Exit, Phase::Enter, Phase::Stay})
     for (const PendingEvent& e : events) {
       if (e.phase != phase || (phase == Phase::Stay && e.record.asleep)) continue;
-      Deliver(phase, e.record, false);
-      Deliver(phase, e.record, true);
+      const PairRecord& r = e.record;
+      if (r.a->removed || r.b->removed) continue;
+      if (Heard(*r.a)) Deliver(phase, r, false);
+      if (!r.a->removed && !r.b->removed && Heard(*r.b)) Deliver(phase, r, true);
     }
   std::swap(previous, current);
 }
@@ -1669,11 +1740,16 @@ const std::vector<Component*>& PhysicsImpl::ListenersOf(physics_detail::Receiver
 }
 
 bool PhysicsImpl::Heard(ColliderNode& c) {
+  // Asked for each contact of the step, on both sides: found once.
+  if (c.heard_step == steps && c.heard_body == c.body) return c.heard;
+  c.heard_step = steps;
+  c.heard_body = c.body;
+  c.heard = false;
   if (BodyNode* b = c.body) {
-    if (!ListenersOf(b->receivers, b->component->Object()).empty()) return true;
+    if (!ListenersOf(b->receivers, b->component->Object()).empty()) return c.heard = true;
     if (&c.component->Object() == &b->component->Object()) return false;
   }
-  return !ListenersOf(c.receivers, c.component->Object()).empty();
+  return c.heard = !ListenersOf(c.receivers, c.component->Object()).empty();
 }
 
 void PhysicsImpl::Deliver(Phase phase, const PairRecord& r, bool side_b) {
