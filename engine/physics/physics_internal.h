@@ -143,6 +143,7 @@ struct BodyNode final : TransformWatcher {
   std::vector<ColliderNode*> triggers;           // bound trigger colliders
   btTransform com = btTransform::getIdentity();  // body frame in the object's frame
   btTransform inv_com = btTransform::getIdentity();  // com.inverse(), kept with it
+  bool com_turned = false;  // com turns as well as shifts (most bodies' only shift)
   // Solids whose link to the body changed since the last sync (told by their
   // link watches), linked through the nodes: telling costs no allocation.
   ColliderNode* moved_solids = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <typeinfo>
 
@@ -117,18 +118,31 @@ void Tag(btCollisionObject& o, int flags, int body_token, std::uint32_t touch, s
   o.setUserIndex3(static_cast<int>(layer_bits));
 }
 
+// Pairs of flags that may report or collide, whatever their layers.
+constexpr bool FlagsMayPair(std::uint32_t fa, std::uint32_t fb) {
+  if (!((fa | fb) & kHasBody)) return false;  // two static colliders
+  if ((fa & kBodyObject) && !(fa & kSolidBody)) return false;
+  if ((fb & kBodyObject) && !(fb & kSolidBody)) return false;
+  // Solid against solid needs something that moves by the simulation.
+  return ((fa | fb) & (kTrigger | kDynamicBody)) != 0;
+}
+
+// Bit fb of row fa: FlagsMayPair(fa, fb), looked up once a pair.
+constexpr std::array<std::uint32_t, 1u << kFlagBits> kFlagPairs = [] {
+  std::array<std::uint32_t, 1u << kFlagBits> rows{};
+  for (std::uint32_t fa = 0; fa < rows.size(); ++fa)
+    for (std::uint32_t fb = 0; fb < rows.size(); ++fb)
+      if (FlagsMayPair(fa, fb)) rows[fa] |= 1u << fb;
+  return rows;
+}();
+
 // Pairs that can never report or collide, whatever their layers, from the
 // flags and tokens of both.
 bool MayPair(int ia, int ib) {
   const auto ua = static_cast<std::uint32_t>(ia), ub = static_cast<std::uint32_t>(ib);
   const std::uint32_t fa = ua & kFlagMask, fb = ub & kFlagMask;
-  if (!((fa | fb) & kHasBody)) return false;                                     // two static colliders
-  if ((fa & fb & kHasBody) && (ua >> kFlagBits) == (ub >> kFlagBits)) return false;  // parts of one body
-  if ((fa & kBodyObject) && !(fa & kSolidBody)) return false;
-  if ((fb & kBodyObject) && !(fb & kSolidBody)) return false;
-  // Solid against solid needs something that moves by the simulation.
-  if (!((fa | fb) & (kTrigger | kDynamicBody))) return false;
-  return true;
+  if (!((kFlagPairs[fa] >> fb) & 1u)) return false;
+  return !((fa & fb & kHasBody) && (ua >> kFlagBits) == (ub >> kFlagBits));  // parts of one body
 }
 
 // The layers of a touch those of b (the matrix is symmetric: one way does).
@@ -1136,6 +1150,8 @@ bool PhysicsImpl::RestingMove(const BodyNode& b, const btTransform& to) const {
 void PhysicsImpl::SetCom(BodyNode& b, const btTransform& com) {
   b.com = com;
   b.inv_com = com.inverse();
+  const btMatrix3x3& basis = com.getBasis();
+  b.com_turned = !(basis[0] == btVector3(1, 0, 0) && basis[1] == btVector3(0, 1, 0) && basis[2] == btVector3(0, 0, 1));
 }
 
 bool PhysicsImpl::MoveChild(BodyNode& b, ColliderNode& c, std::uint64_t link) {
@@ -1545,7 +1561,9 @@ void PhysicsImpl::SyncStandalone(ColliderNode& c) {
 void PhysicsImpl::WriteBack(BodyNode& b) {
   Transform& t = b.component->GetTransform();
   const btTransform& wt = b.rb->getWorldTransform();
-  const btTransform object_pose = wt * b.inv_com;
+  // The shift alone when the centre of mass only shifts: one matrix product
+  // fewer for each body written.
+  const btTransform object_pose = b.com_turned ? wt * b.inv_com : btTransform(wt.getBasis(), wt(b.inv_com.getOrigin()));
   // The body's own write needs no sync; what hangs below it hears of it.
   b.writing = true;
   t.SetPositionAndRotation(ToGlm(object_pose.getOrigin()), ToGlm(object_pose.getRotation()));
