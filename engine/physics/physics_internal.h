@@ -364,7 +364,13 @@ struct PhysicsImpl {
   void Collect();
   void Dispatch();
   void Deliver(Phase phase, const PairRecord& r, bool side_b);
-  bool Heard(ColliderNode& c);  // has anything to tell contacts to
+  // Has anything to tell contacts to: asked for each contact of a step on
+  // both sides, found once a step.
+  bool Heard(ColliderNode& c) {
+    if (c.heard_step == steps && c.heard_body == c.body) return c.heard;
+    return FindHeard(c);
+  }
+  bool FindHeard(ColliderNode& c);
   const std::vector<Component*>& ListenersOf(physics_detail::Receivers& cache, SceneObject& object);
 
   BodyNode* FindBody(const Collider& c) const;

@@ -1757,9 +1757,7 @@ const std::vector<Component*>& PhysicsImpl::ListenersOf(physics_detail::Receiver
   return cache.list;
 }
 
-bool PhysicsImpl::Heard(ColliderNode& c) {
-  // Asked for each contact of the step, on both sides: found once.
-  if (c.heard_step == steps && c.heard_body == c.body) return c.heard;
+bool PhysicsImpl::FindHeard(ColliderNode& c) {
   c.heard_step = steps;
   c.heard_body = c.body;
   c.heard = false;
