@@ -118,6 +118,16 @@ struct ColliderNode final : TransformWatcher {
   Receivers receivers;           // of the collider's own object
   bool dirty = false;            // in PhysicsImpl::dirty_colliders
   bool watching = false;         // of its transform
+  // Its standalone object is built at the next sync (it left one, or it
+  // changed): a collider that goes before then never reaches Bullet.
+  bool build_pending = false;
+  int pending_at = -1;  // index in PhysicsImpl::pending_colliders
+  // Whether anyone hears its contacts, as found in the step heard_step for
+  // the body it then had.
+  long long heard_step = -1;
+  const BodyNode* heard_body = nullptr;
+  bool heard = false;           // collisions
+  bool heard_triggers = false;  // trigger contacts
 };
 
 // One enabled rigid body; it watches its transform (its pose and everything
@@ -129,12 +139,14 @@ struct BodyNode final : TransformWatcher {
   RigidBody* component = nullptr;
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<LooseCompound> compound;
+  std::unique_ptr<LooseCompound> spare_compound;  // the last one, made again in place for the next
   btEmptyShape empty;
   std::vector<ColliderNode*> solids;             // bound solid colliders, by id
   std::vector<ColliderNode*> children;           // solids with a shape; compound child order
   std::vector<ColliderNode*> triggers;           // bound trigger colliders
   btTransform com = btTransform::getIdentity();  // body frame in the object's frame
   btTransform inv_com = btTransform::getIdentity();  // com.inverse(), kept with it
+  bool com_turned = false;  // com turns as well as shifts (most bodies' only shift)
   // Solids whose link to the body changed since the last sync (told by their
   // link watches), linked through the nodes: telling costs no allocation.
   ColliderNode* moved_solids = nullptr;
@@ -156,6 +168,9 @@ struct BodyNode final : TransformWatcher {
   glm::vec3 scale{1.0f};
   bool fixed_scale = false;  // shapes sized by shape_scale, not the body's scale now
   glm::vec3 shape_scale{1.0f};
+  // shape_scale was taken when the setting came on (or the body was
+  // enabled with it on), for the rebuild that waits.
+  bool shape_scale_taken = false;
   bool bounds_stale = false;                        // a child moved or left: the compound's bounds are due
   btTransform synced = btTransform::getIdentity();  // body pose last matched with the transform
   btTransform written = btTransform::getIdentity();  // body pose its transform was last written to
@@ -166,6 +181,19 @@ struct BodyNode final : TransformWatcher {
   bool in_kinematic = false;  // in PhysicsImpl::awake_kinematic
   bool writing = false;       // its own write-back: not a change to follow
   long long synced_at = -1;   // the sync that last saw its velocity
+  // Changes wait for the next sync (or the next read of Bullet's state), so
+  // several in one frame cost one rebuild, and a body that leaves first
+  // costs none: shape_dirty asks for the rebuild, layers_stale for the
+  // layers to be looked at again after children came or went.
+  bool layers_stale = false;
+  int pending_at = -1;  // index in PhysicsImpl::pending_bodies
+  // The velocities the rebuild gives: set by the component since the body
+  // was built (else what the simulation has).
+  bool lin_from_component = false;
+  bool ang_from_component = false;
+  // Written back without its world matrix built: a move from above is not
+  // told, so each sync compares its stamps until it rests (in unarmed).
+  bool unarmed = false;
 };
 
 enum class Phase { Enter, Stay, Exit };
@@ -216,6 +244,12 @@ struct PhysicsImpl {
   void ColliderChanged(ColliderNode& node);  // shape or trigger flag
   void BodyChanged(BodyNode& body);          // mass, kinematic, gravity
   void ApplyMotionSettings(BodyNode& body);  // constraints, drag
+  // The scale a body's shapes keep from now, when it is to keep one.
+  void TakeShapeScale(BodyNode& body);
+  // Room in the lists of a body that takes its colliders one by one, for as
+  // many as there are.
+  void GiveRoom(BodyNode& body);
+  void DropCompound(BodyNode& body);
   // Components keep a node ready from creation to destruction (see
   // TakeColliderNode).
   void ReserveCollider();
@@ -227,6 +261,11 @@ struct PhysicsImpl {
   // To be looked at in the next sync.
   void MarkDirty(BodyNode& body);
   void MarkDirty(ColliderNode& collider);
+  // Changes kept for the next sync: a rebuild of the body, a standalone
+  // object for the collider.
+  void RequestRebuild(BodyNode& body);
+  void RequestStandalone(ColliderNode& collider);
+  void RequestLayers(BodyNode& body);
 
   void Step(float dt);
   void Sync();
@@ -293,9 +332,29 @@ struct PhysicsImpl {
   std::vector<ContactPoint> points;
   std::vector<ColliderNode*> rebind;
   const std::vector<ColliderNode*> no_solids;
+  // Bodies and colliders with changes kept for the next sync, in the order
+  // they were asked for; a node that leaves first is nulled out.
+  std::vector<BodyNode*> pending_bodies;
+  std::vector<ColliderNode*> pending_colliders;
+  std::vector<BodyNode*> unarmed;
+  // The lists of the last body that carried many colliders, kept for the
+  // next: the stack's carrier of the next level takes them without growing.
+  std::vector<ColliderNode*> room_solids, room_children;
+
+  // What keeping Bullet in step has cost so far (see PhysicsWorld::Work).
+  long long rebuilds = 0;
+  long long filed = 0;
 
  private:
   void Adopt();
+  // Applies the changes kept for the sync: bodies rebuilt, standalone
+  // objects built, layers looked at again.
+  void ApplyPending();
+  // Bodies written back since: a parent that moved marks them for the sync,
+  // and those at rest are told of the next move from above again.
+  void CheckUnarmed();
+  void DropPending(BodyNode& b);
+  void DropPending(ColliderNode& c);
   std::unique_ptr<BodyNode> TakeBodyNode();
   std::unique_ptr<ColliderNode> TakeColliderNode();
   std::unique_ptr<BodyNode> MakeBodyNode();
@@ -312,8 +371,17 @@ struct PhysicsImpl {
   void Collect();
   void Dispatch();
   void Deliver(Phase phase, const PairRecord& r, bool side_b);
-  bool Heard(ColliderNode& c);  // has anything to tell collisions to
-  bool HearsTriggers(ColliderNode& c);
+  // Has anything to tell collisions (Heard) or triggers (HearsTriggers)
+  // to: asked for each contact of a step on both sides, found once a step.
+  bool Heard(ColliderNode& c) {
+    if (c.heard_step == steps && c.heard_body == c.body) return c.heard;
+    return FindHeard(c);
+  }
+  bool HearsTriggers(ColliderNode& c) {
+    if (c.heard_step != steps || c.heard_body != c.body) FindHeard(c);
+    return c.heard_triggers;
+  }
+  bool FindHeard(ColliderNode& c);
   const std::vector<Component*>& ListenersOf(physics_detail::Receivers& cache, SceneObject& object);
 
   BodyNode* FindBody(const Collider& c) const;

@@ -1,7 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cmath>
 #include <typeinfo>
 
@@ -132,8 +132,10 @@ const Proxy* ProxyOf(const btCollisionObject* o) {
 }
 
 // What the pair tests need of a Bullet object, kept in its user indices so
-// the broadphase never has to leave the object: flags, the body's token and
-// the layer bits.
+// the pair tests never have to leave the object (and the broadphase's never
+// leave its proxy, which is filed with the first two): the flags with the
+// body's token above them, the layers it touches, its own layer bits. Kept
+// up to date by filing the object again whenever they change.
 enum ProxyFlags : int {
   kHasBody = 1,  // a body, or a collider that belongs to one
   kTrigger = 2,
@@ -141,37 +143,46 @@ enum ProxyFlags : int {
   kSolidBody = 8,     // a body object with at least one solid collider
   kDynamicBody = 16,  // a body object simulated as dynamic, or one that reports static contacts
 };
+constexpr int kFlagBits = 5;
+constexpr std::uint32_t kFlagMask = (1u << kFlagBits) - 1;
 
-void Tag(btCollisionObject& o, int flags, int body_token, std::uint32_t layer_bits) {
-  o.setUserIndex(flags);
-  o.setUserIndex2(body_token);
+void Tag(btCollisionObject& o, int flags, int body_token, std::uint32_t touch, std::uint32_t layer_bits) {
+  o.setUserIndex(static_cast<int>(static_cast<std::uint32_t>(flags) |
+                                  (static_cast<std::uint32_t>(body_token) << kFlagBits)));
+  o.setUserIndex2(static_cast<int>(touch));
   o.setUserIndex3(static_cast<int>(layer_bits));
 }
 
-// Pairs that can never report or collide, whatever their layers.
-bool MayPair(int fa, int ta, int fb, int tb) {
-  if (!((fa | fb) & kHasBody)) return false;           // two static colliders
-  if ((fa & fb & kHasBody) && ta == tb) return false;  // parts of one body
+// Pairs of flags that may report or collide, whatever their layers.
+constexpr bool FlagsMayPair(std::uint32_t fa, std::uint32_t fb) {
+  if (!((fa | fb) & kHasBody)) return false;  // two static colliders
   if ((fa & kBodyObject) && !(fa & kSolidBody)) return false;
   if ((fb & kBodyObject) && !(fb & kSolidBody)) return false;
   // Solid against solid needs something that moves by the simulation.
-  if (!((fa | fb) & (kTrigger | kDynamicBody))) return false;
-  return true;
+  return ((fa | fb) & (kTrigger | kDynamicBody)) != 0;
 }
 
-bool MayPair(const btCollisionObject* a, const btCollisionObject* b) {
-  return MayPair(a->getUserIndex(), a->getUserIndex2(), b->getUserIndex(), b->getUserIndex2());
+// Bit fb of row fa: FlagsMayPair(fa, fb), looked up once a pair.
+constexpr std::array<std::uint32_t, 1u << kFlagBits> kFlagPairs = [] {
+  std::array<std::uint32_t, 1u << kFlagBits> rows{};
+  for (std::uint32_t fa = 0; fa < rows.size(); ++fa)
+    for (std::uint32_t fb = 0; fb < rows.size(); ++fb)
+      if (FlagsMayPair(fa, fb)) rows[fa] |= 1u << fb;
+  return rows;
+}();
+
+// Pairs that can never report or collide, whatever their layers, from the
+// flags and tokens of both.
+bool MayPair(int ia, int ib) {
+  const auto ua = static_cast<std::uint32_t>(ia), ub = static_cast<std::uint32_t>(ib);
+  const std::uint32_t fa = ua & kFlagMask, fb = ub & kFlagMask;
+  if (!((kFlagPairs[fa] >> fb) & 1u)) return false;
+  return !((fa & fb & kHasBody) && (ua >> kFlagBits) == (ub >> kFlagBits));  // parts of one body
 }
 
-std::uint32_t TouchMask(const btCollisionObject* o) {
-  const auto bits = static_cast<std::uint32_t>(o->getUserIndex3());
-  if (bits != 0 && (bits & (bits - 1)) == 0) return Physics::LayerCollisionMask(std::countr_zero(bits));
-  const Proxy* p = ProxyOf(o);  // a body with colliders on several layers
-  return p && p->body && !p->collider ? p->body->touch_mask : 0;
-}
-
-bool LayersAllow(const btCollisionObject* a, const btCollisionObject* b) {
-  return (static_cast<std::uint32_t>(a->getUserIndex3()) & TouchMask(b)) != 0;
+// The layers of a touch those of b (the matrix is symmetric: one way does).
+bool LayersAllow(const btCollisionObject* a, std::uint32_t touch_b) {
+  return (static_cast<std::uint32_t>(a->getUserIndex3()) & touch_b) != 0;
 }
 
 // Children of compound bodies on layers that ignore each other.
@@ -220,7 +231,9 @@ void FillHit(RaycastHit* hit, const ColliderNode& c, const glm::vec3& point, glm
 
 bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
   if (!a->isActive() && !b->isActive()) return false;
-  if (!MayPair(a, b) || !LayersAllow(a, b)) return false;
+  if (!MayPair(a->getUserIndex(), b->getUserIndex()) ||
+      !LayersAllow(a, static_cast<std::uint32_t>(b->getUserIndex2())))
+    return false;
   // A trigger only reports: where no one on either side would hear it (a
   // laid block's trigger on the road under it), the pair is not tested.
   if (impl && ((a->getUserIndex() | b->getUserIndex()) & kTrigger))
@@ -229,16 +242,14 @@ bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCol
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
-  // The proxies carry the flags and the body token as their filter group and
-  // mask; the layers are on the objects. Pairs the layers rule out are never
-  // made, so a pile of pieces that ignore each other costs the broadphase
-  // nothing. (A layer change files the object again: see Refile.)
-  if (!MayPair(a->m_collisionFilterGroup, a->m_collisionFilterMask, b->m_collisionFilterGroup,
-               b->m_collisionFilterMask))
-    return false;
+  // The proxies carry the flags and the body token as their filter group,
+  // and the layers they touch as their mask; the layer bits are on the
+  // objects. Pairs the layers rule out are never made, so a pile of pieces
+  // that ignore each other costs the broadphase nothing. (A change of any
+  // of these files the object again.)
+  if (!MayPair(a->m_collisionFilterGroup, b->m_collisionFilterGroup)) return false;
   const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
-  const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
-  return !oa || !ob || LayersAllow(oa, ob);
+  return !oa || LayersAllow(oa, static_cast<std::uint32_t>(b->m_collisionFilterMask));
 }
 
 // ---------------------------------------------------------- LooseCompound
@@ -275,6 +286,10 @@ void LooseCompound::FitBoundsToTree() {
 
 // ------------------------------------------------------------------- World
 
+// Room for the colliders of a body with a few (the stack's carrier is given
+// room for many: see GiveRoom), kept through reuse.
+constexpr std::size_t kBodyColliderRoom = 4;
+
 PhysicsImpl::PhysicsImpl(World& w) : world(w) {
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pair_filter);
   // Only what moved needs new bounds; static colliders that move are woken.
@@ -287,6 +302,9 @@ PhysicsImpl::PhysicsImpl(World& w) : world(w) {
   dispatcher.impl = this;
   gCompoundChildShapePairCallback = &ChildPairFilter;
   gCompoundCompoundChildShapePairCallback = &ChildPairFilter;
+  // What a body handing over its large lists gets back in their place.
+  room_solids.reserve(kBodyColliderRoom);
+  room_children.reserve(kBodyColliderRoom);
 }
 
 PhysicsImpl::~PhysicsImpl() {
@@ -338,9 +356,6 @@ namespace {
 constexpr std::size_t kListenerRoom = 8;
 }  // namespace
 
-// Room for the colliders of a body with a few: grown once for the stack's
-// carrier, kept through reuse.
-constexpr std::size_t kBodyColliderRoom = 4;
 // Nodes beyond one per component: a collider that leaves keeps its node
 // until the next dispatch, and pooled objects come and go within a step.
 constexpr std::size_t kSpareColliderNodes = 64;
@@ -384,6 +399,7 @@ void PhysicsImpl::ReserveCollider() {
   }
   if (visiting_colliders.capacity() < collider_nodes) visiting_colliders.reserve(2 * collider_nodes);
   if (scratch_solids.capacity() < collider_nodes) scratch_solids.reserve(2 * collider_nodes);
+  if (pending_colliders.capacity() < collider_nodes) pending_colliders.reserve(2 * collider_nodes);
 }
 
 void PhysicsImpl::UnreserveCollider() {
@@ -400,7 +416,7 @@ void PhysicsImpl::ReserveBody() {
   while (body_nodes < body_components) spare_bodies.push_back(MakeBodyNode());
   if (spare_bodies.capacity() < body_nodes) spare_bodies.reserve(2 * body_nodes);
   if (bodies.capacity() < body_nodes) bodies.reserve(2 * body_nodes);
-  for (auto* list : {&dirty_bodies, &visiting_bodies, &dynamic_bodies, &awake_kinematic})
+  for (auto* list : {&dirty_bodies, &visiting_bodies, &dynamic_bodies, &awake_kinematic, &pending_bodies, &unarmed})
     if (list->capacity() < body_nodes) list->reserve(2 * body_nodes);
 }
 
@@ -419,12 +435,14 @@ std::unique_ptr<BodyNode> PhysicsImpl::TakeBodyNode() {
   // A fresh node in the same place, keeping the Bullet body and the lists'
   // room.
   std::unique_ptr<btRigidBody> rb = std::move(node->rb);
+  std::unique_ptr<LooseCompound> compound = std::move(node->spare_compound);
   std::vector<ColliderNode*> solids = std::move(node->solids), children = std::move(node->children),
                              triggers = std::move(node->triggers);
   std::vector<Component*> listeners = std::move(node->receivers.list);
   node->~BodyNode();
   new (node.get()) BodyNode();
   node->rb = std::move(rb);
+  node->spare_compound = std::move(compound);
   solids.clear();
   children.clear();
   triggers.clear();
@@ -481,6 +499,7 @@ void PhysicsImpl::AddBody(RigidBody& component) {
   b.own_parent = t.Parent();
   component.GetTransform().AddWatcher(b);
   MarkDirty(b);
+  TakeShapeScale(b);
 
   // Colliders below that now belong to this body rather than to one further up
   // or to none.
@@ -496,7 +515,7 @@ void PhysicsImpl::AddBody(RigidBody& component) {
     n->layer = c->Object().Layer();
     if (n->trigger) {
       b.triggers.push_back(n);
-      BuildStandalone(*n);
+      RequestStandalone(*n);
     } else {
       b.solids.insert(std::upper_bound(b.solids.begin(), b.solids.end(), n,
                                        [](const ColliderNode* x, const ColliderNode* y) { return x->id < y->id; }),
@@ -505,12 +524,15 @@ void PhysicsImpl::AddBody(RigidBody& component) {
     n->proxy.body = &b;
     UpdateWatch(*n);
   }
-  RebuildBody(b);
+  RequestRebuild(b);
 }
 
 void PhysicsImpl::RemoveBody(BodyNode& b) {
   RigidBody& component = *b.component;
   Forget(b);
+  DropPending(b);
+  if (b.unarmed) std::erase(unarmed, &b);
+  b.unarmed = false;
   if (!b.kinematic) {
     component.velocity_ = ToGlm(b.rb->getLinearVelocity());
     component.angular_velocity_ = ToGlm(b.rb->getAngularVelocity());
@@ -532,9 +554,13 @@ void PhysicsImpl::RemoveBody(BodyNode& b) {
   b.solids.clear();
   b.children.clear();
   b.triggers.clear();
+  if (b.solids.capacity() > room_solids.capacity()) {
+    std::swap(b.solids, room_solids);
+    std::swap(b.children, room_children);
+  }
 
   b.rb->setCollisionShape(&b.empty);
-  b.compound.reset();
+  DropCompound(b);
   const std::size_t slot = b.slot;
   spare_bodies.push_back(std::move(bodies[slot]));  // b is gone from here on
   has_holes = true;
@@ -557,6 +583,7 @@ void PhysicsImpl::AddCollider(Collider& component) {
 
 void PhysicsImpl::RemoveCollider(ColliderNode& c) {
   Detach(c);
+  DropPending(c);
   c.removed = true;
   Forget(c);
   c.component->node_ = nullptr;
@@ -574,14 +601,115 @@ void PhysicsImpl::ColliderChanged(ColliderNode& c) {
     Detach(c);
     Attach(c, FindBody(*c.component));
   } else if (c.body && !c.trigger) {
-    RebuildBody(*c.body);
+    RequestRebuild(*c.body);
   } else {
-    RemoveStandalone(c);
-    BuildStandalone(c);
+    RequestStandalone(c);
   }
 }
 
-void PhysicsImpl::BodyChanged(BodyNode& b) { RebuildBody(b); }
+void PhysicsImpl::BodyChanged(BodyNode& b) { RequestRebuild(b); }
+
+void PhysicsImpl::TakeShapeScale(BodyNode& b) {
+  // The scale at the time the setting is made, not at the rebuild.
+  b.shape_scale_taken = b.component->ShapeScaleFixed();
+  if (b.shape_scale_taken) {
+    b.shape_scale = b.component->GetTransform().LossyScale();
+    GiveRoom(b);
+  }
+}
+
+void PhysicsImpl::GiveRoom(BodyNode& b) {
+  // Every collider there is might ride on it (the carrier of the stack
+  // takes a level's blocks one by one); the lists the last such body left
+  // serve when they are large enough.
+  const std::size_t want = std::max<std::size_t>(2 * collider_components, 64);
+  if (b.solids.capacity() >= want && b.children.capacity() >= want) return;
+  if (room_solids.capacity() >= want && room_children.capacity() >= want) {
+    room_solids.assign(b.solids.begin(), b.solids.end());
+    room_children.assign(b.children.begin(), b.children.end());
+    std::swap(b.solids, room_solids);
+    std::swap(b.children, room_children);
+    room_solids.clear();
+    room_children.clear();
+    return;
+  }
+  b.solids.reserve(want);
+  b.children.reserve(want);
+}
+
+void PhysicsImpl::DropCompound(BodyNode& b) {
+  if (b.compound) b.spare_compound = std::move(b.compound);
+}
+
+void PhysicsImpl::RequestRebuild(BodyNode& b) {
+  b.shape_dirty = true;
+  MarkDirty(b);
+  if (b.pending_at >= 0) return;
+  b.pending_at = static_cast<int>(pending_bodies.size());
+  pending_bodies.push_back(&b);
+}
+
+void PhysicsImpl::RequestStandalone(ColliderNode& c) {
+  // The old object goes at once (it would have to go anyway); the new one
+  // is filed at the sync, once, however often the collider changes first.
+  RemoveStandalone(c);
+  c.build_pending = true;
+  if (c.pending_at >= 0) return;
+  c.pending_at = static_cast<int>(pending_colliders.size());
+  pending_colliders.push_back(&c);
+}
+
+void PhysicsImpl::DropPending(BodyNode& b) {
+  if (b.pending_at >= 0) pending_bodies[static_cast<std::size_t>(b.pending_at)] = nullptr;
+  b.pending_at = -1;
+  b.shape_dirty = false;
+  b.layers_stale = false;
+}
+
+void PhysicsImpl::DropPending(ColliderNode& c) {
+  if (c.pending_at >= 0) pending_colliders[static_cast<std::size_t>(c.pending_at)] = nullptr;
+  c.pending_at = -1;
+  c.build_pending = false;
+}
+
+void PhysicsImpl::CheckUnarmed() {
+  std::size_t kept = 0;
+  for (BodyNode* b : unarmed) {
+    Transform& t = b->component->GetTransform();
+    std::uint64_t pose = 0, parents = 0;
+    Stamps(t, &pose, &parents);
+    if (pose != b->pose_stamp) MarkDirty(*b);
+    if (b->rb->isActive()) {
+      unarmed[kept++] = b;
+    } else {
+      b->unarmed = false;
+      t.LocalToWorldRef();
+    }
+  }
+  unarmed.resize(kept);
+}
+
+void PhysicsImpl::ApplyPending() {
+  // A rebuild may ask for more (a body's colliders change hands): by index,
+  // as the lists may grow while they are worked through.
+  for (std::size_t i = 0; i < pending_bodies.size(); ++i) {
+    BodyNode* b = pending_bodies[i];
+    if (!b) continue;
+    b->pending_at = -1;
+    if (b->shape_dirty)
+      RebuildBody(*b);
+    else if (b->layers_stale)
+      UpdateLayers(*b);
+  }
+  pending_bodies.clear();
+  for (std::size_t i = 0; i < pending_colliders.size(); ++i) {
+    ColliderNode* c = pending_colliders[i];
+    if (!c) continue;
+    c->pending_at = -1;
+    if (c->build_pending) BuildStandalone(*c);
+  }
+  pending_colliders.clear();
+}
 
 void PhysicsImpl::Flush(BodyNode& b) {
   if (b.shape_dirty) RebuildBody(b);
@@ -594,6 +722,7 @@ void PhysicsImpl::Attach(ColliderNode& c, BodyNode* body) {
   c.proxy.body = body;
   c.trigger = comp.IsTrigger();
   c.layer = comp.Object().Layer();
+  c.build_pending = false;
   Stamps(t, &c.pose_stamp, &c.parent_stamp);
   if (body && !c.trigger) {
     body->solids.insert(std::upper_bound(body->solids.begin(), body->solids.end(), &c,
@@ -602,16 +731,17 @@ void PhysicsImpl::Attach(ColliderNode& c, BodyNode* body) {
     if (Incremental(*body))
       AddChild(*body, c);
     else
-      RebuildBody(*body);
+      RequestRebuild(*body);
   } else {
     if (body) body->triggers.push_back(&c);
-    BuildStandalone(c);
+    RequestStandalone(c);
   }
   UpdateWatch(c);
 }
 
 void PhysicsImpl::Detach(ColliderNode& c) {
   RemoveStandalone(c);
+  c.build_pending = false;
   Unlink(c);
   BodyNode* b = c.body;
   c.body = nullptr;
@@ -630,7 +760,7 @@ void PhysicsImpl::Detach(ColliderNode& c) {
     if (Incremental(*b) && (c.child < 0 || b->children.size() > 2))
       RemoveChild(*b, c);
     else
-      RebuildBody(*b);
+      RequestRebuild(*b);
   }
   c.child = -1;
 }
@@ -720,6 +850,7 @@ std::unique_ptr<btCollisionShape> PhysicsImpl::BuildShape(ColliderNode& c, const
 
 void PhysicsImpl::BuildStandalone(ColliderNode& c) {
   RemoveStandalone(c);
+  c.build_pending = false;
   const Transform& t = c.component->GetTransform();
   ShapeFor(c, t.LossyScale(), true);
   Stamps(t, &c.pose_stamp, &c.parent_stamp);
@@ -740,6 +871,7 @@ void PhysicsImpl::BuildStandalone(ColliderNode& c) {
   TagStandalone(c);
   o.setWorldTransform(btTransform(ToBt(t.Rotation()), ToBt(t.TransformPoint(c.component->Center()))));
   dynamics.addCollisionObject(&o, o.getUserIndex(), o.getUserIndex2());
+  ++filed;
   MarkMoved(c);
 }
 
@@ -824,6 +956,7 @@ void PhysicsImpl::UpdateLayers(BodyNode& b) {
     b.touch_mask |= Physics::LayerCollisionMask(c->layer);
   }
   b.touch_version = settings_version;
+  b.layers_stale = false;
   TagBody(b);
   // Pairs the old layers ruled out were never made: file the body again so
   // the broadphase looks at its overlaps afresh.
@@ -831,6 +964,7 @@ void PhysicsImpl::UpdateLayers(BodyNode& b) {
     btRigidBody& rb = *b.rb;
     dynamics.removeRigidBody(&rb);
     dynamics.addRigidBody(&rb, rb.getUserIndex(), rb.getUserIndex2());
+    ++filed;
     rb.activate(true);
   }
 }
@@ -839,18 +973,20 @@ void PhysicsImpl::TagBody(BodyNode& b) {
   int flags = kHasBody | kBodyObject;
   if (!b.children.empty()) flags |= kSolidBody;
   if (!b.kinematic || b.component->ReportsStaticContacts()) flags |= kDynamicBody;
-  Tag(*b.rb, flags, b.token, b.layer_bits);
+  Tag(*b.rb, flags, b.token, b.touch_mask, b.layer_bits);
 }
 
 void PhysicsImpl::TagStandalone(ColliderNode& c) {
   if (!c.object) return;
   int flags = c.trigger ? kTrigger : 0;
   if (c.body) flags |= kHasBody;
-  Tag(*c.object, flags, c.body ? c.body->token : 0, LayerMask::Bit(c.layer));
+  Tag(*c.object, flags, c.body ? c.body->token : 0, Physics::LayerCollisionMask(c.layer), LayerMask::Bit(c.layer));
 }
 
 void PhysicsImpl::RebuildBody(BodyNode& b) {
   MarkDirty(b);
+  ++rebuilds;
+  b.shape_dirty = false;
   RigidBody& comp = *b.component;
   btRigidBody& rb = *b.rb;
   const Transform& t = comp.GetTransform();
@@ -864,19 +1000,21 @@ void PhysicsImpl::RebuildBody(BodyNode& b) {
   if (b.in_world) dynamics.removeRigidBody(&rb);
   b.in_world = false;
   rb.setCollisionShape(&b.empty);
-  b.compound.reset();
+  DropCompound(b);
   b.kinematic = comp.IsKinematic();
-  if (was_kinematic != b.kinematic) {
-    lin = ToBt(comp.velocity_);
-    ang = ToBt(comp.angular_velocity_);
-  }
+  if (was_kinematic != b.kinematic || b.lin_from_component) lin = ToBt(comp.velocity_);
+  if (was_kinematic != b.kinematic || b.ang_from_component) ang = ToBt(comp.angular_velocity_);
+  b.lin_from_component = b.ang_from_component = false;
 
   b.scale = t.LossyScale();
-  if (comp.ShapeScaleFixed() && !b.fixed_scale) b.shape_scale = b.scale;
+  if (comp.ShapeScaleFixed() && !b.fixed_scale && !b.shape_scale_taken) b.shape_scale = b.scale;
+  b.shape_scale_taken = false;
   b.fixed_scale = comp.ShapeScaleFixed();
   const glm::vec3 body_pos = t.Position();
   const glm::quat inv_rot = glm::inverse(t.Rotation());
-  for (ColliderNode* c : b.children) c->child = -1;
+  // Children that left while the rebuild waited may be another body's now.
+  for (ColliderNode* c : b.children)
+    if (c->body == &b) c->child = -1;
   b.children.clear();
   b.bounds_stale = false;
   const bool single = b.solids.size() == 1;
@@ -920,7 +1058,15 @@ void PhysicsImpl::RebuildBody(BodyNode& b) {
     }
     centroid /= total;
     SetCom(b, btTransform(btQuaternion::getIdentity(), centroid));
-    b.compound = std::make_unique<LooseCompound>(static_cast<int>(b.children.size()));
+    const int count = static_cast<int>(b.children.size());
+    if (b.spare_compound) {
+      // Made again where the last one was: no allocation for the object.
+      b.compound = std::move(b.spare_compound);
+      b.compound->~LooseCompound();
+      new (b.compound.get()) LooseCompound(count);
+    } else {
+      b.compound = std::make_unique<LooseCompound>(count);
+    }
     for (ColliderNode* c : b.children) b.compound->addChildShape(b.inv_com * c->local, c->shape.get());
     shape = b.compound.get();
     shape->calculateLocalInertia(mass, inertia);
@@ -935,7 +1081,6 @@ void PhysicsImpl::RebuildBody(BodyNode& b) {
     rb.setLinearVelocity(lin * rb.getLinearFactor());
     rb.setAngularVelocity(ang * rb.getAngularFactor());
   }
-  b.shape_dirty = false;
 }
 
 void PhysicsImpl::ShapeFor(ColliderNode& c, const glm::vec3& scale, bool concave_ok) {
@@ -962,7 +1107,7 @@ void PhysicsImpl::AddChild(BodyNode& b, ColliderNode& c) {
   glm::vec3 pos(0.0f), scale(1.0f);
   glm::quat rot(1.0f, 0.0f, 0.0f, 0.0f);
   if (!LinkPose(ct, t, c.component->Center(), &pos, &rot, &scale)) {
-    RebuildBody(b);
+    RequestRebuild(b);
     return;
   }
   c.layer = ct.Object().Layer();
@@ -977,10 +1122,10 @@ void PhysicsImpl::AddChild(BodyNode& b, ColliderNode& c) {
   c.child = static_cast<int>(b.children.size());
   b.children.push_back(&c);
   b.compound->addChildShape(b.inv_com * c.local, c.shape.get());
-  MarkDirty(b);
-  UpdateLayers(b);
-  dynamics.updateSingleAabb(b.rb.get());
-  b.rb->activate(true);
+  // The bounds, the pose write and the wake-up come with the body's sync,
+  // and the layers are looked at there: once for all that came this frame.
+  b.bounds_stale = true;
+  RequestLayers(b);
 }
 
 void PhysicsImpl::RemoveChild(BodyNode& b, ColliderNode& c) {
@@ -996,11 +1141,18 @@ void PhysicsImpl::RemoveChild(BodyNode& b, ColliderNode& c) {
     b.children[static_cast<std::size_t>(i)]->child = i;
   }
   b.children.pop_back();
-  // The bounds are shrunk at the next sync, once for all that left.
+  // The bounds are shrunk at the next sync, once for all that left, and the
+  // body woken there.
   b.bounds_stale = true;
+  RequestLayers(b);
+}
+
+void PhysicsImpl::RequestLayers(BodyNode& b) {
+  b.layers_stale = true;
   MarkDirty(b);
-  UpdateLayers(b);
-  b.rb->activate(true);
+  if (b.pending_at >= 0) return;
+  b.pending_at = static_cast<int>(pending_bodies.size());
+  pending_bodies.push_back(&b);
 }
 
 namespace {
@@ -1053,6 +1205,8 @@ bool PhysicsImpl::RestingMove(const BodyNode& b, const btTransform& to) const {
 void PhysicsImpl::SetCom(BodyNode& b, const btTransform& com) {
   b.com = com;
   b.inv_com = com.inverse();
+  const btMatrix3x3& basis = com.getBasis();
+  b.com_turned = !(basis[0] == btVector3(1, 0, 0) && basis[1] == btVector3(0, 1, 0) && basis[2] == btVector3(0, 0, 1));
 }
 
 bool PhysicsImpl::MoveChild(BodyNode& b, ColliderNode& c, std::uint64_t link) {
@@ -1180,6 +1334,7 @@ void PhysicsImpl::AddBodyToWorld(BodyNode& b, const btTransform& object_pose, co
   const btTransform pose = object_pose * b.com;
   rb.setCenterOfMassTransform(pose);
   dynamics.addRigidBody(&rb, rb.getUserIndex(), rb.getUserIndex2());
+  ++filed;
   b.in_world = true;
   rb.activate(true);
   b.synced = pose;
@@ -1198,6 +1353,7 @@ void PhysicsImpl::AddBodyToWorld(BodyNode& b, const btTransform& object_pose, co
 }
 
 void PhysicsImpl::ApplyMotionSettings(BodyNode& b) {
+  if (b.shape_dirty) return;  // the rebuild to come applies them
   btRigidBody& rb = *b.rb;
   const RigidBody& comp = *b.component;
   const Freeze f = comp.Constraints();
@@ -1225,6 +1381,7 @@ void PhysicsImpl::SyncSettings() {
   for (auto& c : colliders)
     if (c && c->object) {
       btCollisionObject& o = *c->object;
+      TagStandalone(*c);  // the layers it touches
       dynamics.removeCollisionObject(&o);
       dynamics.addCollisionObject(&o, o.getUserIndex(), o.getUserIndex2());
       MarkMoved(*c);
@@ -1305,6 +1462,11 @@ void PhysicsImpl::Sync() {
   if (!adopted) Adopt();
   SyncSettings();
   ++sync_serial;
+  CheckUnarmed();
+  // What changed since the last sync, once each: bodies rebuilt, standalone
+  // objects filed. The passes below may ask for more (colliders that moved
+  // to another body); that is applied after each.
+  ApplyPending();
 
   // Only what changed: bodies and colliders whose transforms were not
   // touched are where the simulation has them.
@@ -1336,6 +1498,7 @@ void PhysicsImpl::Sync() {
     Attach(*c, FindBody(*c->component));
   }
   rebind.clear();
+  ApplyPending();
 
   std::swap(visiting_colliders, dirty_colliders);
   dirty_colliders.clear();
@@ -1346,6 +1509,7 @@ void PhysicsImpl::Sync() {
     c->component->GetTransform().LocalToWorldRef();
   }
   visiting_colliders.clear();
+  ApplyPending();
 }
 
 void PhysicsImpl::SyncVelocity(BodyNode& b) {
@@ -1512,12 +1676,20 @@ void PhysicsImpl::SyncStandalone(ColliderNode& c) {
 void PhysicsImpl::WriteBack(BodyNode& b) {
   Transform& t = b.component->GetTransform();
   const btTransform& wt = b.rb->getWorldTransform();
-  const btTransform object_pose = wt * b.inv_com;
+  // The shift alone when the centre of mass only shifts: one matrix product
+  // fewer for each body written.
+  const btTransform object_pose = b.com_turned ? wt * b.inv_com : btTransform(wt.getBasis(), wt(b.inv_com.getOrigin()));
   // The body's own write needs no sync; what hangs below it hears of it.
   b.writing = true;
   t.SetPositionAndRotation(ToGlm(object_pose.getOrigin()), ToGlm(object_pose.getRotation()));
   b.writing = false;
-  t.LocalToWorldRef();
+  // Its world matrix is left to whoever reads it next (most bodies written
+  // are written again after the next step): until then the next sync looks
+  // at its stamps for a move from above.
+  if (!b.unarmed) {
+    b.unarmed = true;
+    unarmed.push_back(&b);
+  }
   b.tree_version = t.TreeVersion();
   b.synced = wt;
   b.own_count = t.ChangeCount();
@@ -1668,11 +1840,16 @@ void PhysicsImpl::Dispatch() {
   dead.clear();
   // Pairs that ended first, then the new ones, then those that go on (but
   // not between sleeping bodies: nothing changes there).
+  // A side nobody on it listens to is passed over (its lists are this
+  // step's, as Deliver's are).
   for (Phase phase : {Phase::Exit, Phase::Enter, Phase::Stay})
     for (const PendingEvent& e : events) {
       if (e.phase != phase || (phase == Phase::Stay && e.record.asleep)) continue;
-      Deliver(phase, e.record, false);
-      Deliver(phase, e.record, true);
+      const PairRecord& r = e.record;
+      if (r.a->removed || r.b->removed) continue;
+      if (r.trigger ? HearsTriggers(*r.a) : Heard(*r.a)) Deliver(phase, r, false);
+      if (!r.a->removed && !r.b->removed && (r.trigger ? HearsTriggers(*r.b) : Heard(*r.b)))
+        Deliver(phase, r, true);
     }
   std::swap(previous, current);
 }
@@ -1696,25 +1873,20 @@ const std::vector<Component*>& PhysicsImpl::ListenersOf(physics_detail::Receiver
   return cache.list;
 }
 
-bool PhysicsImpl::Heard(ColliderNode& c) {
+bool PhysicsImpl::FindHeard(ColliderNode& c) {
+  c.heard_step = steps;
+  c.heard_body = c.body;
+  c.heard = c.heard_triggers = false;
   if (BodyNode* b = c.body) {
     ListenersOf(b->receivers, b->component->Object());
-    if (b->receivers.collisions) return true;
-    if (&c.component->Object() == &b->component->Object()) return false;
+    c.heard = b->receivers.collisions;
+    c.heard_triggers = b->receivers.triggers;
+    if (&c.component->Object() == &b->component->Object()) return c.heard;
   }
   ListenersOf(c.receivers, c.component->Object());
-  return c.receivers.collisions;
-}
-
-bool PhysicsImpl::HearsTriggers(ColliderNode& c) {
-  // As Deliver hands them out: the body's object, and the collider's own.
-  if (BodyNode* b = c.body) {
-    ListenersOf(b->receivers, b->component->Object());
-    if (b->receivers.triggers) return true;
-    if (&c.component->Object() == &b->component->Object()) return false;
-  }
-  ListenersOf(c.receivers, c.component->Object());
-  return c.receivers.triggers;
+  c.heard = c.heard || c.receivers.collisions;
+  c.heard_triggers = c.heard_triggers || c.receivers.triggers;
+  return c.heard;
 }
 
 bool PhysicsImpl::TriggerHeard(const btCollisionObject* o) {
@@ -1921,6 +2093,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, floa
 }
 
 long long PhysicsWorld::StepCount() const { return impl_->steps; }
+
+PhysicsWorld::Work PhysicsWorld::WorkDone() const { return {impl_->rebuilds, impl_->filed}; }
 
 PhysicsWorld::Load PhysicsWorld::CurrentLoad() const {
   Load load;

@@ -52,6 +52,15 @@ class PhysicsWorld final : public System {
   };
   Load CurrentLoad() const;
 
+  // What keeping the simulation in step with the components has cost so
+  // far: bodies built again, and objects filed into Bullet's broadphase (a
+  // body or a standalone collider added, or taken out and added again).
+  struct Work {
+    long long rebuilds = 0;
+    long long filed = 0;
+  };
+  Work WorkDone() const;
+
   physics_detail::PhysicsImpl& Impl() { return *impl_; }
 
  private:

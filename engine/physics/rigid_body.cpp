@@ -24,9 +24,19 @@ glm::vec3 ClampLength(const glm::vec3& v, float max_length) {
   return len > max_length && len > 0.0f ? v * (max_length / len) : v;
 }
 
-// The Bullet body, when the body is simulated and dynamic.
+// The Bullet body, when the body is simulated and dynamic, with the changes
+// waiting for the next sync applied first. A kinematic one is never built
+// for this: it takes no forces.
 btRigidBody* Dynamic(physics_detail::BodyNode* node) {
-  if (!node || node->kinematic || !node->rb) return nullptr;
+  if (!node || node->component->IsKinematic() || !node->rb) return nullptr;
+  node->impl->Flush(*node);
+  return node->kinematic ? nullptr : node->rb.get();
+}
+
+// The Bullet body as it is to be, for reading its state: a change waiting
+// for the sync is applied first, so nothing read is stale.
+const btRigidBody* Current(physics_detail::BodyNode* node) {
+  if (!node || !node->rb) return nullptr;
   node->impl->Flush(*node);
   return node->rb.get();
 }
@@ -72,13 +82,17 @@ void RigidBody::SetMass(float mass) {
 
 void RigidBody::SetKinematic(bool kinematic) {
   if (kinematic == kinematic_) return;
-  if (kinematic && node_ && node_->rb && !node_->kinematic) {
+  if (kinematic && node_ && node_->rb) {
     // Keep what the simulation had, so switching back resumes nothing stale.
     velocity_ = glm::vec3(0.0f);
     angular_velocity_ = glm::vec3(0.0f);
   }
   kinematic_ = kinematic;
-  if (node_) node_->impl->BodyChanged(*node_);
+  if (!node_) return;
+  // Switched, a body starts from the velocities kept here, however often it
+  // switches before its rebuild.
+  node_->lin_from_component = node_->ang_from_component = true;
+  node_->impl->BodyChanged(*node_);
 }
 
 void RigidBody::SetUseGravity(bool use_gravity) {
@@ -96,7 +110,9 @@ void RigidBody::SetReportsStaticContacts(bool report) {
 void RigidBody::SetShapeScaleFixed(bool fixed) {
   if (fixed == fixed_shape_scale_) return;
   fixed_shape_scale_ = fixed;
-  if (node_) node_->impl->BodyChanged(*node_);
+  if (!node_) return;
+  node_->impl->TakeShapeScale(*node_);
+  node_->impl->BodyChanged(*node_);
 }
 
 void RigidBody::SetConstraints(Freeze constraints) {
@@ -132,13 +148,18 @@ void RigidBody::SetMaxAngularVelocity(float radians_per_second) {
 }
 
 glm::vec3 RigidBody::Velocity() const {
-  if (node_ && node_->rb) return ToGlm(node_->rb->getLinearVelocity());
+  if (const btRigidBody* rb = Current(node_)) return ToGlm(rb->getLinearVelocity());
   return velocity_;
 }
 
 void RigidBody::SetVelocity(const glm::vec3& v) {
   if (!CheckFinite(v, "Velocity", *this)) return;
   velocity_ = v;
+  // A body waiting for its rebuild takes it then: setting it builds nothing.
+  if (node_ && node_->shape_dirty) {
+    node_->lin_from_component = true;
+    return;
+  }
   if (btRigidBody* rb = Dynamic(node_)) {
     rb->setLinearVelocity(ToBt(v) * rb->getLinearFactor());
     if (v != glm::vec3(0.0f)) rb->activate();
@@ -146,13 +167,17 @@ void RigidBody::SetVelocity(const glm::vec3& v) {
 }
 
 glm::vec3 RigidBody::AngularVelocity() const {
-  if (node_ && node_->rb) return ToGlm(node_->rb->getAngularVelocity());
+  if (const btRigidBody* rb = Current(node_)) return ToGlm(rb->getAngularVelocity());
   return angular_velocity_;
 }
 
 void RigidBody::SetAngularVelocity(const glm::vec3& w) {
   if (!CheckFinite(w, "Angular velocity", *this)) return;
   angular_velocity_ = ClampLength(w, max_angular_velocity_);
+  if (node_ && node_->shape_dirty) {
+    node_->ang_from_component = true;
+    return;
+  }
   if (btRigidBody* rb = Dynamic(node_)) {
     rb->setAngularVelocity(ToBt(angular_velocity_) * rb->getAngularFactor());
     if (w != glm::vec3(0.0f)) rb->activate();
@@ -160,8 +185,8 @@ void RigidBody::SetAngularVelocity(const glm::vec3& w) {
 }
 
 glm::vec3 RigidBody::GetPointVelocity(const glm::vec3& world_point) const {
-  if (node_ && node_->rb) {
-    const btRigidBody& rb = *node_->rb;
+  if (const btRigidBody* body = Current(node_)) {
+    const btRigidBody& rb = *body;
     return ToGlm(rb.getVelocityInLocalPoint(ToBt(world_point) - rb.getCenterOfMassPosition()));
   }
   return velocity_ + glm::cross(angular_velocity_, world_point - WorldCenterOfMass());
@@ -234,6 +259,7 @@ void RigidBody::AddRelativeTorque(const glm::vec3& local_torque, ForceMode mode)
 
 bool RigidBody::IsSleeping() const {
   if (!node_ || !node_->rb) return true;
+  if (node_->shape_dirty) return false;  // a rebuilt body wakes
   return node_->rb->getActivationState() == ISLAND_SLEEPING;
 }
 
@@ -251,21 +277,22 @@ void RigidBody::Sleep() {
 }
 
 void RigidBody::WakeUp() {
-  if (node_ && node_->rb) node_->rb->activate(true);
+  // A body waiting for its rebuild wakes with it.
+  if (node_ && node_->rb && !node_->shape_dirty) node_->rb->activate(true);
 }
 
 glm::vec3 RigidBody::Position() const {
-  if (node_ && node_->rb) return ToGlm((node_->rb->getWorldTransform() * node_->com.inverse()).getOrigin());
+  if (const btRigidBody* rb = Current(node_)) return ToGlm((rb->getWorldTransform() * node_->inv_com).getOrigin());
   return GetTransform().Position();
 }
 
 glm::quat RigidBody::Rotation() const {
-  if (node_ && node_->rb) return ToGlm((node_->rb->getWorldTransform() * node_->com.inverse()).getRotation());
+  if (const btRigidBody* rb = Current(node_)) return ToGlm((rb->getWorldTransform() * node_->inv_com).getRotation());
   return GetTransform().Rotation();
 }
 
 glm::vec3 RigidBody::WorldCenterOfMass() const {
-  if (node_ && node_->rb) return ToGlm(node_->rb->getCenterOfMassPosition());
+  if (const btRigidBody* rb = Current(node_)) return ToGlm(rb->getCenterOfMassPosition());
   return GetTransform().Position();
 }
 
