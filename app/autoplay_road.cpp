@@ -24,9 +24,14 @@ void AutoplayRoad::Begin() {
   kept_cursor_ = 0;
 }
 
-AutoplayRoad::Frame* AutoplayRoad::Kept(const engine::SplinePath* path, unsigned revision, int index) {
+AutoplayRoad::Frame* AutoplayRoad::Kept(const engine::SplinePath* path, std::uint64_t serial, unsigned revision,
+                                        int index) {
   if (!reuse_) return nullptr;
-  auto same = [&](const Frame& k) { return k.path == path && k.index == index && k.revision == revision; };
+  // A path destroyed and another made at its address (a new level's) has a
+  // revision count of its own: the object's serial tells them apart.
+  auto same = [&](const Frame& k) {
+    return k.path == path && k.serial == serial && k.index == index && k.revision == revision;
+  };
   // The samples come in the order of the last reading, shifted: the one
   // after the last match is nearly always the next.
   if (kept_cursor_ < kept_.size() && same(kept_[kept_cursor_])) return &kept_[kept_cursor_++];
@@ -41,6 +46,7 @@ AutoplayRoad::Frame* AutoplayRoad::Kept(const engine::SplinePath* path, unsigned
 void AutoplayRoad::AddPath(const engine::SplinePath& path, double base, float from, float to) {
   const double length = std::max(1e-3, path.Length());
   const unsigned revision = path.WorldRevision();
+  const std::uint64_t serial = path.Object().Serial();
   const double step = kStep;
   double first = std::ceil((base + static_cast<double>(from)) / step);
   if (!(first >= 0.0)) first = 0.0;  // NaN too
@@ -51,10 +57,11 @@ void AutoplayRoad::AddPath(const engine::SplinePath& path, double base, float fr
     const double d = static_cast<double>(j) * step;
     if (d > length || static_cast<float>(d - base) > to) break;
     Frame fr;
-    if (const Frame* k = Kept(&path, revision, j)) {
+    if (const Frame* k = Kept(&path, serial, revision, j)) {
       fr = *k;
     } else {
       fr.path = &path;
+      fr.serial = serial;
       fr.revision = revision;
       fr.index = j;
       fr.percent = std::clamp(d / length, 0.0, 1.0);
@@ -124,7 +131,7 @@ bool AutoplayRoad::ToPathFrame(const glm::vec3& c, const glm::vec3& r, const glm
   Frame& fr = frames_[NearestFrame(c)];
   Memo local;
   Memo& m = memo ? *memo : local;
-  if (!memo || m.path != fr.path || m.revision != fr.revision || m.index != fr.index) {
+  if (!memo || m.path != fr.path || m.serial != fr.serial || m.revision != fr.revision || m.index != fr.index) {
     if (!fr.directions) {
       const engine::SplineSample s = fr.path->Evaluate(fr.percent);
       fr.right = s.right;
@@ -133,6 +140,7 @@ bool AutoplayRoad::ToPathFrame(const glm::vec3& c, const glm::vec3& r, const glm
       ++evaluations_;
     }
     m.path = fr.path;
+    m.serial = fr.serial;
     m.revision = fr.revision;
     m.index = fr.index;
     const glm::vec3 up = glm::cross(fr.forward, fr.right);

@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "app/autoplay_planner.h"
@@ -37,6 +38,7 @@ class AutoplayRoad {
   // from, and its measures there (sideways, and along from the sample).
   struct Memo {
     const engine::SplinePath* path = nullptr;
+    std::uint64_t serial = 0;  // of the path's object: an address may be reused
     unsigned revision = 0;
     int index = -1;
     bool near = false;  // within kMaxHeight of the path
@@ -79,6 +81,7 @@ class AutoplayRoad {
     glm::vec3 pos{0.0f}, right{1, 0, 0}, forward{0, 0, 1};
     float along = 0.0f;
     const engine::SplinePath* path = nullptr;
+    std::uint64_t serial = 0;
     unsigned revision = 0;
     int index = 0;
     double percent = 0.0;
@@ -86,7 +89,7 @@ class AutoplayRoad {
   };
 
   // The last reading's sample of `path` number `index`, or null.
-  Frame* Kept(const engine::SplinePath* path, unsigned revision, int index);
+  Frame* Kept(const engine::SplinePath* path, std::uint64_t serial, unsigned revision, int index);
   std::size_t NearestFrame(const glm::vec3& c) const;
 
   std::vector<Frame> frames_, kept_;

@@ -533,10 +533,14 @@ void PhysicsImpl::RemoveBody(BodyNode& b) {
   DropPending(b);
   if (b.unarmed) std::erase(unarmed, &b);
   b.unarmed = false;
-  if (!b.kinematic) {
-    component.velocity_ = ToGlm(b.rb->getLinearVelocity());
-    component.angular_velocity_ = ToGlm(b.rb->getAngularVelocity());
+  // What the simulation had, unless the script has said otherwise since: a
+  // body made kinematic, or given a velocity, while its rebuild waited keeps
+  // what it was given.
+  if (!b.kinematic && !component.IsKinematic()) {
+    if (!b.lin_from_component) component.velocity_ = ToGlm(b.rb->getLinearVelocity());
+    if (!b.ang_from_component) component.angular_velocity_ = ToGlm(b.rb->getAngularVelocity());
   }
+  b.lin_from_component = b.ang_from_component = false;
   if (b.in_world) dynamics.removeRigidBody(b.rb.get());
   b.in_world = false;
   component.node_ = nullptr;

@@ -321,4 +321,26 @@ TEST_F(ChangeTest, CollidersThatLeaveABodyWaitingForItsRebuildLeaveNothingBehind
   EXPECT_NEAR(parts[3]->GetTransform().Position().y, 0.2f, 0.05f);
 }
 
+// A falling block put back in the pool: made kinematic and stopped, then
+// switched off in the same frame. It keeps the stop it was given, so when it
+// is lent out again and let go it does not fall at its old speed.
+TEST_F(ChangeTest, ABodyStoppedAndSwitchedOffInOneFrameKeepsTheStop) {
+  SceneObject& block = Box("block", {0, 10, 0});
+  RigidBody& rb = Body(block);
+  StepSeconds(0.5);
+  ASSERT_LT(rb.Velocity().y, -3.0f) << "it falls first";
+  rb.SetKinematic(true);
+  rb.SetVelocity(glm::vec3(0.0f));
+  rb.SetAngularVelocity(glm::vec3(0.0f));
+  block.SetActive(false);
+  Step();
+  EXPECT_EQ(rb.Velocity(), glm::vec3(0.0f));
+
+  block.GetTransform().SetPosition({0, 10, 0});
+  block.SetActive(true);
+  rb.SetKinematic(false);
+  Step();
+  EXPECT_GT(rb.Velocity().y, -1.0f) << "one step of gravity, not the old fall";
+}
+
 }  // namespace
