@@ -266,6 +266,8 @@ struct PhysicsImpl {
   void RequestRebuild(BodyNode& body);
   void RequestStandalone(ColliderNode& collider);
   void RequestLayers(BodyNode& body);
+  // Into the list of bodies with work kept for the sync, once.
+  void QueuePending(BodyNode& body);
 
   void Step(float dt);
   void Sync();

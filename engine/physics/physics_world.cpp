@@ -647,6 +647,10 @@ void PhysicsImpl::DropCompound(BodyNode& b) {
 
 void PhysicsImpl::RequestRebuild(BodyNode& b) {
   b.shape_dirty = true;
+  QueuePending(b);
+}
+
+void PhysicsImpl::QueuePending(BodyNode& b) {
   MarkDirty(b);
   if (b.pending_at >= 0) return;
   b.pending_at = static_cast<int>(pending_bodies.size());
@@ -1153,10 +1157,7 @@ void PhysicsImpl::RemoveChild(BodyNode& b, ColliderNode& c) {
 
 void PhysicsImpl::RequestLayers(BodyNode& b) {
   b.layers_stale = true;
-  MarkDirty(b);
-  if (b.pending_at >= 0) return;
-  b.pending_at = static_cast<int>(pending_bodies.size());
-  pending_bodies.push_back(&b);
+  QueuePending(b);
 }
 
 namespace {
